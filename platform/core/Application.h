@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+/// Facts about the running application and the services of the platform around it.
+class Application {
+ public:
+  [[nodiscard]] static std::string identifier();
+  [[nodiscard]] static std::string version();
+  /// The running platform's name ("LinuxPlayer" on desktop Linux).
+  [[nodiscard]] static std::string platform();
+  [[nodiscard]] static bool isEditor() { return false; }
+  [[nodiscard]] static bool isMobile() { return false; }
+
+  /// The folder for saves and prefs: the override when set (--data-dir), else
+  /// $XDG_DATA_HOME/Keelhart, else ~/.local/share/Keelhart. Created on first use.
+  [[nodiscard]] static const std::filesystem::path& persistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path path);
+
+  /// The folder of shipped data (settings assets, shaders, levels): KEELHART_ASSETS, else an
+  /// "assets" folder beside or above the executable, else the source tree's.
+  [[nodiscard]] static const std::filesystem::path& assetsPath();
+  static void SetAssetsPath(std::filesystem::path path);
+
+  /// Opens a link with the desktop's handler; tests replace the handler.
+  static void OpenURL(const std::string& url);
+  static void SetOpenUrlHandler(std::function<void(const std::string&)> handler);
+
+  [[nodiscard]] static NetworkReachability internetReachability();
+  static void SetInternetReachability(NetworkReachability r);
+};
+
+}  // namespace platform

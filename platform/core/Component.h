@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class Camera;
+class Collider;
+struct Collision;
+
+/// Base of everything attached to a scene object. The engine calls the hooks in the frame order
+/// described in Engine.h; each hook runs in component creation order within its phase.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
+  [[nodiscard]] Transform& transform() const;
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled, and its object active in the hierarchy.
+  [[nodiscard]] bool isActiveAndEnabled() const;
+  [[nodiscard]] bool isDestroyed() const { return destroyed_; }
+  /// The dynamic type's name without namespaces.
+  [[nodiscard]] std::string TypeName() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  /// Starts a routine that runs until its first wait now and is resumed by the main loop; it stops
+  /// when this component is destroyed or its object is deactivated.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnPreRender(Camera& /*camera*/) {}
+  virtual void OnPostRender(Camera& /*camera*/) {}
+
+  [[nodiscard]] std::weak_ptr<void> lifeToken() const { return life_; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+  uint64_t creationOrder_ = 0;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace platform

@@ -1,0 +1,374 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineDef def) : fixedFrameDelta_(def.fixedFrameDelta), previous_(g_engine) {
+  if (def.frameClock) {
+    frameClock_ = def.frameClock;
+  } else if (fixedFrameDelta_) {
+    ownedFrameClock_ = std::make_unique<ManualFrameClock>();
+    frameClock_ = ownedFrameClock_.get();
+  } else {
+    ownedFrameClock_ = std::make_unique<SteadyFrameClock>();
+    frameClock_ = ownedFrameClock_.get();
+  }
+  if (def.utcClock) {
+    utcClock_ = def.utcClock;
+  } else {
+    ownedUtcClock_ = std::make_unique<SystemUtcClock>();
+    utcClock_ = ownedUtcClock_.get();
+  }
+  startClock_ = lastFrameClock_ = frameClock_->NowSeconds();
+  g_engine = this;
+  routines_ = std::make_unique<RoutineScheduler>();
+}
+
+Engine::~Engine() {
+  // Tear the scene down through the normal hooks so that class-wide instances are cleared.
+  while (!roots_.empty()) DestroyObjectNow(roots_.back().get());
+  routines_.reset();
+  if (g_engine == this) g_engine = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!g_engine) throw std::logic_error("no engine is running");
+  return *g_engine;
+}
+Engine* Engine::CurrentOrNull() { return g_engine; }
+
+void Engine::SetUtcClock(IUtcClock* clock) {
+  if (clock) utcClock_ = clock;
+}
+
+double Engine::realtimeSinceStartup() const { return frameClock_->NowSeconds() - startClock_; }
+
+void Engine::SafeCall(Component* c, const char* hook, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Error(std::string("unknown exception in ") + hook + " of " + c->TypeName());
+  }
+}
+
+template <class F>
+void Engine::ForEachActive(F&& f) {
+  // Components made during the phase join from the next phase on.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) f(c);
+  }
+}
+
+void Engine::Frame() {
+  if (quitDone_) return;
+  inFrame_ = true;
+  ++frameCount_;
+  double unscaled;
+  if (fixedFrameDelta_) {
+    unscaled = *fixedFrameDelta_;
+    if (ownedFrameClock_) static_cast<ManualFrameClock*>(ownedFrameClock_.get())->Advance(unscaled);
+    lastFrameClock_ = frameClock_->NowSeconds();
+  } else {
+    double now = frameClock_->NowSeconds();
+    unscaled = std::max(0.0, now - lastFrameClock_);
+    lastFrameClock_ = now;
+  }
+  unscaledDeltaTime_ = static_cast<float>(unscaled);
+  deltaTime_ = std::min(static_cast<float>(unscaled) * timeScale_, maximumDeltaTime_);
+  time_ += deltaTime_;
+  unscaledTime_ += unscaled;
+  routines_->SetNow(frameCount_, time_, realtimeSinceStartup());
+
+  // (1) input
+  if (input_) input_->PollEvents(*this);
+
+  auto startPending = [this] {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c && !c->started_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        SafeCall(c, "Start", [c] { c->Start(); });
+      }
+    }
+  };
+
+  // (2) fixed steps
+  fixedAccumulator_ += deltaTime_;
+  if (fixedAccumulator_ >= fixedDeltaTime_) startPending();
+  int steps = 0;
+  const int maxSteps = static_cast<int>(maximumDeltaTime_ / fixedDeltaTime_) + 2;
+  while (fixedAccumulator_ >= fixedDeltaTime_ && steps < maxSteps) {
+    inFixedStep_ = true;
+    ForEachActive([this](Component* c) { SafeCall(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+    if (physics_) {
+      physics_->Step(fixedDeltaTime_);
+      physics_->DispatchCallbacks();
+    }
+    inFixedStep_ = false;
+    fixedAccumulator_ -= fixedDeltaTime_;
+    ++steps;
+  }
+
+  // (3) start, update
+  startPending();
+  ForEachActive([this](Component* c) { SafeCall(c, "Update", [c] { c->Update(); }); });
+  // (4) routines waiting for a frame or a time
+  routines_->ResumeFrameWaits();
+  // (5) late update
+  ForEachActive([this](Component* c) { SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+  // (6) render
+  if (render_) render_->Render(*this);
+  // (7) end of frame
+  routines_->ResumeEndOfFrame();
+  // (8) destruction, scene load
+  FlushDestruction();
+  if (pendingScene_) {
+    int idx = *pendingScene_;
+    pendingScene_.reset();
+    PerformSceneLoad(idx);
+  }
+  inFrame_ = false;
+  if (render_) render_->Present(*this);
+}
+
+void Engine::Run(long long maxFrames) {
+  long long ran = 0;
+  while (!quitRequested_ && (maxFrames <= 0 || ran < maxFrames)) {
+    Frame();
+    ++ran;
+  }
+  Quit();
+}
+
+void Engine::Quit() {
+  if (quitDone_) return;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->awoken_ && !c->isDestroyed()) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+  }
+  quitDone_ = true;
+  while (!roots_.empty()) DestroyObjectNow(roots_.back().get());
+  routines_->StopAll();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->awoken_ && !c->isDestroyed())
+      SafeCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  }
+}
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> o(new SceneObject(*this, std::move(name)));
+  SceneObject* raw = o.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(o));
+  } else {
+    roots_.push_back(std::move(o));
+  }
+  return raw;
+}
+
+void Engine::RegisterComponent(Component* c) {
+  c->creationOrder_ = nextCreationOrder_++;
+  components_.push_back(c);
+  if (buildDepth_ > 0) {
+    pendingAwake_.emplace_back(c);
+    return;
+  }
+  if (c->owner_->activeInHierarchy()) {
+    Awaken(c);
+    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+  }
+}
+
+void Engine::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->isDestroyed() || !c->owner_->activeInHierarchy()) continue;
+    Awaken(c);
+    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+  }
+}
+
+void Engine::Awaken(Component* c) {
+  if (c->awoken_) return;
+  if (buildDepth_ > 0) {
+    pendingAwake_.emplace_back(c);  // EndBuild wakes it
+    return;
+  }
+  c->awoken_ = true;
+  SafeCall(c, "Awake", [c] { c->Awake(); });
+}
+
+void Engine::Enable(Component* c) {
+  if (c->enabledCalled_ || !c->awoken_ || c->isDestroyed()) return;
+  c->enabledCalled_ = true;
+  SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Engine::Disable(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Engine::Destroy(SceneObject* object) {
+  if (!object || object->destroyed_) return;
+  if (!inFrame_) {
+    DestroyObjectNow(object);
+    return;
+  }
+  pendingObjects_.emplace_back(object);
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+  if (object && !object->destroyed_) DestroyObjectNow(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  if (!inFrame_) {
+    DestroyComponentNow(component);
+    return;
+  }
+  pendingComponents_.emplace_back(component);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  Disable(c);
+  routines_->StopAllOf(c);
+  if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+  c->destroyed_ = true;
+  c->life_.reset();
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  SceneObject* owner = c->owner_;
+  auto& list = owner->components_;
+  auto own = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+  if (own != list.end()) list.erase(own);
+}
+
+void Engine::DestroyObjectNow(SceneObject* o) {
+  if (o->destroyed_) return;
+  // Children first, so that a parent's OnDestroy still sees a consistent subtree above it.
+  while (!o->children_.empty()) DestroyObjectNow(o->children_.back().get());
+  for (auto& c : o->components_) {
+    Component* comp = c.get();
+    if (comp->destroyed_) continue;
+    Disable(comp);
+    routines_->StopAllOf(comp);
+  }
+  for (auto& c : o->components_) {
+    Component* comp = c.get();
+    if (comp->destroyed_) continue;
+    if (comp->awoken_) SafeCall(comp, "OnDestroy", [comp] { comp->OnDestroy(); });
+    comp->destroyed_ = true;
+    comp->life_.reset();
+    auto it = std::find(components_.begin(), components_.end(), comp);
+    if (it != components_.end()) *it = nullptr;
+  }
+  o->destroyed_ = true;
+  o->life_.reset();
+  auto& from = o->parent_ ? o->parent_->children_ : roots_;
+  auto it = std::find_if(from.begin(), from.end(), [o](auto& p) { return p.get() == o; });
+  if (it != from.end()) from.erase(it);  // deletes o
+}
+
+void Engine::FlushDestruction() {
+  // Destruction may request more destruction; loop until nothing is pending.
+  while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
+    auto comps = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (auto& r : comps)
+      if (Component* c = r.get()) DestroyComponentNow(c);
+    auto objs = std::move(pendingObjects_);
+    pendingObjects_.clear();
+    for (auto& r : objs)
+      if (SceneObject* o = r.get()) DestroyObjectNow(o);
+  }
+  std::erase(components_, nullptr);
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+  std::vector<SceneObject*> out;
+  for (auto& r : roots_)
+    if (!r->destroyed_) out.push_back(r.get());
+  return out;
+}
+
+SceneObject* Engine::FindRoot(std::string_view name) const {
+  for (auto& r : roots_)
+    if (!r->destroyed_ && r->name_ == name) return r.get();
+  return nullptr;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
+  if (!original.template_)
+    throw std::logic_error("scene object '" + original.name() + "' was not built from a template and cannot be copied");
+  return Instantiate(*original.template_, parent);
+}
+
+SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
+  BuildScope scope(*this);
+  SceneObject* o = CreateObject(t.name_, parent);
+  o->template_ = &t;
+  t.builder_(*o);
+  return o;
+}
+
+RoutineHandle Engine::RunRoutine(Routine routine) { return RoutineHandle(routines_->Start(std::move(routine), nullptr)); }
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  scenes_[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (!scenes_.count(buildIndex)) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    return;
+  }
+  if (inFrame_)
+    pendingScene_ = buildIndex;
+  else
+    PerformSceneLoad(buildIndex);
+}
+
+std::string Engine::activeSceneName() const {
+  auto it = scenes_.find(activeScene_);
+  return it == scenes_.end() ? std::string() : it->second.name;
+}
+
+void Engine::PerformSceneLoad(int buildIndex) {
+  std::vector<SceneObject*> doomed;
+  for (auto& r : roots_)
+    if (!r->survives_ && !r->destroyed_) doomed.push_back(r.get());
+  for (auto* o : doomed) DestroyObjectNow(o);
+  std::erase(components_, nullptr);
+  activeScene_ = buildIndex;
+  {
+    BuildScope scope(*this);
+    scenes_[buildIndex].builder(*this);
+  }
+  sceneLoaded_.Invoke(buildIndex);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+/// A multicast callback without results. Listeners may unsubscribe (themselves or others) while
+/// the event is being raised; a listener added during a raise is first called by the next raise.
+template <class... Args>
+class Event {
+ public:
+  using Token = uint64_t;
+  using Handler = std::function<void(Args...)>;
+
+  Token Subscribe(Handler handler) {
+    Token token = ++lastToken_;
+    handlers_.push_back({token, std::move(handler)});
+    return token;
+  }
+
+  void Unsubscribe(Token token) {
+    for (auto& h : handlers_)
+      if (h.token == token) h.token = 0;
+    if (raising_ == 0) Compact();
+  }
+
+  void Invoke(Args... args) {
+    ++raising_;
+    const size_t count = handlers_.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (handlers_[i].token == 0) continue;
+      // Copy: the handler may unsubscribe itself and we must not call a moved-from function.
+      Handler h = handlers_[i].handler;
+      h(args...);
+    }
+    --raising_;
+    if (raising_ == 0) Compact();
+  }
+
+  [[nodiscard]] size_t ListenerCount() const {
+    size_t n = 0;
+    for (auto& h : handlers_) n += h.token != 0;
+    return n;
+  }
+  void Clear() {
+    for (auto& h : handlers_) h.token = 0;
+    if (raising_ == 0) Compact();
+  }
+
+ private:
+  struct Entry {
+    Token token;
+    Handler handler;
+  };
+  void Compact() { std::erase_if(handlers_, [](const Entry& e) { return e.token == 0; }); }
+
+  std::vector<Entry> handlers_;
+  Token lastToken_ = 0;
+  int raising_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  owner_->SetParent(parent ? &parent->sceneObject() : nullptr, worldPositionStays);
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+  const auto& ch = owner_->children();
+  if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
+  return &ch[static_cast<size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+  SceneObject* p = owner_->parent();
+  if (!p) return 0;
+  const auto& ch = p->children();
+  for (size_t i = 0; i < ch.size(); ++i)
+    if (ch[i].get() == owner_) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  SceneObject* p = owner_->parent();
+  if (!p) return;
+  auto& ch = p->children_;
+  int from = GetSiblingIndex();
+  index = std::clamp(index, 0, static_cast<int>(ch.size()) - 1);
+  auto item = std::move(ch[static_cast<size_t>(from)]);
+  ch.erase(ch.begin() + from);
+  ch.insert(ch.begin() + index, std::move(item));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(childCount() > 0 ? 1 << 30 : 0); }
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+  m *= glm::mat4_cast(localRotation);
+  return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 m = localMatrix();
+  for (Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
+  return m;
+}
+
+glm::vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+  Transform* p = parent();
+  localPosition = p ? glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::rotation() const {
+  glm::quat q = localRotation;
+  for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
+  return q;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  Transform* p = parent();
+  localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : world;
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& pos, const glm::quat& rot) {
+  SetPosition(pos);
+  SetRotation(rot);
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = EulerToQuat(degrees); }
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale;
+  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale;
+  return s;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) {
+  localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
+}
+
+void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
+  glm::vec3 dir = worldTarget - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::ResetLocal() {
+  localPosition = glm::vec3(0.0f);
+  localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  localScale = glm::vec3(1.0f);
+}
+
+glm::quat EulerToQuat(const glm::vec3& d) {
+  const glm::vec3 r = glm::radians(d);
+  glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+glm::vec3 QuatToEuler(const glm::quat& qIn) {
+  // Inverse of qy * qx * qz: read the angles off the rotation matrix.
+  glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+  // m[col][row]; R = Ry * Rx * Rz, so R[2][1] (row 1, col 2) = -sin(x).
+  float sx = -m[2][1];
+  sx = std::clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: put all of the remaining turn into y.
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  glm::vec3 e = glm::degrees(glm::vec3(x, y, z));
+  for (int i = 0; i < 3; ++i) {
+    e[i] = std::fmod(e[i], 360.0f);
+    if (e[i] < 0) e[i] += 360.0f;
+  }
+  return e;
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  glm::vec3 f = glm::normalize(forward);
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::dot(r, r) < 1e-12f) {
+    // Forward parallel to up: any right axis works; pick one that keeps the result stable.
+    r = glm::cross(glm::vec3(0, 0, 1), f);
+    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(1, 0, 0), f);
+  }
+  r = glm::normalize(r);
+  glm::vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: right, up, forward
+  return glm::normalize(glm::quat_cast(m));
+}
+
+}  // namespace platform

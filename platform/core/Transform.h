@@ -1,0 +1,74 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+class SceneObject;
+
+/// Position, rotation and scale of a scene object relative to its parent. The world is left-handed:
+/// y up, z forward, x right; a positive rotation about up turns +z towards +x. Euler angles are
+/// degrees applied z, then x, then y.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  virtual ~Transform() = default;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
+  [[nodiscard]] Transform* parent() const;
+  /// Re-parents the owner; with worldPositionStays the world pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  [[nodiscard]] int childCount() const;
+  [[nodiscard]] Transform* GetChild(int index) const;
+  [[nodiscard]] int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+
+  [[nodiscard]] glm::vec3 position() const;
+  void SetPosition(const glm::vec3& world);
+  [[nodiscard]] glm::quat rotation() const;
+  void SetRotation(const glm::quat& world);
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  [[nodiscard]] glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  [[nodiscard]] glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+  [[nodiscard]] glm::vec3 lossyScale() const;
+
+  [[nodiscard]] glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  [[nodiscard]] glm::mat4 localMatrix() const;
+  [[nodiscard]] glm::mat4 localToWorldMatrix() const;
+  [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& p) const;
+  [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+  [[nodiscard]] glm::vec3 InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+  }
+  void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  void Rotate(const glm::vec3& eulerDegrees);
+  void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+  /// Resets position, rotation and scale to the identity.
+  void ResetLocal();
+
+ private:
+  SceneObject* owner_;
+};
+
+/// Rotation of Euler angles in degrees, applied z, then x, then y.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+/// Euler angles in degrees (each in [0, 360)) of a rotation, the inverse of EulerToQuat.
+glm::vec3 QuatToEuler(const glm::quat& q);
+/// The rotation whose forward is `forward` and whose up is as close to `up` as possible.
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+}  // namespace platform
