@@ -346,7 +346,8 @@ void Engine::LoadScene(int buildIndex) {
     Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
     return;
   }
-  if (inFrame_)
+  // Never inside a frame or another load: the caller may be an object that the load destroys.
+  if (inFrame_ || sceneLoading_)
     pendingScene_ = buildIndex;
   else
     PerformSceneLoad(buildIndex);
@@ -364,11 +365,18 @@ void Engine::PerformSceneLoad(int buildIndex) {
   for (auto* o : doomed) DestroyObjectNow(o);
   std::erase(components_, nullptr);
   activeScene_ = buildIndex;
+  sceneLoading_ = true;
   {
     BuildScope scope(*this);
     scenes_[buildIndex].builder(*this);
   }
   sceneLoaded_.Invoke(buildIndex);
+  sceneLoading_ = false;
+  if (pendingScene_ && !inFrame_) {
+    int next = *pendingScene_;
+    pendingScene_.reset();
+    PerformSceneLoad(next);
+  }
 }
 
 }  // namespace platform

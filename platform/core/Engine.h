@@ -169,7 +169,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   long long frameCount_ = 0;
   int targetFrameRate_ = -1, vSyncCount_ = 0;
-  bool inFrame_ = false, inFixedStep_ = false, quitRequested_ = false, quitDone_ = false;
+  bool inFrame_ = false, inFixedStep_ = false, sceneLoading_ = false, quitRequested_ = false, quitDone_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;

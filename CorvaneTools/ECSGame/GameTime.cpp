@@ -1,0 +1,80 @@
+#include "CorvaneTools/ECSGame/GameTime.h"
+
+#include <string>
+
+#include "CorvaneTools/ECSGame/GameRoot.h"
+#include "CorvaneTools/devtools/DebugSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace CorvaneTools::ECSGame {
+
+float GameTime::time() { return GameRoot::instance ? GameRoot::instance->time() : 0.0f; }
+float GameTime::deltaTime() { return GameRoot::instance ? GameRoot::instance->deltaTime() : 0.0f; }
+float GameTime::timeSpeed() { return GameRoot::instance ? GameRoot::instance->timeSpeed() : 1.0f; }
+bool GameTime::paused() { return platform::Time::timeScale() == 0.0f; }
+
+float GameTime::GetSpeedWithPause(bool pause) {
+  if (pause) return 0;
+  return devtools::DebugSettings::instance().timeSpeed() * timeSpeed();
+}
+
+void GameTime::SetPause(bool pause) {
+  if (IsChangingSoft)
+    platform::Log::Error(std::string("pause set to ") + (pause ? "True" : "False") + " while pause was changing soft");
+  platform::Time::SetTimeScale(GetSpeedWithPause(pause));
+}
+
+void GameTime::UpdateEngineTimeSpeed() { platform::Time::SetTimeScale(GetSpeedWithPause(paused())); }
+
+platform::Routine GameTime::SetPauseSoft(bool pause, float duration) {
+  const float start = platform::Time::timeScale();
+  const float end = GetSpeedWithPause(pause);
+  if (start == end) co_return;
+  IsChangingSoft = true;
+  float elapsed = 0;
+  while (elapsed < duration) {
+    float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
+    platform::Time::SetTimeScale(start + (end - start) * (t * t * (3 - 2 * t)));
+    elapsed += platform::Time::unscaledDeltaTime();
+    co_await platform::WaitForEndOfFrame{};
+  }
+  platform::Time::SetTimeScale(end);
+  IsChangingSoft = false;
+}
+
+float GameTimeController::totalOnlineTime() const { return ECSUtils::GetComponentData<GameTimeData>(e()).totalOnlineTime; }
+float GameTimeController::totalOfflineTime() const {
+  return ECSUtils::GetComponentData<GameTimeData>(e()).totalOfflineTime;
+}
+
+void GameTimeController::InitDefault() { ECSUtils::CreateEntity(GameTimeData{-1, 0, 0}); }
+
+void GameTimeController::UpdateTime(bool initing) {
+  const platform::ecs::Entity entity = e();
+  GameTimeData data = ECSUtils::GetComponentData<GameTimeData>(entity);
+  const float dt = GameTime::deltaTime();
+  data.totalOnlineTime += dt;
+  totalTime_ = data.totalOnlineTime + data.totalOfflineTime;
+  const int64_t now = platform::Engine::Current().UtcNowTicks();
+  if (data.lastOnlineTimestamp == -1) {
+    ApplyOfflineTimePrivate(0, OfflineType::FirstLaunch);
+  } else {
+    const float gap = static_cast<float>(now - data.lastOnlineTimestamp) / 10000000.0f - dt;
+    if (gap > minOfflineSeconds() || initing) {
+      data.totalOfflineTime += gap;
+      ApplyOfflineTimePrivate(gap, initing ? OfflineType::AppClosed : OfflineType::AppOutOfFocus);
+    }
+  }
+  data.lastOnlineTimestamp = now;
+  ECSUtils::SetComponentData(entity, data);
+}
+
+void GameTimeController::ApplyOfflineTimePrivate(float seconds, OfflineType type) {
+  GameRoot* r = root();
+  if (!r) return;
+  for (Controller* c : r->controllers())
+    if (auto* receiver = dynamic_cast<IOfflineTimeReceiver*>(c)) receiver->ApplyOfflineTime(seconds, type);
+}
+
+}  // namespace CorvaneTools::ECSGame

@@ -1,0 +1,52 @@
+#include "CorvaneTools/services/Haptic.h"
+
+#include <boost/describe/enum_to_string.hpp>
+#include <string>
+
+#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/InPrefs.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace CorvaneTools::services {
+namespace {
+const BoolInPrefs& VibroOn() {
+  static const BoolInPrefs pref("VibroOn", true);
+  return pref;
+}
+int g_played = 0;
+}  // namespace
+
+bool Haptic::available() {
+  if (platform::Application::isEditor()) return settings().availableInEditor;
+  // Neither a vibrator nor impact feedback exists on a desktop.
+  return false;
+}
+
+bool Haptic::on() { return available() && VibroOn().value(); }
+void Haptic::SetOn(bool value) { VibroOn().SetValue(value); }
+
+void Haptic::Vibrate() { Vibrate(settings().defaultType); }
+
+void Haptic::Vibrate(HapticType type) {
+  const bool enabled = on();
+  if (settings().log)
+    platform::Log::Info(std::string("Haptic.Vibrate(") + boost::describe::enum_to_string(type, "?") +
+                        ") called (enabled=" + (enabled ? "True" : "False") + ")");
+  if (!enabled) return;
+  ++g_played;  // the device call of a phone port goes here
+}
+
+int Haptic::GetAndroidMS(HapticType type) {
+  switch (type) {
+    case HapticType::Light: return 40;
+    case HapticType::Medium: return 50;
+    case HapticType::Heavy: return 60;
+  }
+  return 50;
+}
+
+int Haptic::vibrationsPlayed() { return g_played; }
+
+}  // namespace CorvaneTools::services

@@ -1,0 +1,16 @@
+#include "app/DevScenes.h"
+
+namespace Keelhart::app {
+
+std::map<std::string, DevScene>& DevScenes() {
+  static std::map<std::string, DevScene> scenes;
+  return scenes;
+}
+
+void RegisterDevScene(const std::string& name, DevScene scene) { DevScenes()[name] = std::move(scene); }
+
+void RegisterAllDevScenes() {
+  // One line per developer scene.
+}
+
+}  // namespace Keelhart::app

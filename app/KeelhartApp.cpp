@@ -1,0 +1,150 @@
+#include "app/KeelhartApp.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/core/demangle.hpp>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "CorvaneTools/ECSGame/GameRoot.h"
+#include "CorvaneTools/common/Utils.h"
+#include "CorvaneTools/services/BuildInfo.h"
+#include "CorvaneTools/services/BuildMode.h"
+#include "app/DevScenes.h"
+#include "game/scenes/GameScenes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/ecs/World.h"
+
+namespace Keelhart::app {
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void OnSignal(int) { g_stopRequested = 1; }
+
+/// Turns a signal into the normal quit path at the next frame, so that the game saves.
+class SignalWatch : public platform::Component {
+ public:
+  void Update() override {
+    if (g_stopRequested) sceneObject().engine().RequestQuit();
+  }
+};
+
+nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, long long frames) {
+  using namespace CorvaneTools;
+  nlohmann::json r;
+  r["frames"] = frames;
+  r["buildMode"] = services::BuildMode::Name(services::BuildMode::type());
+  r["buildInfo"] = services::BuildInfoManager::buildInfo();
+  r["scene"] = o.scene.empty() ? engine.activeSceneName() : o.scene;
+  r["engineTime"] = engine.time();
+  if (auto* root = ECSGame::GameRoot::instance) {
+    r["gameTime"] = root->time();
+    r["firstLaunch"] = root->firstLaunch();
+    nlohmann::json names = nlohmann::json::array();
+    for (auto* c : root->controllers())
+      names.push_back(platform::ecs::detail::ShortTypeName(boost::core::demangle(typeid(*c).name())));
+    r["controllers"] = names;
+  } else {
+    r["gameTime"] = engine.time();
+    r["firstLaunch"] = nullptr;
+    r["controllers"] = nlohmann::json::array();
+  }
+  return r;
+}
+
+bool WriteReport(const nlohmann::json& report, const std::string& target) {
+  const std::string text = report.dump(2) + "\n";
+  if (target == "-") {
+    std::cout << text << std::flush;
+    return true;
+  }
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) {
+    platform::Log::Error("Cannot write the report to " + target);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+  CLI::App cli{"Keelhart: shove the ship down the river."};
+  cli.add_flag("--headless", o.headless, "Run without a window or drawing");
+  cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path")->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(CLI::PositiveNumber);
+  cli.add_option("--data-dir", o.dataDir, "Folder for the save and settings (default: XDG data folder)");
+  cli.add_option("--build-mode", o.buildMode, "Override the build mode: develop, test or release")
+      ->check(CLI::IsMember({"develop", "test", "release"}, CLI::ignore_case));
+  cli.add_option("--seed", o.seed, "Seed of the shared random source");
+  cli.add_option("--scene", o.scene, "Start a developer scene instead of the game");
+  cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  return std::nullopt;
+}
+
+int RunKeelhart(const AppOptions& o) {
+  using namespace CorvaneTools;
+  RegisterAllDevScenes();
+  if (!o.scene.empty() && !DevScenes().count(o.scene)) {
+    std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
+    for (auto& [name, _] : DevScenes()) std::cerr << ' ' << name;
+    if (DevScenes().empty()) std::cerr << " (none)";
+    std::cerr << '\n';
+    return 2;
+  }
+
+  if (!o.dataDir.empty()) platform::Application::SetPersistentDataPath(o.dataDir);
+  if (!o.buildMode.empty())
+    services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
+  if (o.seed) Utils::SetSeed(*o.seed);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  platform::ecs::World world("Default World");
+  platform::ecs::World::SetActive(&world);
+  int exitCode = 0;
+  {
+    platform::EngineDef def;
+    def.fixedFrameDelta = o.dt;
+    platform::Engine engine(def);
+    platform::SceneObject* watch = engine.CreateObject("SignalWatch");
+    watch->DontDestroyOnLoad();
+    watch->AddComponent<SignalWatch>();
+
+    if (o.scene.empty()) {
+      RegisterGameScenes(engine);
+      CVTGameRoot::InstallSafetyNet(engine);
+      engine.LoadScene(kStartupSceneIndex);
+    } else {
+      const DevScene& dev = DevScenes().at(o.scene);
+      engine.RegisterScene(0, o.scene, dev.build);
+      engine.LoadScene(0);
+    }
+
+    long long ran = 0;
+    while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
+      engine.Frame();
+      ++ran;
+    }
+    nlohmann::json report = MakeReport(engine, o, ran);
+    if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
+    engine.Quit();
+    if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
+  }
+  platform::ecs::World::SetActive(nullptr);
+  platform::PlayerPrefs::Close();
+  return exitCode;
+}
+
+}  // namespace Keelhart::app

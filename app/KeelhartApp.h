@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Keelhart::app {
+
+/// The program's command line.
+struct AppOptions {
+  bool headless = false;
+  long long frames = 0;                ///< 0: until the window closes or a signal arrives
+  std::optional<double> dt;            ///< fixed frame delta in seconds
+  std::string dataDir;                 ///< empty: the XDG data folder
+  std::string buildMode;               ///< empty: the build-mode settings asset
+  std::optional<uint64_t> seed;
+  std::string scene;                   ///< a developer scene instead of the game
+  std::string report;                  ///< "-" for standard output
+  // Window and screenshots (used when drawing).
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  std::string screenshot;
+  int screenshotEvery = 0;
+};
+
+/// Parses the command line. Returns the exit code to stop with (0 after --help), or none to run.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
+
+/// Runs the game (or a developer scene) and returns the process exit code.
+int RunKeelhart(const AppOptions& options);
+
+}  // namespace Keelhart::app

@@ -1,0 +1,7 @@
+#include "app/KeelhartApp.h"
+
+int main(int argc, char** argv) {
+  Keelhart::app::AppOptions options;
+  if (auto exit = Keelhart::app::ParseOptions(argc, argv, options)) return *exit;
+  return Keelhart::app::RunKeelhart(options);
+}

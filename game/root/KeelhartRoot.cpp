@@ -1,0 +1,55 @@
+#include "game/root/KeelhartRoot.h"
+
+#include "CorvaneTools/ECSGame/Ids.h"
+#include "CorvaneTools/ECSGame/Player/PlayerController.h"
+#include "platform/core/Engine.h"
+
+namespace Keelhart {
+
+using namespace CorvaneTools::ECSGame;
+
+void KeelhartRoot::DeclareGameControllers(ControllerList& list) {
+  // The registration list: its order is the declaration order that the sort starts from.
+  list.Add<DurableProcessSystem, AbstractDurableProcessSystem<DurableProcess>>();
+  list.Add<IdsController>();
+  list.Add<Player::PlayerController>();
+  list.Add<KeelhartGameTime, GameTimeController>();
+  list.Add<KeelhartLevelsController, Locations::LevelBasedController, Locations::WinnableLocationsController,
+           Locations::LocationsController>();
+  list.Add<KeelhartMoneyController, Player::Money::PlayerMoneyController>();
+  list.Add<KeelhartRateApp>();
+  list.Add<KeelhartMoneySkinController, MoneySkinController, SkinsControllerT<MoneySkin>, SkinsController>();
+  list.Add<KeelhartProgressSkinController, ProgressSkinController, SkinsControllerT<ProgressSkin>, SkinsController>();
+
+  // Framework bases: never made themselves; their declarations hold for what derives from them.
+  list.AddNotInstantiable<AbstractDurableProcessSystem<DurableProcess>>();
+  list.AddNotInstantiable<GameTimeController>().UpdateAfter<Player::Money::PlayerMoneyController>();
+  list.AddNotInstantiable<Locations::LocationsController>();
+  list.AddNotInstantiable<Locations::WinnableLocationsController, Locations::LocationsController>();
+  list.AddNotInstantiable<Locations::LevelBasedController, Locations::WinnableLocationsController,
+                          Locations::LocationsController>();
+  list.AddNotInstantiable<Player::Money::PlayerMoneyController>().UpdateAfter<Player::PlayerController>();
+  list.AddNotInstantiable<SkinsController>();
+  list.AddNotInstantiable<SkinsControllerT<MoneySkin>, SkinsController>();
+  list.AddNotInstantiable<SkinsControllerT<ProgressSkin>, SkinsController>();
+  list.AddNotInstantiable<MoneySkinController, SkinsControllerT<MoneySkin>, SkinsController>();
+  list.AddNotInstantiable<ProgressSkinController, SkinsControllerT<ProgressSkin>, SkinsController>();
+}
+
+void KeelhartRoot::DeclareViewControllers(ViewControllerList& list) {
+  list.Add<Locations::LocationsViewController>();
+}
+
+void KeelhartRoot::AssignControllerFields() {
+  levels = GetExact<KeelhartLevelsController>();
+  money = GetExact<KeelhartMoneyController>();
+}
+
+void KeelhartRoot::Start() {
+  GameRootT<KeelhartRoot>::Start();
+  sceneObject().engine().SetTargetFrameRate(60);
+}
+
+void KeelhartRoot::OnWorldInited() { GameRootT<KeelhartRoot>::OnWorldInited(); }
+
+}  // namespace Keelhart

@@ -1,0 +1,25 @@
+#pragma once
+#include "CorvaneTools/ECSGame/GameRoot.h"
+#include "game/root/KeelhartControllers.h"
+
+namespace Keelhart {
+
+/// The game's root: the framework root with this game's controllers.
+class KeelhartRoot : public CorvaneTools::ECSGame::GameRootT<KeelhartRoot> {
+ public:
+  KeelhartLevelsController* levels = nullptr;
+  KeelhartMoneyController* money = nullptr;
+
+  void Start() override;
+
+  /// This game's controller types in declaration order (also used by tests and tools).
+  static void DeclareGameControllers(CorvaneTools::ECSGame::ControllerList& list);
+
+ protected:
+  void DeclareControllers(CorvaneTools::ECSGame::ControllerList& list) override { DeclareGameControllers(list); }
+  void DeclareViewControllers(CorvaneTools::ECSGame::ViewControllerList& list) override;
+  void AssignControllerFields() override;
+  void OnWorldInited() override;
+};
+
+}  // namespace Keelhart
