@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace CorvaneTools {
+
+/// Text helpers. Lengths count Unicode code points of UTF-8 text; a cut never splits a sequence,
+/// and each byte of a malformed sequence counts as one character.
+class StringUtils {
+public:
+    StringUtils() = delete;
+
+    /// The first maxLength characters when s is longer, else s; none stays none.
+    static std::optional<std::string> WithMaxLength(const std::optional<std::string>& s, int maxLength);
+    /// The first min(maxChars, length) characters.
+    static std::string ClampLength(std::string_view str, int maxChars);
+    /// 0 for none, else the length in characters.
+    static int LengthSafe(const std::optional<std::string>& s);
+    static int Length(std::string_view str);
+
+    /// Parses a finite number written with "." or "," as decimal point, whatever the locale:
+    /// surrounding white space, a leading sign and an exponent are allowed. On failure value is 0.
+    static bool TryParse(std::string_view str, float& value);
+    static bool TryParse(std::string_view str, double& value);
+
+    /// Every "\r" removed.
+    static std::string ToLf(std::string_view text);
+    /// The lines of text (split at "\n", trailing "\r" stripped) joined with lineEndings.
+    static std::string WithLineEndings(std::string_view text, std::string_view lineEndings);
+    static std::string ToCrLf(std::string_view text);
+};
+
+} // namespace CorvaneTools
