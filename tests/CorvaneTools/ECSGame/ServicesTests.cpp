@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "CorvaneTools/services/BuildInfo.h"
+#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/FrameRate.h"
+#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/services/InPrefs.h"
+#include "RootFixture.h"
+#include "platform/core/Log.h"
+
+namespace testing_root {
+namespace {
+
+using namespace CorvaneTools::services;
+
+/// An empty assets folder of the test's own, so that shipped settings do not leak in.
+class ServicesTest : public RootFixture {
+ protected:
+  void SetUp() override {
+    RootFixture::SetUp();
+    assets = dataDir / "assets";
+    std::filesystem::create_directories(assets / "settings");
+    previousAssets = platform::Application::assetsPath();
+    platform::Application::SetAssetsPath(assets);
+    BuildModeSettings::Reload();
+    BuildInfo::Reload();
+    BuildInfoManager::Reset();
+  }
+  void TearDown() override {
+    platform::Application::SetAssetsPath(previousAssets);
+    BuildModeSettings::Reload();
+    BuildInfo::Reload();
+    BuildInfoManager::Reset();
+    RootFixture::TearDown();
+  }
+  void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+  std::filesystem::path assets, previousAssets;
+};
+
+TEST_F(ServicesTest, MissingBuildModeAssetMeansDevelop) {
+  EXPECT_EQ(BuildMode::type(), BuildModeType::Develop);
+  EXPECT_TRUE(BuildMode::develop());
+  Write(assets / "settings/BuildModeSettings.json", R"({"_mode": "Release", "AndroidEnabled": false})");
+  BuildModeSettings::Reload();
+  EXPECT_TRUE(BuildMode::release());
+  EXPECT_FALSE(BuildMode::PlatformEnabled(TargetPlatform::Android));
+  EXPECT_TRUE(BuildMode::PlatformEnabled(TargetPlatform::IOS));
+}
+
+TEST_F(ServicesTest, BuildInfoLineWithoutManifest) {
+  Write(assets / "settings/BuildInfo.json",
+        R"({"buildVersion": "12", "commitHash": "0123456789abcdef", "builtFrom": "local", "dateString": "05.03.26"})");
+  BuildInfo::Reload();
+  EXPECT_EQ(BuildInfoManager::buildInfo(), "0.1.0(12)-1-Develop-NFR-LinuxPlayer-0123456789-local-05.03.26");
+  EXPECT_FALSE(BuildInfo::instance().isCloud);
+  EXPECT_EQ(BuildInfo::instance().cloudBuildNumber, "-1");
+  EXPECT_FALSE(BuildInfoManager::cloudManifest().has_value());
+}
+
+TEST_F(ServicesTest, CloudBuildTakesTheBuildNumberForVersionZero) {
+  Write(assets / "settings/BuildInfo.json", R"({"buildVersion": "0", "readyToRelease": true, "dateString": "01.02.27"})");
+  Write(assets / "build_manifest.json",
+        R"({"scmCommitId": "feedbeef", "scmBranch": "main", "buildNumber": 42, "cloudBuildTargetName": "android"})");
+  BuildInfo::Reload();
+  EXPECT_EQ(BuildInfoManager::buildInfo(), "0.1.0(42)-1-Develop-RTR-LinuxPlayer-feedbeef-Cloud#42-01.02.27");
+  EXPECT_EQ(BuildInfo::instance().branch, "main");
+  EXPECT_EQ(BuildInfo::instance().cloudBuildTargetName, "android");
+}
+
+TEST_F(ServicesTest, ReleaseNotReadyLogsItsErrors) {
+  Write(assets / "settings/BuildModeSettings.json", R"({"_mode": "Release", "releaseErrors": "no icon"})");
+  BuildModeSettings::Reload();
+  std::vector<std::string> errors;
+  auto token = platform::Log::messageReceived().Subscribe([&](const std::string& m, const std::string&, platform::LogType t) {
+    if (t == platform::LogType::Error) errors.push_back(m);
+  });
+  (void)BuildInfoManager::buildInfo();
+  platform::Log::messageReceived().Unsubscribe(token);
+  EXPECT_THAT(errors, ::testing::ElementsAre("Release check errors exist:\nno icon"));
+}
+
+TEST_F(ServicesTest, DateStringHasTwoDigitParts) {
+  const std::string d = BuildInfo::CreateDateStringNow();
+  ASSERT_EQ(d.size(), 8u);
+  EXPECT_EQ(d[2], '.');
+  EXPECT_EQ(d[5], '.');
+}
+
+TEST_F(ServicesTest, HapticIsOffOnDesktopAndLogsWhenAsked) {
+  HapticSettings::UseDefaults().log = true;
+  Haptic::SetOn(true);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt("VibroOn", -1), 1);
+  EXPECT_FALSE(Haptic::available());
+  EXPECT_FALSE(Haptic::on());  // no vibrator: off whatever is stored
+  std::vector<std::string> lines;
+  auto token = platform::Log::messageReceived().Subscribe(
+      [&](const std::string& m, const std::string&, platform::LogType) { lines.push_back(m); });
+  const int before = Haptic::vibrationsPlayed();
+  Haptic::Vibrate(HapticType::Heavy);
+  platform::Log::messageReceived().Unsubscribe(token);
+  EXPECT_THAT(lines, ::testing::ElementsAre("Haptic.Vibrate(Heavy) called (enabled=False)"));
+  EXPECT_EQ(Haptic::vibrationsPlayed(), before);
+  Haptic::SetOn(false);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt("VibroOn", -1), 0);
+  EXPECT_EQ(Haptic::GetAndroidMS(HapticType::Light), 40);
+  EXPECT_EQ(Haptic::GetAndroidMS(HapticType::Medium), 50);
+  EXPECT_EQ(Haptic::GetAndroidMS(HapticType::Heavy), 60);
+}
+
+TEST_F(ServicesTest, PrefsValuesAndFrameRate) {
+  InPrefs<int> count("level_count", 0);
+  InPrefs<std::string> name("name", "tug");
+  BoolInPrefs flag("flag", true);
+  EXPECT_EQ(count.value(), 0);
+  EXPECT_EQ(name.value(), "tug");
+  EXPECT_TRUE(flag.value());
+  count.SetValue(5);
+  name.SetValue("ship");
+  flag.SetValue(false);
+  platform::PlayerPrefs::Close();  // values come back from the file
+  EXPECT_EQ(count.value(), 5);
+  EXPECT_EQ(name.value(), "ship");
+  EXPECT_FALSE(flag.value());
+  EXPECT_EQ(platform::PlayerPrefs::GetInt("flag", -1), 0);
+
+  FrameRateSettings::UseDefaults();
+  FrameRate::Init();
+  EXPECT_EQ(engine->targetFrameRate(), 60);
+  platform::PlayerPrefs::SetInt("defaultFPSSet", 30);
+  FrameRate::Init();
+  EXPECT_EQ(engine->targetFrameRate(), 30);
+  FrameRateSettings::instance().defaultFPSEnabled = false;
+  engine->SetTargetFrameRate(-1);
+  FrameRate::Init();
+  EXPECT_EQ(engine->targetFrameRate(), -1);
+}
+
+}  // namespace
+}  // namespace testing_root
