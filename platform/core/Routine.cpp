@@ -162,8 +162,9 @@ void RoutineScheduler::ResumeMatching(bool endOfFrame) {
     } else if (t->suspendFrame < frame_) {
       switch (w.kind) {
         case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::ScaledSeconds: ready = scaledTime_ >= w.until; break;
-        case WaitKind::RealSeconds: ready = realTime_ >= w.until; break;
+        // The tolerance keeps a float duration (0.2f is a hair above 0.2) from costing a frame.
+        case WaitKind::ScaledSeconds: ready = scaledTime_ >= w.until - 1e-6; break;
+        case WaitKind::RealSeconds: ready = realTime_ >= w.until - 1e-6; break;
         case WaitKind::Condition: {
           try {
             ready = !w.condition || w.condition();
