@@ -70,6 +70,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
+  bool destroying_ = false;  // its OnDisable/OnDestroy are running
   uint64_t creationOrder_ = 0;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -253,38 +253,47 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-  if (c->destroyed_) return;
+  if (c->destroyed_ || c->destroying_) return;
+  c->destroying_ = true;  // its own hooks may ask to destroy it again
   Disable(c);
   routines_->StopAllOf(c);
   if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
-  c->destroyed_ = true;
-  c->life_.reset();
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
+  MarkDestroyed(c);
   SceneObject* owner = c->owner_;
   auto& list = owner->components_;
   auto own = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
   if (own != list.end()) list.erase(own);
 }
 
+void Engine::MarkDestroyed(Component* c) {
+  c->destroyed_ = true;
+  c->life_.reset();
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+}
+
 void Engine::DestroyObjectNow(SceneObject* o) {
-  if (o->destroyed_) return;
+  if (o->destroyed_ || o->destroying_) return;
+  o->destroying_ = true;
   // Children first, so that a parent's OnDestroy still sees a consistent subtree above it.
   while (!o->children_.empty()) DestroyObjectNow(o->children_.back().get());
-  for (auto& c : o->components_) {
-    Component* comp = c.get();
+  // The hooks may add or destroy components of this object: index the list, never iterate it.
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* comp = o->components_[i].get();
     if (comp->destroyed_) continue;
     Disable(comp);
     routines_->StopAllOf(comp);
   }
-  for (auto& c : o->components_) {
-    Component* comp = c.get();
-    if (comp->destroyed_) continue;
+  for (;;) {
+    auto& list = o->components_;
+    auto next = std::find_if(list.begin(), list.end(), [](auto& p) { return !p->destroyed_ && !p->destroying_; });
+    if (next == list.end()) break;
+    Component* comp = next->get();
+    comp->destroying_ = true;
+    Disable(comp);  // when a hook of this teardown added it
+    routines_->StopAllOf(comp);
     if (comp->awoken_) SafeCall(comp, "OnDestroy", [comp] { comp->OnDestroy(); });
-    comp->destroyed_ = true;
-    comp->life_.reset();
-    auto it = std::find(components_.begin(), components_.end(), comp);
-    if (it != components_.end()) *it = nullptr;
+    MarkDestroyed(comp);
   }
   o->destroyed_ = true;
   o->life_.reset();
@@ -359,10 +368,12 @@ std::string Engine::activeSceneName() const {
 }
 
 void Engine::PerformSceneLoad(int buildIndex) {
-  std::vector<SceneObject*> doomed;
+  // Checked references: an OnDestroy may take another doomed root with it.
+  std::vector<Ref<SceneObject>> doomed;
   for (auto& r : roots_)
-    if (!r->survives_ && !r->destroyed_) doomed.push_back(r.get());
-  for (auto* o : doomed) DestroyObjectNow(o);
+    if (!r->survives_ && !r->destroyed_) doomed.emplace_back(r.get());
+  for (auto& o : doomed)
+    if (SceneObject* alive = o.get()) DestroyObjectNow(alive);
   std::erase(components_, nullptr);
   activeScene_ = buildIndex;
   sceneLoading_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,11 +58,15 @@ class Engine {
   [[nodiscard]] double unscaledTime() const { return unscaledTime_; }
   [[nodiscard]] double realtimeSinceStartup() const;
   [[nodiscard]] float fixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+  /// Ignores a step that is not a positive finite time: it would make the fixed-step loop endless.
+  void SetFixedDeltaTime(float dt) {
+    if (dt > 0 && std::isfinite(dt)) fixedDeltaTime_ = dt;
+  }
   [[nodiscard]] float maximumDeltaTime() const { return maximumDeltaTime_; }
   void SetMaximumDeltaTime(float dt) { maximumDeltaTime_ = dt; }
   [[nodiscard]] float timeScale() const { return timeScale_; }
-  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  /// Negative or NaN scales stop time.
+  void SetTimeScale(float scale) { timeScale_ = scale >= 0 ? scale : 0; }
   [[nodiscard]] long long frameCount() const { return frameCount_; }
   [[nodiscard]] bool inFixedStep() const { return inFixedStep_; }
   [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
@@ -150,6 +155,7 @@ class Engine {
   void Enable(Component* c);
   void Disable(Component* c);
   void DestroyComponentNow(Component* c);
+  void MarkDestroyed(Component* c);
   void DestroyObjectNow(SceneObject* o);
   void FlushDestruction();
   void PerformSceneLoad(int buildIndex);

@@ -132,6 +132,7 @@ class SceneObject {
   std::string name_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool destroying_ = false;  // its subtree's hooks are running
   bool survives_ = false;
   const Template* template_ = nullptr;
   SceneObject* parent_ = nullptr;
