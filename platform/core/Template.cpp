@@ -1,5 +1,7 @@
 #include "platform/core/Template.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace platform {
@@ -27,6 +29,14 @@ const Template* Resources::Load(const std::string& path) {
   return it == t.end() ? nullptr : it->second.get();
 }
 
-void Resources::Unregister(const std::string& path) { Table().erase(path); }
+void Resources::Unregister(const std::string& path) {
+  auto& t = Table();
+  auto it = t.find(path);
+  if (it == t.end()) return;
+  // Objects built from it still point at it (to be copied), so it is retired, never freed.
+  static std::vector<std::unique_ptr<Template>> retired;
+  retired.push_back(std::move(it->second));
+  t.erase(it);
+}
 
 }  // namespace platform

@@ -33,6 +33,7 @@ class Resources {
   static const Template& Register(const std::string& path, Template::Builder builder);
   /// The template under that path, or null.
   static const Template* Load(const std::string& path);
+  /// Load no longer finds it; objects built from it can still be copied.
   static void Unregister(const std::string& path);
 
  private:
