@@ -1,6 +1,11 @@
 # A module is one sub-folder of a top folder, built as its own static library so that it can be
 # built and tested alone; the top folder's target aggregates its modules.
 set(KEELHART_WARNINGS -Wall -Wextra)
+# GCC 12 reports std::string concatenation at -O2 as overlapping memcpy (GCC bug 105329), a false
+# positive in the standard library's own code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KEELHART_WARNINGS -Wno-restrict)
+endif()
 
 function(keelhart_module name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
