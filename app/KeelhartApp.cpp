@@ -133,11 +133,14 @@ int RunKeelhart(const AppOptions& o) {
     }
 
     long long ran = 0;
+    double firstFrameMs = 0;
     while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
       engine.Frame();
-      ++ran;
+      if (++ran == 1)
+        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
     }
     nlohmann::json report = MakeReport(engine, o, ran);
+    report["firstFrameMs"] = firstFrameMs;
     if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
     engine.Quit();
     if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;

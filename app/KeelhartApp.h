@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshot;
   int screenshotEvery = 0;
+  /// When the process started, for the start-up figure of the report.
+  std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
 /// Parses the command line. Returns the exit code to stop with (0 after --help), or none to run.

@@ -1,7 +1,7 @@
 #include "app/KeelhartApp.h"
 
 int main(int argc, char** argv) {
-  Keelhart::app::AppOptions options;
+  Keelhart::app::AppOptions options;  // notes the process start first
   if (auto exit = Keelhart::app::ParseOptions(argc, argv, options)) return *exit;
   return Keelhart::app::RunKeelhart(options);
 }
