@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -185,24 +187,10 @@ public:
     {
         if (!(r > 0))
             return true;
-        const glm::vec2 offset = center - pos;
-        const float d2 = glm::dot(offset, offset);
-        const float boundR = boundingRadius();
-        if (d2 > (r + boundR) * (r + boundR))
+        const float d2 = SquaredDistanceTo(pos);
+        if (IsOutsideCircle(d2, r))
             return true;
-        const float inner = std::max(0.0f, r - boundR);
-        if (d2 < inner * inner)
-            return GetAllItems(visit);
-        const float r2 = r * r;
-        for (const T& item : items) {
-            const glm::vec2 toItem = quadTree->GetPos(item) - pos;
-            if (glm::dot(toItem, toItem) < r2 && !detail::VisitItem(visit, item))
-                return false;
-        }
-        for (const QuadTreeNode* child : children)
-            if (child != nullptr && !child->GetCloseItems(pos, r, visit))
-                return false;
-        return true;
+        return CloseItemsOverlapping(pos, r, d2, visit);
     }
 
     [[nodiscard]] std::vector<T> GetCloseItems(glm::vec2 pos, float r) const
@@ -217,6 +205,60 @@ public:
     {
         items.clear();
         quadTree->ClearChildren(*this);
+    }
+
+private:
+    [[nodiscard]] float SquaredDistanceTo(glm::vec2 pos) const
+    {
+        const glm::vec2 offset = center - pos;
+        return glm::dot(offset, offset);
+    }
+
+    [[nodiscard]] bool IsOutsideCircle(float d2, float r) const
+    {
+        const float boundR = boundingRadius();
+        return d2 > (r + boundR) * (r + boundR);
+    }
+
+    /// The query below a node whose bounding circle meets the query circle; d2 is the squared
+    /// distance from the node's centre to pos.
+    template <class F>
+    bool CloseItemsOverlapping(glm::vec2 pos, float r, float d2, F& visit) const
+    {
+        const float inner = std::max(0.0f, r - boundingRadius());
+        if (d2 < inner * inner)
+            return GetAllItems(visit);
+        // The hits among up to 64 items are listed first: a branch per item that is taken about
+        // half the time would cost more than the distance tests themselves.
+        const float r2 = r * r;
+        for (size_t first = 0; first < items.size(); first += 64) {
+            const size_t count = std::min<size_t>(64, items.size() - first);
+            std::array<uint8_t, 64> hits;
+            size_t hitCount = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const glm::vec2 toItem = quadTree->GetPos(items[first + i]) - pos;
+                hits[hitCount] = static_cast<uint8_t>(i);
+                hitCount += glm::dot(toItem, toItem) < r2;
+            }
+            for (size_t k = 0; k < hitCount; ++k)
+                if (!detail::VisitItem(visit, items[first + hits[k]]))
+                    return false;
+        }
+        // Children outside the circle are skipped here, through a mask for the same reason.
+        std::array<float, 4> childD2{};
+        unsigned overlapping = 0;
+        for (unsigned quad = 0; quad < 4; ++quad) {
+            if (const QuadTreeNode* child = children[quad]) {
+                childD2[quad] = child->SquaredDistanceTo(pos);
+                overlapping |= unsigned{!child->IsOutsideCircle(childD2[quad], r)} << quad;
+            }
+        }
+        for (; overlapping != 0; overlapping &= overlapping - 1) {
+            const auto quad = static_cast<size_t>(std::countr_zero(overlapping));
+            if (!children[quad]->CloseItemsOverlapping(pos, r, childD2[quad], visit))
+                return false;
+        }
+        return true;
     }
 };
 
