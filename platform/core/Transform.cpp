@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
@@ -128,14 +129,15 @@ glm::quat EulerToQuat(const glm::vec3& d) {
 }
 
 glm::vec3 QuatToEuler(const glm::quat& qIn) {
-  // Inverse of qy * qx * qz: read the angles off the rotation matrix.
-  glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-  // m[col][row]; R = Ry * Rx * Rz, so R[2][1] (row 1, col 2) = -sin(x).
-  float sx = -m[2][1];
-  sx = std::clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.9999f) {
+  // Inverse of qy * qx * qz: read the angles off the rotation matrix. Double precision and atan2
+  // for x keep the angles exact close to the poles, where asin and float entries lose degrees.
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(qIn)));
+  // m[col][row]; R = Ry * Rx * Rz, so R[2][1] (row 1, col 2) = -sin(x) and |cos(x)| = |(R02, R22)|.
+  const double sx = std::clamp(-m[2][1], -1.0, 1.0);
+  const double cx = std::hypot(m[2][0], m[2][2]);
+  const double x = std::atan2(sx, cx);
+  double y, z;
+  if (cx > 1e-9) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
@@ -143,15 +145,19 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
-  glm::vec3 e = glm::degrees(glm::vec3(x, y, z));
+  const double radians[3] = {x, y, z};
+  glm::vec3 e;
   for (int i = 0; i < 3; ++i) {
-    e[i] = std::fmod(e[i], 360.0f);
-    if (e[i] < 0) e[i] += 360.0f;
+    double d = std::fmod(glm::degrees(radians[i]), 360.0);
+    if (d < 0) d += 360.0;
+    e[i] = static_cast<float>(d);
+    if (e[i] >= 360.0f) e[i] = 0.0f;  // a hair below a full turn rounds up to it in float
   }
   return e;
 }
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  if (!(glm::dot(forward, forward) > 1e-12f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);  // no direction
   glm::vec3 f = glm::normalize(forward);
   glm::vec3 r = glm::cross(up, f);
   if (glm::dot(r, r) < 1e-12f) {

@@ -68,7 +68,8 @@ class Transform {
 glm::quat EulerToQuat(const glm::vec3& degrees);
 /// Euler angles in degrees (each in [0, 360)) of a rotation, the inverse of EulerToQuat.
 glm::vec3 QuatToEuler(const glm::quat& q);
-/// The rotation whose forward is `forward` and whose up is as close to `up` as possible.
+/// The rotation whose forward is `forward` and whose up is as close to `up` as possible; the
+/// identity for a zero forward.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 
 }  // namespace platform
