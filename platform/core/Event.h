@@ -27,7 +27,14 @@ class Event {
   }
 
   void Invoke(Args... args) {
-    ++raising_;
+    // Ends the raise even when a listener throws, or removed entries would never be compacted.
+    struct Raise {
+      Event& e;
+      explicit Raise(Event& ev) : e(ev) { ++e.raising_; }
+      ~Raise() {
+        if (--e.raising_ == 0) e.Compact();
+      }
+    } raise(*this);
     const size_t count = handlers_.size();
     for (size_t i = 0; i < count; ++i) {
       if (handlers_[i].token == 0) continue;
@@ -35,8 +42,6 @@ class Event {
       Handler h = handlers_[i].handler;
       h(args...);
     }
-    --raising_;
-    if (raising_ == 0) Compact();
   }
 
   [[nodiscard]] size_t ListenerCount() const {
