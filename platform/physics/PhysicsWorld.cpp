@@ -1,0 +1,597 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorldDetail.h"
+
+namespace platform {
+
+using namespace detail::convert;
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::Place;
+
+namespace {
+
+constexpr int kUserBody = 1, kUserCollider = 2;
+// Surfaces closer than this count as touching; Bullet keeps points up to its breaking threshold.
+constexpr float kContactSlop = 1e-3f;
+
+// Collision groups. Static never meets static; kinematic never meets static or kinematic solids;
+// triggers on moving bodies see everything, static triggers see everything that moves.
+enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kTriggerStatic = 8, kTriggerMoving = 16 };
+constexpr int kAll = kDynamic | kStatic | kKinematic | kTriggerStatic | kTriggerMoving;
+int MaskOf(int group) {
+  switch (group) {
+    case kDynamic: return kAll;
+    case kStatic: return kDynamic | kTriggerMoving;
+    case kKinematic: return kDynamic | kTriggerStatic | kTriggerMoving;
+    case kTriggerStatic: return kDynamic | kKinematic | kTriggerMoving;
+    case kTriggerMoving: return kAll;
+  }
+  return 0;
+}
+
+
+std::map<const Engine*, PhysicsWorld*>& Registry() {
+  static std::map<const Engine*, PhysicsWorld*> registry;
+  return registry;
+}
+
+// Per-step velocity factor 1 - drag·dt expressed as Bullet's damping, which scales by (1 - d)^dt.
+float DampingFor(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0;
+  const float factor = std::clamp(1.0f - drag * dt, 0.0f, 1.0f);
+  return factor <= 0 ? 1.0f : 1.0f - std::pow(factor, 1.0f / dt);
+}
+
+Rigidbody* NearestBody(const Collider& c, const Rigidbody* excluded) {
+  for (const SceneObject* o = &c.sceneObject(); o; o = o->parent())
+    for (auto& comp : o->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+        if (!rb->isDestroyed() && rb != excluded) return rb;
+  return nullptr;
+}
+
+void WorldPose(const Collider& c, glm::vec3& pos, glm::quat& rot) {
+  const Transform& t = c.transform();
+  pos = t.TransformPoint(c.center);
+  rot = t.rotation();
+}
+
+template <class F>
+void CallHooks(SceneObject& target, F&& hook) {
+  std::vector<Ref<Component>> receivers;
+  for (auto& comp : target.components()) receivers.emplace_back(comp.get());
+  for (auto& ref : receivers) {
+    Component* comp = ref.get();
+    if (!comp || !comp->isActiveAndEnabled()) continue;
+    try {
+      hook(*comp);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    } catch (...) {
+      Log::Error("unknown exception in a contact callback of " + comp->TypeName());
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Registration ------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make_unique<detail::BulletContext>()) {
+  if (Registry().count(&engine)) throw std::logic_error("this engine already has a physics world");
+  Registry()[&engine] = this;
+  engine.SetPhysicsBackend(this);
+  bullet_->world.setGravity(Bt(gravity_));
+  bullet_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
+  // Take in what exists already, bodies first so that colliders find them.
+  std::vector<Ref<Component>> existing;
+  for (Component* c : engine.allComponents())
+    if (c && c->isActiveAndEnabled()) existing.emplace_back(c);
+  for (auto& r : existing)
+    if (auto* rb = dynamic_cast<Rigidbody*>(r.get())) AddBody(*rb);
+  for (auto& r : existing)
+    if (auto* c = dynamic_cast<Collider*>(r.get())) AddCollider(*c);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& rec : colliders_) {
+    Detach(*rec);
+    rec->collider->record_ = nullptr;
+  }
+  colliders_.clear();
+  for (auto& b : bodies_) {
+    b->rb->velocity_ = Glm(b->body->getLinearVelocity());
+    b->rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
+    if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
+    b->rb->record_ = nullptr;
+  }
+  bodies_.clear();
+  Registry().erase(engine_);
+  engine_->SetPhysicsBackend(nullptr);
+}
+
+PhysicsWorld* PhysicsWorld::For(const Engine& engine) {
+  auto it = Registry().find(&engine);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  gravity_ = g;
+  bullet_->world.setGravity(Bt(g));
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.record_) return;
+  auto rec = std::make_unique<BodyRecord>();
+  rec->world = this;
+  rec->rb = &rb;
+  rec->placeholder = std::make_unique<btSphereShape>(0.5f);
+  const Transform& t = rb.transform();
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, rec->placeholder.get());
+  info.m_startWorldTransform = BtPose(t.position(), t.rotation());
+  rec->body = std::make_unique<btRigidBody>(info);
+  rec->body->setUserPointer(rec.get());
+  rec->body->setUserIndex(kUserBody);
+  rec->body->setLinearVelocity(Bt(rb.velocity_));
+  rec->body->setAngularVelocity(Bt(rb.angularVelocity_));
+  rec->writtenPos = t.position();
+  rec->writtenRot = t.rotation();
+  BodyRecord& body = *rec;
+  rb.record_ = rec.get();
+  bodies_.push_back(std::move(rec));
+  for (auto& c : colliders_)
+    if (NearestBody(*c->collider, nullptr) == &rb) {
+      Detach(*c);
+      Attach(*c, nullptr);
+    }
+  RebuildBody(body);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  BodyRecord* body = rb.record_;
+  if (!body) return;
+  for (auto& c : colliders_)
+    if (c->body == body) {
+      DropPairsOf(*c->collider, true);
+      if (c->place == Place::BodyChild) {
+        // The body goes away with its compound: just forget the child.
+        c->place = Place::Out;
+        c->body = nullptr;
+        c->shape.reset();
+      } else {
+        Detach(*c);
+      }
+    }
+  rb.velocity_ = Glm(body->body->getLinearVelocity());
+  rb.angularVelocity_ = Glm(body->body->getAngularVelocity());
+  if (body->inWorld) bullet_->world.removeRigidBody(body->body.get());
+  rb.record_ = nullptr;
+  std::erase_if(bodies_, [body](auto& p) { return p.get() == body; });
+}
+
+void PhysicsWorld::BodyDestroyed(Rigidbody& rb) {
+  RemoveBody(rb);
+  for (auto& c : colliders_)
+    if (c->place == Place::Out) Attach(*c, &rb);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.record_) return;
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->id = nextColliderId_++;
+  c.record_ = rec.get();
+  ColliderRecord& r = *rec;
+  colliders_.push_back(std::move(rec));
+  Attach(r, nullptr);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  ColliderRecord* rec = c.record_;
+  if (!rec) return;
+  DropPairsOf(c, true);
+  Detach(*rec);
+  c.record_ = nullptr;
+  std::erase_if(colliders_, [rec](auto& p) { return p.get() == rec; });
+}
+
+void PhysicsWorld::Attach(ColliderRecord& rec, const Rigidbody* excluded) {
+  Collider& c = *rec.collider;
+  rec.trigger = c.isTrigger;
+  Rigidbody* rb = NearestBody(c, excluded);
+  if (rb && !rb->record_) {
+    rec.place = Place::Out;  // its body is disabled
+    return;
+  }
+  if (rb && !c.isTrigger) {
+    rec.place = Place::BodyChild;
+    rec.body = rb->record_;
+    auto& solids = rec.body->solids;
+    solids.insert(std::upper_bound(solids.begin(), solids.end(), &rec,
+                                   [](auto* a, auto* b) { return a->id < b->id; }),
+                  &rec);
+    rec.body->dirty = true;
+    return;
+  }
+  rec.place = rb ? Place::MovingTrigger : Place::Static;
+  rec.body = rb ? rb->record_ : nullptr;
+  RebuildStandalone(rec);
+}
+
+void PhysicsWorld::Detach(ColliderRecord& rec) {
+  switch (rec.place) {
+    case Place::Out: break;
+    case Place::BodyChild: {
+      BodyRecord* body = rec.body;
+      std::erase(body->solids, &rec);
+      rec.place = Place::Out;
+      rec.body = nullptr;
+      // The compound still points at this shape: rebuild it before the shape goes.
+      RebuildBody(*body);
+      break;
+    }
+    case Place::Static:
+    case Place::MovingTrigger:
+      if (rec.object) bullet_->world.removeCollisionObject(rec.object.get());
+      rec.object.reset();
+      break;
+  }
+  rec.place = Place::Out;
+  rec.body = nullptr;
+  rec.shape.reset();
+}
+
+// ---- Building Bullet objects -------------------------------------------------------------------
+
+void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
+  if (rec.object) bullet_->world.removeCollisionObject(rec.object.get());
+  rec.object.reset();
+  Collider& c = *rec.collider;
+  rec.key = c.Key();
+  rec.scale = c.transform().lossyScale();
+  rec.trigger = c.isTrigger;
+  rec.shape = c.CreateShape(rec.scale, false);
+  WorldPose(c, rec.pos, rec.rot);
+  if (!rec.shape) return;
+  rec.object = std::make_unique<btCollisionObject>();
+  rec.object->setCollisionShape(rec.shape.get());
+  rec.object->setWorldTransform(BtPose(rec.pos, rec.rot));
+  rec.object->setUserPointer(&rec);
+  rec.object->setUserIndex(kUserCollider);
+  int group;
+  if (rec.place == Place::MovingTrigger) {
+    rec.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    rec.object->setActivationState(DISABLE_DEACTIVATION);
+    group = kTriggerMoving;
+  } else {
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rec.object->setCollisionFlags(flags);
+    group = rec.trigger ? kTriggerStatic : kStatic;
+  }
+  bullet_->world.addCollisionObject(rec.object.get(), group, MaskOf(group));
+}
+
+void PhysicsWorld::RebuildBody(BodyRecord& body) {
+  if (body.inWorld) bullet_->world.removeRigidBody(body.body.get());
+  body.inWorld = false;
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  const Transform& bt = body.rb->transform();
+  const glm::vec3 bodyPos = bt.position();
+  const glm::quat invRot = glm::inverse(bt.rotation());
+  auto compound = std::make_unique<btCompoundShape>();
+  body.childOrder.clear();
+  for (ColliderRecord* rec : body.solids) {
+    Collider& c = *rec->collider;
+    const Collider::ShapeKey key = c.Key();
+    const glm::vec3 scale = c.transform().lossyScale();
+    if (!rec->shape || !(key == rec->key) || scale != rec->scale) {
+      if (rec->shape) retired.push_back(std::move(rec->shape));
+      rec->key = key;
+      rec->scale = scale;
+      rec->shape = c.CreateShape(scale, true);
+    }
+    glm::vec3 wp;
+    glm::quat wr;
+    WorldPose(c, wp, wr);
+    rec->pos = invRot * (wp - bodyPos);
+    rec->rot = glm::normalize(invRot * wr);
+    if (!rec->shape) continue;
+    compound->addChildShape(BtPose(rec->pos, rec->rot), rec->shape.get());
+    body.childOrder.push_back(rec);
+  }
+  body.hasShape = !body.childOrder.empty();
+  body.body->setCollisionShape(body.hasShape ? static_cast<btCollisionShape*>(compound.get()) : body.placeholder.get());
+  body.compound = std::move(compound);  // the previous compound goes here, after the body let it go
+  body.dirty = false;
+  ApplyBodyMode(body);
+}
+
+void PhysicsWorld::ApplyBodyMode(BodyRecord& body) {
+  btRigidBody& b = *body.body;
+  Rigidbody& rb = *body.rb;
+  if (body.inWorld) bullet_->world.removeRigidBody(&b);
+  if (rb.kinematic_) {
+    b.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    b.getCollisionShape()->calculateLocalInertia(rb.mass_, inertia);
+    b.setMassProps(rb.mass_, inertia);
+  }
+  int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.setCollisionFlags(flags);
+  b.updateInertiaTensor();
+  b.setActivationState(DISABLE_DEACTIVATION);
+  b.setFlags(rb.useGravity_ ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  if (!rb.useGravity_) b.setGravity(btVector3(0, 0, 0));
+  b.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+  body.dampedDt = -1;
+  const int group = rb.kinematic_ ? kKinematic : kDynamic;
+  // A body without colliders still moves but touches nothing.
+  bullet_->world.addRigidBody(&b, body.hasShape ? group : 0, body.hasShape ? MaskOf(group) : 0);
+  body.inWorld = true;
+}
+
+// ---- Stepping ----------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncBeforeStep(float dt) {
+  // A changed trigger flag moves the collider between a body's compound and a standalone object.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    ColliderRecord& rec = *colliders_[i];
+    if (rec.place != Place::Out && rec.trigger != rec.collider->isTrigger) {
+      DropPairsOf(*rec.collider, true);
+      Detach(rec);
+      Attach(rec, nullptr);
+    }
+  }
+  for (auto& bp : bodies_) {
+    BodyRecord& body = *bp;
+    const Transform& t = body.rb->transform();
+    const glm::vec3 pos = t.position();
+    const glm::quat rot = t.rotation();
+    if (!body.dirty) {
+      const glm::quat invRot = glm::inverse(rot);
+      for (ColliderRecord* rec : body.solids) {
+        glm::vec3 wp;
+        glm::quat wr;
+        WorldPose(*rec->collider, wp, wr);
+        const Collider& c = *rec->collider;
+        if (!(c.Key() == rec->key) || c.transform().lossyScale() != rec->scale ||
+            glm::length(invRot * (wp - pos) - rec->pos) > 1e-5f || std::abs(glm::dot(glm::normalize(invRot * wr), rec->rot)) < 1 - 1e-6f) {
+          body.dirty = true;
+          break;
+        }
+      }
+    }
+    if (body.dirty) RebuildBody(body);
+    btRigidBody& b = *body.body;
+    if (body.rb->kinematic_) {
+      b.setWorldTransform(BtPose(pos, rot));
+    } else if (pos != body.writtenPos || rot != body.writtenRot) {
+      // Moved through its transform since the last step: teleport.
+      b.setWorldTransform(BtPose(pos, rot));
+      b.setInterpolationWorldTransform(b.getWorldTransform());
+    }
+    if (body.dampedDt != dt) {
+      b.setDamping(DampingFor(body.rb->drag_, dt), DampingFor(body.rb->angularDrag_, dt));
+      body.dampedDt = dt;
+    }
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    ColliderRecord& rec = *colliders_[i];
+    if (rec.place != Place::Static && rec.place != Place::MovingTrigger) continue;
+    const Collider& c = *rec.collider;
+    if (!(c.Key() == rec.key) || c.transform().lossyScale() != rec.scale) {
+      RebuildStandalone(rec);
+      continue;
+    }
+    if (!rec.object) continue;
+    glm::vec3 wp;
+    glm::quat wr;
+    WorldPose(c, wp, wr);
+    if (wp != rec.pos || wr != rec.rot) {
+      rec.pos = wp;
+      rec.rot = wr;
+      rec.object->setWorldTransform(BtPose(wp, wr));
+      if (rec.place == Place::Static) bullet_->world.updateSingleAabb(rec.object.get());
+    }
+  }
+}
+
+void PhysicsWorld::PreTick(btDynamicsWorld* world, float) {
+  auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+  for (auto& b : self->bodies_) b->preVelocity = Glm(b->body->getLinearVelocity());
+}
+
+void PhysicsWorld::SyncAfterStep() {
+  for (auto& bp : bodies_) {
+    BodyRecord& body = *bp;
+    Transform& t = body.rb->transform();
+    if (!body.rb->kinematic_) {
+      const btTransform& w = body.body->getWorldTransform();
+      t.SetPosition(Glm(w.getOrigin()));
+      t.SetRotation(glm::normalize(Glm(w.getRotation())));
+    }
+    // Read back what the transform holds, so that only a real change counts as a teleport.
+    body.writtenPos = t.position();
+    body.writtenRot = t.rotation();
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (dt <= 0) return;
+  SyncBeforeStep(dt);
+  bullet_->world.stepSimulation(dt, 0, dt);
+  ++stepCount_;
+  SyncAfterStep();
+  CollectContacts();
+}
+
+Collider* PhysicsWorld::Resolve(const btCollisionObject* object, int childIndex) const {
+  if (!object) return nullptr;
+  if (object->getUserIndex() == kUserCollider) return static_cast<ColliderRecord*>(object->getUserPointer())->collider;
+  if (object->getUserIndex() != kUserBody) return nullptr;
+  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
+  if (body->childOrder.empty()) return nullptr;
+  if (childIndex < 0 || childIndex >= static_cast<int>(body->childOrder.size())) return body->childOrder.front()->collider;
+  return body->childOrder[static_cast<size_t>(childIndex)]->collider;
+}
+
+void PhysicsWorld::CollectContacts() {
+  struct Gathered {
+    Collider* a;
+    Collider* b;
+    std::vector<ContactPoint> points;  // as seen by a
+  };
+  std::map<PairKey, Gathered> current;
+  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() >= kContactSlop) continue;
+      Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
+      Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || c0 == c1 || !c0->record_ || !c1->record_) continue;
+      const bool swap = c0->record_->id > c1->record_->id;
+      PairKey key{swap ? c1->record_->id : c0->record_->id, swap ? c0->record_->id : c1->record_->id};
+      auto [it, fresh] = current.try_emplace(key, Gathered{swap ? c1 : c0, swap ? c0 : c1, {}});
+      ContactPoint cp;
+      cp.point = (Glm(pt.getPositionWorldOnA()) + Glm(pt.getPositionWorldOnB())) * 0.5f;
+      // Bullet's normal points from body 1 towards body 0.
+      cp.normal = Glm(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      cp.separation = pt.getDistance();
+      cp.thisCollider = it->second.a;
+      cp.otherCollider = it->second.b;
+      it->second.points.push_back(cp);
+    }
+  }
+
+  auto velocityOf = [](Collider* c) {
+    Rigidbody* rb = c->attachedRigidbody();
+    return rb && rb->record_ ? rb->record_->preVelocity : glm::vec3(0.0f);
+  };
+  for (auto& [key, g] : current) {
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) {
+      it->second.lastSeen = stepCount_;
+      continue;
+    }
+    PairState state{g.a, g.b, stepCount_, stepCount_, g.a->isTrigger || g.b->isTrigger};
+    pairs_.emplace(key, state);
+    if (state.trigger) {
+      pending_.push_back({EventKind::TriggerEnter, g.a, g.b, {}});
+      pending_.push_back({EventKind::TriggerEnter, g.b, g.a, {}});
+      continue;
+    }
+    const glm::vec3 rel = velocityOf(g.a) - velocityOf(g.b);
+    Collision forA{g.b, g.b->attachedRigidbody(), rel, g.points};
+    Collision forB{g.a, g.a->attachedRigidbody(), -rel, g.points};
+    for (auto& cp : forB.contacts) {
+      cp.normal = -cp.normal;
+      std::swap(cp.thisCollider, cp.otherCollider);
+    }
+    pending_.push_back({EventKind::CollisionEnter, g.a, g.b, std::move(forA)});
+    pending_.push_back({EventKind::CollisionEnter, g.b, g.a, std::move(forB)});
+  }
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    PairState& s = it->second;
+    if (!s.a || !s.b) {
+      it = pairs_.erase(it);
+      continue;
+    }
+    const bool separated = stepCount_ - s.lastSeen >= kSeparationSteps;
+    if (s.trigger && separated) {
+      pending_.push_back({EventKind::TriggerExit, s.a, s.b, {}});
+      pending_.push_back({EventKind::TriggerExit, s.b, s.a, {}});
+    } else if (s.trigger && s.entered != stepCount_) {
+      pending_.push_back({EventKind::TriggerStay, s.a, s.b, {}});
+      pending_.push_back({EventKind::TriggerStay, s.b, s.a, {}});
+    }
+    it = separated ? pairs_.erase(it) : std::next(it);
+  }
+}
+
+void PhysicsWorld::DropPairsOf(const Collider& c, bool notify) {
+  if (!c.record_) return;
+  const uint64_t id = c.record_->id;
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->first.a != id && it->first.b != id) {
+      ++it;
+      continue;
+    }
+    PairState& s = it->second;
+    if (notify && s.trigger && s.a && s.b) {
+      pending_.push_back({EventKind::TriggerExit, s.a, s.b, {}});
+      pending_.push_back({EventKind::TriggerExit, s.b, s.a, {}});
+    }
+    it = pairs_.erase(it);
+  }
+}
+
+void PhysicsWorld::DispatchCallbacks() {
+  std::vector<PendingEvent> events = std::move(pending_);
+  pending_.clear();
+  for (PendingEvent& ev : events) {
+    Collider* receiver = ev.receiver.get();
+    Collider* other = ev.other.get();
+    if (!receiver || !other) continue;
+    std::vector<SceneObject*> targets{&receiver->sceneObject()};
+    if (Rigidbody* rb = receiver->attachedRigidbody())
+      if (&rb->sceneObject() != targets.front()) targets.push_back(&rb->sceneObject());
+    for (SceneObject* target : targets) {
+      CallHooks(*target, [&](Component& comp) {
+        switch (ev.kind) {
+          case EventKind::CollisionEnter: comp.OnCollisionEnter(ev.collision); break;
+          case EventKind::TriggerEnter: comp.OnTriggerEnter(*other); break;
+          case EventKind::TriggerStay: comp.OnTriggerStay(*other); break;
+          case EventKind::TriggerExit: comp.OnTriggerExit(*other); break;
+        }
+      });
+      if (!ev.receiver.get() || !ev.other.get()) break;  // destroyed at once by a callback
+    }
+  }
+}
+
+// ---- Component side ----------------------------------------------------------------------------
+
+Rigidbody* Collider::attachedRigidbody() const {
+  return record_ && record_->body ? record_->body->rb : nullptr;
+}
+
+PhysicsWorld* Physics::world() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? PhysicsWorld::For(*e) : nullptr;
+}
+
+glm::vec3 Physics::gravity() {
+  PhysicsWorld* w = world();
+  return w ? w->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
+}
+
+void Physics::SetGravity(const glm::vec3& g) {
+  if (PhysicsWorld* w = world()) w->SetGravity(g);
+}
+
+void PhysicsWorldHost::Awake() {
+  if (PhysicsWorld::For(sceneObject().engine())) {
+    Log::Warning("PhysicsWorldHost: the engine already has a physics world; this host adds none");
+    return;
+  }
+  world_ = std::make_unique<PhysicsWorld>(sceneObject().engine());
+}
+
+void PhysicsWorldHost::OnDestroy() { world_.reset(); }
+
+}  // namespace platform
