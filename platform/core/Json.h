@@ -1,6 +1,8 @@
 #pragma once
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@ inline bool Fail(std::string& error, const std::string& path, const char* expect
   error = "field '" + (path.empty() ? std::string("<root>") : path) + "' should be " + expected;
   return false;
 }
+inline bool IntegerEquals(const nlohmann::json& j, long long value) {
+  if (j.is_number_unsigned()) return value >= 0 && j.get<unsigned long long>() == static_cast<unsigned long long>(value);
+  return j.get<long long>() == value;
+}
 }  // namespace detail
 
 template <class T>
@@ -46,19 +52,42 @@ bool FromJson(const nlohmann::json& j, T& out, std::string& error, const std::st
         return detail::Fail(error, path, "one of the enumeration's names");
       }
     }
-    if (j.is_number_integer()) return out = static_cast<T>(j.get<long long>()), true;
+    if (j.is_number_integer()) {
+      if constexpr (boost::describe::has_describe_enumerators<T>::value) {
+        // A number must still name one of the values, as a name must.
+        bool found = false;
+        boost::mp11::mp_for_each<boost::describe::describe_enumerators<T>>([&](auto D) {
+          if (!found && detail::IntegerEquals(j, static_cast<long long>(D.value))) out = D.value, found = true;
+        });
+        if (found) return true;
+        return detail::Fail(error, path, "one of the enumeration's names");
+      } else {
+        return out = static_cast<T>(j.get<long long>()), true;
+      }
+    }
     return detail::Fail(error, path, "an enumeration name or number");
   } else if constexpr (std::is_integral_v<T>) {
     if (j.is_number_integer()) {
-      long long v = j.get<long long>();
-      if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-        return detail::Fail(error, path, "an integer in range");
-      return out = static_cast<T>(v), true;
+      // Large non-negative numbers are stored unsigned: read as signed they would wrap.
+      const bool isUnsigned = j.is_number_unsigned();
+      const unsigned long long u = isUnsigned ? j.get<unsigned long long>() : 0;
+      const long long v = isUnsigned ? 0 : j.get<long long>();
+      const auto max = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+      const bool inRange = isUnsigned ? u <= max
+                           : v >= 0   ? static_cast<unsigned long long>(v) <= max
+                                      : std::is_signed_v<T> && v >= static_cast<long long>(std::numeric_limits<T>::min());
+      if (!inRange) return detail::Fail(error, path, "an integer in range");
+      return out = isUnsigned ? static_cast<T>(u) : static_cast<T>(v), true;
     }
     return detail::Fail(error, path, "an integer");
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (j.is_number()) return out = j.get<T>(), true;
+    if (j.is_number()) {
+      const double v = j.get<double>();
+      // Converting a double beyond the type's range is undefined.
+      if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max())))
+        return detail::Fail(error, path, "a number in range");
+      return out = static_cast<T>(v), true;
+    }
     return detail::Fail(error, path, "a number");
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string()) return out = j.get<std::string>(), true;
