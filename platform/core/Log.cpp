@@ -48,7 +48,10 @@ StackError::StackError(const std::string& message)
 
 void Log::Info(std::string_view message) { Write(LogType::Log, message); }
 void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogType::Error, message, CurrentStackTrace(1)); }
+// Resolving a stack costs milliseconds; only listeners read it for plain errors.
+void Log::Error(std::string_view message) {
+  Write(LogType::Error, message, State().received.ListenerCount() > 0 ? CurrentStackTrace(1) : std::string());
+}
 
 void Log::Exception(const std::exception& e) {
   if (auto* se = dynamic_cast<const StackError*>(&e))

@@ -4,6 +4,10 @@
 #include <fstream>
 
 #include "app/KeelhartApp.h"
+#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/FrameRate.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -34,6 +38,46 @@ TEST(AppTest, HeadlessThreeFramesReportOnEmptyDataFolder) {
                                      "KeelhartLevelsController", "KeelhartMoneyController", "KeelhartGameTime",
                                      "KeelhartRateApp", "KeelhartMoneySkinController", "KeelhartProgressSkinController"));
   EXPECT_FALSE(report["buildInfo"].get<std::string>().empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AppTest, BrokenPrefsAndSettingsAreReportedAndReplacedByDefaults) {
+  auto dir = TempDir("broken");
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "prefs.sqlite") << "this is not a database, it is a shipwreck";
+  std::filesystem::create_directories(dir / "assets" / "settings");
+  std::ofstream(dir / "assets" / "settings" / "BuildModeSettings.json") << "{\"_mode\": ";
+  std::ofstream(dir / "assets" / "settings" / "FrameRateSettings.json") << "{\"defaultFPSIOS\": \"sixty\"}";
+  const auto previousAssets = platform::Application::assetsPath();
+  platform::Application::SetAssetsPath(dir / "assets");
+  CorvaneTools::services::BuildModeSettings::Reload();
+  CorvaneTools::services::FrameRateSettings::Reload();
+
+  std::vector<std::string> errors;
+  auto token = platform::Log::messageReceived().Subscribe([&](const std::string& m, const std::string&, platform::LogType t) {
+    if (t == platform::LogType::Error) errors.push_back(m);
+  });
+  Keelhart::app::AppOptions o;
+  o.headless = true;
+  o.frames = 2;
+  o.dataDir = (dir / "data").string();
+  EXPECT_EQ(Keelhart::app::RunKeelhart(o), 0);
+  platform::Log::messageReceived().Unsubscribe(token);
+  platform::Application::SetAssetsPath(previousAssets);
+  CorvaneTools::services::BuildModeSettings::Reload();
+  CorvaneTools::services::FrameRateSettings::Reload();
+
+  auto mentions = [&](const std::string& what) {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(mentions((dir / "data" / "prefs.sqlite").string()));
+  EXPECT_TRUE(mentions("BuildModeSettings.json"));
+  EXPECT_TRUE(mentions("FrameRateSettings.json"));
+  // The unreadable store was kept beside the new one, with its bytes.
+  int kept = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir / "data"))
+    if (f.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) ++kept;
+  EXPECT_EQ(kept, 1);
   std::filesystem::remove_all(dir);
 }
 
