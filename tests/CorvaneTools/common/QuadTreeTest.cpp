@@ -331,6 +331,56 @@ TEST(QuadTree, DebugDrawSendsEdgesAndCrossesThroughTheTransform)
     EXPECT_EQ(lines.size(), 2u);
 }
 
+TEST(Pool, CreatesUpFrontThenReusesLastReturnedFirst)
+{
+    int created = 0;
+    Pool<int> pool(2, [&created] { return std::make_unique<int>(created++); });
+    EXPECT_EQ(pool.totalItemsCount(), 2);
+    int* a = pool.Get();
+    int* b = pool.Get();
+    int* c = pool.Get(); // none idle: a new one
+    EXPECT_EQ(pool.totalItemsCount(), 3);
+    EXPECT_EQ(*c, 2);
+    pool.Return(a);
+    pool.Return(b);
+    EXPECT_EQ(pool.Get(), b);
+    EXPECT_EQ(pool.Get(), a);
+    EXPECT_EQ(pool.totalItemsCount(), 3);
+}
+
+struct TaggedNode : QuadTreeNode<Point> {
+    using QuadTreeNode::QuadTreeNode;
+    int inits = 0;
+    void Init(glm::vec2 center, float halfWidth) override
+    {
+        ++inits;
+        QuadTreeNode::Init(center, halfWidth);
+    }
+};
+
+class TaggedTree : public QuadTree<Point, TaggedNode> {
+public:
+    TaggedTree() : QuadTree(1, 8, 3) {}
+    glm::vec2 GetPos(const Point& item) const override { return item.pos; }
+    bool Contains(const Node& node, const Point& item) const override { return node.Contains(item.pos); }
+};
+
+TEST(QuadTree, CustomNodesComeFromThePoolAndAreInitialisedOnEachUse)
+{
+    TaggedTree tree;
+    EXPECT_EQ(tree.nodesPool().totalItemsCount(), 3);
+    tree.Add({1, {5, 5}});
+    auto* root = dynamic_cast<TaggedNode*>(tree.root());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->inits, 1);
+    EXPECT_GE(root->items.capacity(), 8u);
+    tree.Clear(); // the root goes back to the pool last, so it is the next one out
+    tree.Add({2, {-6, 2}});
+    EXPECT_EQ(tree.root(), root);
+    EXPECT_EQ(root->inits, 2);
+    EXPECT_FLOAT_EQ(root->halfWidth, 4 + 6 * 1.97f);
+}
+
 TEST(QuadTree, CloseItemsMatchABruteForceScan)
 {
     std::mt19937 random(42);
