@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,20 @@ struct Stmt {
   ~Stmt() { sqlite3_finalize(s); }
   explicit operator bool() const { return s != nullptr; }
 };
+
+// A free name beside the unusable file: two failures within a second must not overwrite each other.
+fs::path AsideName(const fs::path& file) {
+  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  fs::path base = file;
+  base += ".corrupt-" + std::to_string(stamp);
+  fs::path aside = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-journal", ec); ++n) {
+    aside = base;
+    aside += "-" + std::to_string(n);
+  }
+  return aside;
+}
 }  // namespace
 
 struct KeyValueStore::Row {
@@ -33,55 +48,61 @@ struct KeyValueStore::Row {
 };
 
 KeyValueStore::KeyValueStore(const fs::path& file) : file_(file) {
-  if (Open(file)) return;
-  // Keep the unusable file for inspection and start over beside it.
+  std::string why;
+  const OpenResult result = Open(file, why);
+  if (result == OpenResult::Ok) return;
+  // Only a file that is not a database is moved aside; a busy, locked or unreachable one is left
+  // alone, or a second copy of the game would take the player's store away.
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count();
-    fs::path aside = file;
-    aside += ".corrupt-" + std::to_string(stamp);
+  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec)) {
+    const fs::path aside = AsideName(file);
     fs::rename(file, aside, ec);
     if (!ec) {
-      Log::Error("Key-value store " + file.string() + " was unreadable; kept as " + aside.string() +
+      // A journal left by the broken file would be played back into the new one.
+      fs::path journal = file;
+      journal += "-journal";
+      std::error_code journalEc;
+      if (fs::exists(journal, journalEc)) fs::rename(journal, fs::path(aside) += "-journal", journalEc);
+      Log::Error("Key-value store " + file.string() + " was unreadable (" + why + "); kept as " + aside.string() +
                  " and replaced with defaults");
-      if (Open(file)) return;
+      if (Open(file, why) == OpenResult::Ok) return;
+    } else {
+      why = "cannot move it aside: " + ec.message();
     }
   }
-  Log::Error("Key-value store " + file.string() + " cannot be opened; settings are kept in memory for this run");
+  Log::Error("Key-value store " + file.string() + " cannot be opened (" + why +
+             "); settings are kept in memory for this run");
   OpenInMemory();
 }
 
 KeyValueStore::~KeyValueStore() { sqlite3_close(db_); }
 
-bool KeyValueStore::Open(const fs::path& file) {
+KeyValueStore::OpenResult KeyValueStore::Open(const fs::path& file, std::string& why) {
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  why.clear();
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+  int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db_, 200);
+    // Reading the schema is what exposes a file that is not a database.
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
   }
-  sqlite3_busy_timeout(db_, 200);
-  // Reading the schema is what exposes a file that is not a database.
-  char* err = nullptr;
-  bool ok = sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) == SQLITE_OK;
-  if (ok) {
+  if (rc == SQLITE_OK) {
     Stmt check(db_, "PRAGMA quick_check");
-    ok = check && sqlite3_step(check.s) == SQLITE_ROW &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0))) == "ok";
+    rc = check ? sqlite3_step(check.s) : sqlite3_errcode(db_);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* verdict = sqlite3_column_text(check.s, 0);
+      if (verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok") return OpenResult::Ok;
+      why = verdict ? reinterpret_cast<const char*>(verdict) : "failed its integrity check";
+      rc = SQLITE_CORRUPT;
+    }
   }
-  if (err) {
-    Log::Warning(std::string("Key-value store ") + file.string() + ": " + err);
-    sqlite3_free(err);
-  }
-  if (!ok) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  return ok;
+  if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotADatabase : OpenResult::Unavailable;
 }
 
 void KeyValueStore::OpenInMemory() {
@@ -102,7 +123,10 @@ std::optional<KeyValueStore::Row> KeyValueStore::Read(const std::string& key) co
 
 void KeyValueStore::Write(const std::string& key, int type, long long i, double f, const std::string* s) {
   Stmt st(db_, "INSERT OR REPLACE INTO prefs (key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)");
-  if (!st) return;
+  if (!st) {
+    Log::Error("Key-value store " + file_.string() + ": cannot write '" + key + "': " + sqlite3_errmsg(db_));
+    return;
+  }
   sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st.s, 2, type);
   sqlite3_bind_int64(st.s, 3, i);

@@ -13,8 +13,9 @@ namespace platform {
 class KeyValueStore {
  public:
   /// Opens (or creates) the store. A file that is not a usable database is reported with its
-  /// path, moved aside (nothing is deleted) and replaced by an empty store; when even that fails
-  /// the store lives in memory for this run.
+  /// path, moved aside (nothing is deleted) and replaced by an empty store. When the file cannot be
+  /// reached (locked by another program, an unusable folder) or even the replacement fails, it is
+  /// left alone and the store lives in memory for this run.
   explicit KeyValueStore(const std::filesystem::path& file);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
@@ -35,7 +36,9 @@ class KeyValueStore {
   [[nodiscard]] bool inMemory() const { return inMemory_; }
 
  private:
-  bool Open(const std::filesystem::path& file);
+  enum class OpenResult { Ok, NotADatabase, Unavailable };
+  /// On failure `why` says what went wrong.
+  OpenResult Open(const std::filesystem::path& file, std::string& why);
   void OpenInMemory();
   struct Row;
   [[nodiscard]] std::optional<Row> Read(const std::string& key) const;

@@ -18,15 +18,17 @@ bool LoadSettingsFile(const std::filesystem::path& path, T& out) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!std::filesystem::is_regular_file(path, ec) || !in) {
     Log::Error("Settings file " + path.string() + " cannot be read; using defaults");
     return false;
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (j.is_discarded()) {
-    Log::Error("Settings file " + path.string() + " is not valid JSON; using defaults");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::exception& e) {
+    Log::Error("Settings file " + path.string() + " is not valid JSON (" + e.what() + "); using defaults");
     return false;
   }
   T loaded = out;

@@ -103,7 +103,7 @@ TEST_F(SettingsTest, ABadFileIsReportedWithItsPathAndTheFaultAndGivesTheDefaults
     const char* fault;
   };
   const Case cases[] = {
-      {R"({"volume": 0.5,)", "not valid JSON"},
+      {R"({"volume": 0.5,)", "not valid JSON (["},
       {"", "not valid JSON"},
       {"\xff\xfe\x00garbage"sv, "not valid JSON"},
       {"[1, 2]", "'<root>' should be an object"},
@@ -138,7 +138,7 @@ TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsReported) {
   LogCapture log;
   std::filesystem::create_directories(Settings::path());
   EXPECT_EQ(Settings::instance(), GameSettings{});
-  EXPECT_NE(log.Find({Settings::path().string()}, LogType::Error), nullptr);
+  EXPECT_NE(log.Find({Settings::path().string(), "cannot be read"}, LogType::Error), nullptr);
 }
 
 TEST(Json, DescribedValuesRoundTrip) {
