@@ -224,7 +224,9 @@ TEST(Routines, ARoutineStopsWhenItsObjectIsDestroyedOrDeactivated) {
         co_await NextFrame{};
       }
     };
-    RoutineHandle h = host->StartRoutine(ticker());
+    // The component's routine is stopped while suspended inside a nested one.
+    auto nested = [&ticker]() -> Routine { co_await ticker(); };
+    RoutineHandle h = host->StartRoutine(nested());
     RoutineHandle engineWide = engine.RunRoutine(ticker());
     engine.Frame();
     EXPECT_EQ(ticks, 4);
