@@ -67,13 +67,18 @@ class ViewControllerBase : public platform::Component {
 template <class T>
 class ViewController : public ViewControllerBase {
  public:
-  ViewController() { instance = static_cast<T*>(this); }
+  ViewController() { instance_ = this; }
   ~ViewController() override {
-    if (instance == static_cast<T*>(this)) instance = nullptr;
+    if (instance_ == this) instance_ = nullptr;
   }
-  static inline T* instance = nullptr;
+  /// The latest constructed instance. Kept as the base and cast on reading: during the
+  /// constructor the object is not yet a T.
+  static T* instance() { return static_cast<T*>(instance_); }
   /// The instance: an existing T under the root, or a new one on "ViewControllers/<T>".
   static T* EnsureInstance();
+
+ private:
+  static inline ViewController* instance_ = nullptr;
 };
 
 }  // namespace CorvaneTools::ECSGame

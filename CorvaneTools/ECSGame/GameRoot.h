@@ -179,11 +179,14 @@ T* ViewControllerBase::GetViewController() {
 
 template <class T>
 T* ViewController<T>::EnsureInstance() {
-  if (instance) return instance;
+  if (instance_) return instance();
   GameRoot* r = GameRoot::instance;
   if (!r) return nullptr;
   platform::SceneObject& rootObject = r->sceneObject();
-  if (auto* found = rootObject.GetComponentInChildren<T>(true)) return instance = found;
+  if (auto* found = rootObject.GetComponentInChildren<T>(true)) {
+    instance_ = found;
+    return found;
+  }
   platform::SceneObject* holder = rootObject.FindChild("ViewControllers");
   if (!holder) {
     holder = platform::SceneObject::Create("ViewControllers", &rootObject);
@@ -192,7 +195,7 @@ T* ViewController<T>::EnsureInstance() {
   platform::SceneObject* own = platform::SceneObject::Create(platform::ecs::detail::DerivedTypeName<T>(), holder);
   own->transform().ResetLocal();
   own->AddComponent<T>();
-  return instance;
+  return instance();
 }
 
 template <class T, class... Bases>

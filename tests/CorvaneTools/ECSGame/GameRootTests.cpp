@@ -153,8 +153,8 @@ TEST_F(GameRootTest, AutosaveFirstFrameThenEverySixtySecondsOfGameTime) {
   EXPECT_EQ(root->saves, 3);
   engine->SetApplicationPaused(false);
   EXPECT_EQ(root->saves, 3);
-  engine->Quit();
-  EXPECT_EQ(root->saves, 4);
+  engine->Quit();  // destroys the root
+  EXPECT_EQ(TestRoot::allSaves, 4);
 }
 
 TEST_F(GameRootTest, DevelopSwitchesOffLoadAndSaveOnlyInDevelop) {

@@ -24,7 +24,12 @@ class TestRoot : public GameRootT<TestRoot> {
   static inline std::function<void(ControllerList&)> declare;
   static inline std::function<void(ViewControllerList&)> declareViews;
   int saves = 0;
-  void Save() override { ++saves; }
+  /// Saves of every root, readable after the root is gone.
+  static inline int allSaves = 0;
+  void Save() override {
+    ++saves;
+    ++allSaves;
+  }
 
  protected:
   void DeclareControllers(ControllerList& list) override {
@@ -40,6 +45,7 @@ class RootFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ecs::World::SetActive(&world);
+    TestRoot::allSaves = 0;
     dataDir = std::filesystem::temp_directory_path() /
               ("kh-test-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
