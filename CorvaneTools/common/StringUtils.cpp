@@ -1,5 +1,7 @@
 #include "CorvaneTools/common/StringUtils.h"
 
+#include "platform/core/Clipboard.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -146,5 +148,9 @@ std::string StringUtils::ToCrLf(std::string_view text)
 {
     return WithLineEndings(text, "\r\n");
 }
+
+void StringUtils::CopyToClipboard(const std::string& text) { platform::Clipboard::SetText(text); }
+
+std::optional<std::string> StringUtils::PasteFromClipboard() { return platform::Clipboard::GetText(); }
 
 } // namespace CorvaneTools

@@ -30,6 +30,11 @@ public:
     /// The lines of text (split at "\n", trailing "\r" stripped) joined with lineEndings.
     static std::string WithLineEndings(std::string_view text, std::string_view lineEndings);
     static std::string ToCrLf(std::string_view text);
+
+    /// Puts the text on the platform's clipboard.
+    static void CopyToClipboard(const std::string& text);
+    /// The clipboard's text; none when nothing can be pasted.
+    static std::optional<std::string> PasteFromClipboard();
 };
 
 } // namespace CorvaneTools

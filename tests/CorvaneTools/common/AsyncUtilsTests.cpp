@@ -70,3 +70,12 @@ TEST(PrefabsListTest, ReusesHiddenItemsAndNeverDestroysThem) {
 }
 
 }  // namespace
+
+#include "CorvaneTools/common/StringUtils.h"
+
+namespace {
+TEST(StringUtilsClipboardTest, CopyThenPasteHeadless) {
+  CorvaneTools::StringUtils::CopyToClipboard("balance\nline 2");
+  EXPECT_EQ(CorvaneTools::StringUtils::PasteFromClipboard(), std::optional<std::string>("balance\nline 2"));
+}
+}  // namespace
