@@ -45,10 +45,24 @@ class SparseSet {
   bool sorted_ = true;
 };
 
-/// Values of one component type, packed by slot.
+/// Values of one component type, packed by slot. A default-constructed pool is a placeholder for
+/// a type that has no pool (yet): it finds nothing.
 class ComponentPool {
  public:
+  ComponentPool() = default;
   ComponentPool(size_t size, size_t align) : data_(align), size_(size) {}
+
+  [[nodiscard]] bool IsCreated() const noexcept { return size_ != 0; }
+  /// T must be the type the pool was created for.
+  template <class T>
+  [[nodiscard]] T* FindAs(Entity e) noexcept {
+    const int32_t slot = set_.Find(e);
+    return slot < 0 ? nullptr : &At<T>(slot);
+  }
+  template <class T>
+  [[nodiscard]] T& At(int32_t slot) noexcept {
+    return reinterpret_cast<T*>(data_.data())[slot];
+  }
 
   [[nodiscard]] std::byte* Find(Entity e) noexcept {
     const int32_t slot = set_.Find(e);
@@ -66,14 +80,17 @@ class ComponentPool {
  private:
   SparseSet set_;
   AlignedBytes data_;
-  size_t size_;
+  size_t size_ = 0;
 };
 
-/// The dynamic buffers of one element type, one byte array per entity.
+/// The dynamic buffers of one element type, one byte array per entity. A default-constructed
+/// pool is a placeholder that finds nothing.
 class BufferPool {
  public:
+  BufferPool() = default;
   BufferPool(size_t elementSize, size_t align) : elementSize_(elementSize), align_(align) {}
 
+  [[nodiscard]] bool IsCreated() const noexcept { return elementSize_ != 0; }
   [[nodiscard]] AlignedBytes* Find(Entity e) noexcept {
     const int32_t slot = set_.Find(e);
     return slot < 0 ? nullptr : &buffers_[size_t(slot)];
@@ -90,8 +107,8 @@ class BufferPool {
  private:
   SparseSet set_;
   std::vector<AlignedBytes> buffers_;
-  size_t elementSize_;
-  size_t align_;
+  size_t elementSize_ = 0;
+  size_t align_ = 1;
 };
 
 }  // namespace platform::ecs::detail

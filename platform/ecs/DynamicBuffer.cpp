@@ -7,7 +7,7 @@ namespace platform::ecs::detail {
 bool BufferHandle::IsCreated() const {
   if (!manager_ || life_.expired()) return false;
   const auto at = static_cast<size_t>(type_);
-  return at < manager_->buffers_.size() && manager_->buffers_[at] && manager_->buffers_[at]->Find(entity_);
+  return at < manager_->buffers_.size() && manager_->buffers_[at].Find(entity_);
 }
 
 AlignedBytes& BufferHandle::Storage() const {

@@ -8,7 +8,11 @@ namespace {
 
 const TypeDescriptor& Descriptor(TypeIndex type) { return TypeRegistry::Get(type); }
 
-std::string Label(Entity e) { return e.ToString(); }
+void CheckSize(const ComponentValue& value, const TypeDescriptor& type) {
+  if (value.bytes().size() != type.size)
+    throw StoreError("ComponentValue of " + type.name + " has " + std::to_string(value.bytes().size()) +
+                     " bytes, expected " + std::to_string(type.size));
+}
 
 }  // namespace
 
@@ -31,10 +35,8 @@ Entity EntityManager::CreateEntity() {
 
 void EntityManager::DestroyEntity(Entity e) {
   CheckStructural(e, "", "destroy");
-  for (auto& pool : components_)
-    if (pool) pool->Remove(e);
-  for (auto& pool : buffers_)
-    if (pool) pool->Remove(e);
+  for (auto& pool : components_) pool.Remove(e);
+  for (auto& pool : buffers_) pool.Remove(e);
   versions_[size_t(e.index)] = -e.version;
   // An index whose version cannot grow any more is retired rather than reused, so that no later
   // entity can share a handle with an old one.
@@ -47,7 +49,7 @@ void EntityManager::DestroyEntities(std::span<const Entity> entities) {
   std::vector<Entity> sorted(entities.begin(), entities.end());
   std::sort(sorted.begin(), sorted.end());
   if (auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
-    throw StoreError("DestroyEntities: " + Label(*twice) + " is listed twice; nothing was destroyed");
+    throw StoreError("DestroyEntities: " + twice->ToString() + " is listed twice; nothing was destroyed");
   for (Entity e : entities) DestroyEntity(e);
 }
 
@@ -60,9 +62,9 @@ std::vector<Entity> EntityManager::GetAllEntities() const {
 }
 
 bool EntityManager::HasComponent(Entity e, TypeIndex type) const {
+  if (const detail::SparseSet* set = SetOf(type)) return set->Contains(e);
   if (!TypeRegistry::IsValid(type)) throw StoreError("Unknown type index " + std::to_string(type));
-  const detail::SparseSet* set = SetOf(type);
-  return set && set->Contains(e);
+  return false;
 }
 
 ComponentValue EntityManager::GetComponentData(Entity e, TypeIndex type) const {
@@ -76,20 +78,19 @@ void EntityManager::SetComponentData(Entity e, const ComponentValue& value) {
   const TypeDescriptor& descriptor = Descriptor(value.type);
   std::byte* at = FindComponent(e, value.type);
   if (!at) ThrowMissing(e, descriptor.name, "set");
-  // Checked only after the entity: a missing component is the likelier fault to report.
-  const ComponentValue checked(value.type, value.bytes());
-  std::memcpy(at, checked.bytes().data(), descriptor.size);
+  CheckSize(value, descriptor);
+  std::memcpy(at, value.bytes().data(), descriptor.size);
 }
 
 void EntityManager::AddComponentData(Entity e, const ComponentValue& value) {
   const TypeDescriptor& descriptor = Descriptor(value.type);
-  const ComponentValue checked(value.type, value.bytes());
+  CheckSize(value, descriptor);
   std::byte* at = FindComponent(e, value.type);
   if (!at) {
     AddZero(e, value.type);
     at = FindComponent(e, value.type);
   }
-  std::memcpy(at, checked.bytes().data(), descriptor.size);
+  std::memcpy(at, value.bytes().data(), descriptor.size);
 }
 
 bool EntityManager::RemoveComponent(Entity e, TypeIndex type) {
@@ -98,8 +99,8 @@ bool EntityManager::RemoveComponent(Entity e, TypeIndex type) {
   const detail::SparseSet* set = SetOf(type);
   if (!set || !set->Contains(e)) return false;
   CheckStructural(e, descriptor.name, "remove");
-  if (descriptor.isBuffer) return buffers_[size_t(type)]->Remove(e);
-  return components_[size_t(type)]->Remove(e);
+  if (descriptor.isBuffer) return buffers_[size_t(type)].Remove(e);
+  return components_[size_t(type)].Remove(e);
 }
 
 std::vector<TypeIndex> EntityManager::GetComponentTypes(Entity e) const {
@@ -107,8 +108,8 @@ std::vector<TypeIndex> EntityManager::GetComponentTypes(Entity e) const {
   std::vector<TypeIndex> types;
   const size_t count = std::max(components_.size(), buffers_.size());
   for (size_t i = 0; i < count; ++i) {
-    const bool has = (i < components_.size() && components_[i] && components_[i]->Set().Contains(e)) ||
-                     (i < buffers_.size() && buffers_[i] && buffers_[i]->Set().Contains(e));
+    const bool has = (i < components_.size() && components_[i].Set().Contains(e)) ||
+                     (i < buffers_.size() && buffers_[i].Set().Contains(e));
     if (has) types.push_back(TypeIndex(i));
   }
   return types;
@@ -123,9 +124,12 @@ void EntityManager::SetBufferBytes(Entity e, TypeIndex type, std::span<const std
   const TypeDescriptor& descriptor = Descriptor(type);
   if (!descriptor.isBuffer)
     throw StoreError(descriptor.name + " is a component type, not a buffer element type");
-  if (bytes.size() % descriptor.size != 0 || bytes.size() / descriptor.size > size_t(INT_MAX))
-    throw StoreError("Buffer of " + descriptor.name + " for " + Label(e) + ": " + std::to_string(bytes.size()) +
+  if (bytes.size() % descriptor.size != 0)
+    throw StoreError("Buffer of " + descriptor.name + " for " + e.ToString() + ": " + std::to_string(bytes.size()) +
                      " bytes is not a whole number of " + std::to_string(descriptor.size) + "-byte elements");
+  if (bytes.size() / descriptor.size > size_t(INT_MAX))
+    throw StoreError("Buffer of " + descriptor.name + " for " + e.ToString() + ": " +
+                     std::to_string(bytes.size() / descriptor.size) + " elements is more than a buffer can hold");
   CheckAlive(e, descriptor.name, "set the buffer");
   detail::BufferPool& pool = EnsureBufferPool(type);
   detail::AlignedBytes* storage = pool.Find(e);
@@ -141,13 +145,18 @@ std::vector<Entity> EntityManager::GetEntitiesWith(std::span<const TypeIndex> ty
   const detail::SparseSet* smallest = nullptr;
   std::vector<const detail::SparseSet*> sets;
   sets.reserve(types.size());
+  bool missing = false;
   for (TypeIndex type : types) {
-    if (!TypeRegistry::IsValid(type)) throw StoreError("Unknown type index " + std::to_string(type));
     const detail::SparseSet* set = SetOf(type);
-    if (!set || set->Size() == 0) return {};
+    if (!set) {
+      if (!TypeRegistry::IsValid(type)) throw StoreError("Unknown type index " + std::to_string(type));
+      missing = true;
+      continue;
+    }
     if (!smallest || set->Size() < smallest->Size()) smallest = set;
     sets.push_back(set);
   }
+  if (missing || smallest->Size() == 0) return {};
   std::vector<Entity> found;
   smallest->AppendSorted(found);
   if (sets.size() > 1)
@@ -160,10 +169,10 @@ std::vector<Entity> EntityManager::GetEntitiesWith(std::span<const TypeIndex> ty
 void EntityManager::AddZero(Entity e, TypeIndex type) {
   const TypeDescriptor& descriptor = Descriptor(type);
   CheckAlive(e, descriptor.name, "add");
-  detail::ComponentPool& pool = EnsureComponentPool(type);
-  if (pool.Find(e)) return;
+  if (FindComponent(e, type)) return;
+  // Checked before a pool is made: making one moves the others, which ForEach is holding.
   CheckStructural(e, descriptor.name, "add");
-  pool.Insert(e);
+  EnsureComponentPool(type).Insert(e);
 }
 
 void EntityManager::AddEmptyBuffer(Entity e, TypeIndex type) {
@@ -180,9 +189,9 @@ void EntityManager::AddEmptyBuffer(Entity e, TypeIndex type) {
 
 detail::AlignedBytes& EntityManager::BufferStorage(Entity e, TypeIndex type) {
   const auto at = static_cast<uint32_t>(type);
-  if (at < buffers_.size() && buffers_[at])
-    if (detail::AlignedBytes* bytes = buffers_[at]->Find(e)) return *bytes;
-  ThrowMissingBuffer(e, Descriptor(type).name, "access");
+  if (at < buffers_.size())
+    if (detail::AlignedBytes* bytes = buffers_[at].Find(e)) return *bytes;
+  ThrowMissingBuffer(e, Descriptor(type).name, "access the buffer");
 }
 
 detail::ComponentPool* EntityManager::ComponentPoolForEach(TypeIndex type) {
@@ -190,41 +199,47 @@ detail::ComponentPool* EntityManager::ComponentPoolForEach(TypeIndex type) {
   const TypeDescriptor& descriptor = Descriptor(type);
   if (descriptor.isBuffer)
     throw StoreError("ForEach over " + descriptor.name + ": it is a buffer element type, not a component type");
-  return size_t(type) < components_.size() ? components_[size_t(type)].get() : nullptr;
+  const auto at = static_cast<size_t>(type);
+  return at < components_.size() && components_[at].IsCreated() ? &components_[at] : nullptr;
 }
 
 detail::ComponentPool& EntityManager::EnsureComponentPool(TypeIndex type) {
-  if (size_t(type) < components_.size() && components_[size_t(type)]) return *components_[size_t(type)];
+  const auto at = static_cast<size_t>(type);
+  if (at < components_.size() && components_[at].IsCreated()) return components_[at];
   const TypeDescriptor& descriptor = Descriptor(type);
   if (descriptor.isBuffer)
     throw StoreError(descriptor.name + " is a buffer element type, not a component type; use AddBuffer");
-  if (size_t(type) >= components_.size()) components_.resize(size_t(type) + 1);
-  components_[size_t(type)] = std::make_unique<detail::ComponentPool>(descriptor.size, descriptor.align);
-  return *components_[size_t(type)];
+  if (at >= components_.size()) {
+    components_.resize(at + 1);
+    componentCount_ = uint32_t(components_.size());
+  }
+  components_[at] = detail::ComponentPool(descriptor.size, descriptor.align);
+  return components_[at];
 }
 
 detail::BufferPool& EntityManager::EnsureBufferPool(TypeIndex type) {
-  if (size_t(type) < buffers_.size() && buffers_[size_t(type)]) return *buffers_[size_t(type)];
+  const auto at = static_cast<size_t>(type);
+  if (at < buffers_.size() && buffers_[at].IsCreated()) return buffers_[at];
   const TypeDescriptor& descriptor = Descriptor(type);
   if (!descriptor.isBuffer)
     throw StoreError(descriptor.name + " is a component type, not a buffer element type");
-  if (size_t(type) >= buffers_.size()) buffers_.resize(size_t(type) + 1);
-  buffers_[size_t(type)] = std::make_unique<detail::BufferPool>(descriptor.size, descriptor.align);
-  return *buffers_[size_t(type)];
+  if (at >= buffers_.size()) buffers_.resize(at + 1);
+  buffers_[at] = detail::BufferPool(descriptor.size, descriptor.align);
+  return buffers_[at];
 }
 
 const detail::SparseSet* EntityManager::SetOf(TypeIndex type) const {
   const auto at = static_cast<size_t>(type);
-  if (at < components_.size() && components_[at]) return &components_[at]->Set();
-  if (at < buffers_.size() && buffers_[at]) return &buffers_[at]->Set();
+  if (at < components_.size() && components_[at].IsCreated()) return &components_[at].Set();
+  if (at < buffers_.size() && buffers_[at].IsCreated()) return &buffers_[at].Set();
   return nullptr;
 }
 
 void EntityManager::CheckAlive(Entity e, std::string_view typeName, std::string_view action) const {
   if (Exists(e)) return;
-  std::string message = Label(e) + (e.IsNull() ? " is the null entity" : " does not exist");
-  message += "; cannot " + std::string(action);
-  if (!typeName.empty()) message += " " + std::string(typeName);
+  std::string message = e.ToString();
+  message.append(e.IsNull() ? " is the null entity" : " does not exist").append("; cannot ").append(action);
+  if (!typeName.empty()) message.append(" ").append(typeName);
   throw StoreError(message);
 }
 
@@ -232,25 +247,25 @@ void EntityManager::CheckStructural(Entity e, std::string_view typeName, std::st
   CheckAlive(e, typeName, action);
   if (iterating_ == 0) return;
   std::string message = "Cannot " + std::string(action);
-  if (!typeName.empty()) message += " " + std::string(typeName) + " on";
-  throw StoreError(message + " " + Label(e) + " inside ForEach: structural changes are not allowed there");
+  if (!typeName.empty()) message.append(" ").append(typeName).append(" of");
+  throw StoreError(message + " " + e.ToString() + " inside ForEach: structural changes are not allowed there");
 }
 
 void EntityManager::ThrowMissing(Entity e, std::string_view typeName, std::string_view action) const {
   CheckAlive(e, typeName, action);
   const TypeDescriptor* type = TypeRegistry::Find(typeName);
   if (type && type->isBuffer)
-    throw StoreError("Cannot " + std::string(action) + " " + std::string(typeName) + " of " + Label(e) +
+    throw StoreError("Cannot " + std::string(action) + " " + std::string(typeName) + " of " + e.ToString() +
                      ": it is a buffer element type, not a component type");
-  throw StoreError(Label(e) + " has no component " + std::string(typeName));
+  throw StoreError(e.ToString() + " has no component " + std::string(typeName));
 }
 
 void EntityManager::ThrowMissingBuffer(Entity e, std::string_view typeName, std::string_view action) const {
-  CheckAlive(e, typeName, action == "access" ? "access the buffer" : std::string(action) + " the buffer");
+  CheckAlive(e, typeName, action);
   const TypeDescriptor* type = TypeRegistry::Find(typeName);
   if (type && !type->isBuffer)
     throw StoreError(std::string(typeName) + " is a component type, not a buffer element type");
-  throw StoreError(Label(e) + " has no buffer " + std::string(typeName));
+  throw StoreError(e.ToString() + " has no buffer " + std::string(typeName));
 }
 
 }  // namespace platform::ecs

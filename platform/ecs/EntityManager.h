@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/ecs/ComponentPool.h"
@@ -50,26 +51,35 @@ class EntityManager {
   }
   template <class T>
   void SetComponentData(Entity e, const T& value) {
-    if (T* at = GetComponentPtr<T>(e)) [[likely]] {
-      *at = value;
-      return;
+    const auto at = static_cast<uint32_t>(TypeRegistry::TryOf<T>());
+    if (at < componentCount_) [[likely]] {
+      detail::ComponentPool& pool = components_[at];
+      if (const int32_t slot = pool.Set().Find(e); slot >= 0) [[likely]] {
+        pool.At<T>(slot) = value;
+        return;
+      }
     }
     ThrowMissing(e, TypeRegistry::NameOf<T>(), "set");
   }
   template <class T>
   [[nodiscard]] T GetComponentData(Entity e) const {
-    if (const T* at = GetComponentPtr<T>(e)) [[likely]]
-      return *at;
+    const auto at = static_cast<uint32_t>(TypeRegistry::TryOf<T>());
+    if (at < componentCount_) [[likely]] {
+      auto& pool = const_cast<detail::ComponentPool&>(components_[at]);
+      if (const int32_t slot = pool.Set().Find(e); slot >= 0) [[likely]]
+        return pool.At<T>(slot);
+    }
     ThrowMissing(e, TypeRegistry::NameOf<T>(), "get");
   }
   /// nullptr when the entity or the component is absent; valid until the next structural change.
   template <class T>
   [[nodiscard]] T* GetComponentPtr(Entity e) noexcept {
-    return reinterpret_cast<T*>(FindComponent(e, TypeRegistry::TryOf<T>()));
+    const auto at = static_cast<uint32_t>(TypeRegistry::TryOf<T>());
+    return at < componentCount_ ? components_[at].template FindAs<T>(e) : nullptr;
   }
   template <class T>
   [[nodiscard]] const T* GetComponentPtr(Entity e) const noexcept {
-    return reinterpret_cast<const T*>(const_cast<EntityManager*>(this)->FindComponent(e, TypeRegistry::TryOf<T>()));
+    return const_cast<EntityManager*>(this)->GetComponentPtr<T>(e);
   }
   /// For a buffer element type: whether the entity has that buffer. False for a dead entity.
   template <class T>
@@ -113,7 +123,7 @@ class EntityManager {
   template <class T>
   [[nodiscard]] DynamicBuffer<T> GetBuffer(Entity e) {
     const TypeIndex type = TypeRegistry::TryOf<T>();
-    if (type < 0) ThrowMissingBuffer(e, TypeRegistry::NameOf<T>(), "get");
+    if (type < 0) ThrowMissingBuffer(e, TypeRegistry::NameOf<T>(), "get the buffer");
     (void)BufferStorage(e, type);
     return DynamicBuffer<T>(*this, life_, e, type);
   }
@@ -146,9 +156,23 @@ class EntityManager {
       pools[i] = ComponentPoolForEach(types[i]);
       if (!pools[i]) return;
     }
-    const std::vector<Entity> entities = GetEntitiesWith(types);
+    // Pools cannot change while f runs, so a pool already in index order is walked in place.
     IterationScope scope(*this);
-    for (Entity e : entities) CallWith<A, B...>(f, e, pools, std::index_sequence_for<B...>{});
+    size_t lead = 0;
+    for (size_t i = 1; i < pools.size(); ++i)
+      if (pools[i]->Set().Size() < pools[lead]->Set().Size()) lead = i;
+    const detail::SparseSet& set = pools[lead]->Set();
+    if (!set.IsSorted()) {
+      for (Entity e : GetEntitiesWith(types)) Visit<A, B...>(f, e, pools, std::index_sequence_for<B...>{});
+      return;
+    }
+    const std::span<const Entity> entities = set.Entities();
+    for (size_t slot = 0; slot < entities.size(); ++slot) {
+      if constexpr (sizeof...(B) == 0)
+        f(entities[slot], pools[0]->template At<A>(int32_t(slot)));
+      else
+        Visit<A, B...>(f, entities[slot], pools, std::index_sequence_for<B...>{});
+    }
   }
 
  private:
@@ -162,23 +186,24 @@ class EntityManager {
     EntityManager& manager;
   };
 
+  /// Calls f when e has every component.
   template <class A, class... B, class F, size_t... I>
-  static void CallWith(F& f, Entity e, const std::array<detail::ComponentPool*, 1 + sizeof...(B)>& pools,
-                       std::index_sequence<I...>) {
-    f(e, *reinterpret_cast<A*>(pools[0]->Find(e)), *reinterpret_cast<B*>(pools[I + 1]->Find(e))...);
+  static void Visit(F& f, Entity e, const std::array<detail::ComponentPool*, 1 + sizeof...(B)>& pools,
+                    std::index_sequence<I...>) {
+    A* a = pools[0]->template FindAs<A>(e);
+    const std::tuple<B*...> others{pools[I + 1]->template FindAs<B>(e)...};
+    if (a && (std::get<I>(others) && ...)) f(e, *a, *std::get<I>(others)...);
   }
 
   [[nodiscard]] std::byte* FindComponent(Entity e, TypeIndex type) noexcept {
     const auto at = static_cast<uint32_t>(type);
-    if (at >= components_.size()) return nullptr;
-    detail::ComponentPool* pool = components_[at].get();
-    return pool ? pool->Find(e) : nullptr;
+    return at < componentCount_ ? components_[at].Find(e) : nullptr;
   }
 
   void AddZero(Entity e, TypeIndex type);
   void AddEmptyBuffer(Entity e, TypeIndex type);
   detail::AlignedBytes& BufferStorage(Entity e, TypeIndex type);
-  /// The pool of a component type for ForEach: nullptr when no entity has it yet; throws for a
+  /// The pool of a component type for ForEach: nullptr when there is none yet; throws for a
   /// buffer element type.
   detail::ComponentPool* ComponentPoolForEach(TypeIndex type);
   detail::ComponentPool& EnsureComponentPool(TypeIndex type);
@@ -192,8 +217,11 @@ class EntityManager {
   std::vector<int32_t> versions_;  // by index: the live version (> 0), or minus the last one when free
   std::vector<int32_t> freeIndices_;
   size_t entityCount_ = 0;
-  std::vector<std::unique_ptr<detail::ComponentPool>> components_;  // by TypeIndex
-  std::vector<std::unique_ptr<detail::BufferPool>> buffers_;        // by TypeIndex
+  // By TypeIndex, held by value to save an indirection on every access. They grow only on a
+  // structural change, which ForEach refuses, so its pool pointers stay valid.
+  std::vector<detail::ComponentPool> components_;
+  uint32_t componentCount_ = 0;  // components_.size() without a division by the pool's size
+  std::vector<detail::BufferPool> buffers_;
   int iterating_ = 0;
   // Lets buffer handles notice that their manager is gone.
   std::shared_ptr<const void> life_ = std::make_shared<char>();

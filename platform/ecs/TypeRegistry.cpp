@@ -43,10 +43,10 @@ std::string ShortTypeName(std::string_view qualified) {
 
 }  // namespace detail
 
-TypeIndex TypeRegistry::Add(TypeDescriptor descriptor, std::atomic<TypeIndex>& slot, bool nameGiven) {
+TypeIndex TypeRegistry::Add(TypeDescriptor descriptor, TypeIndex& slot, bool nameGiven) {
   Catalogue& catalogue = TheCatalogue();
   std::unique_lock lock(catalogue.mutex);
-  if (const TypeIndex raced = slot.load(std::memory_order_acquire); raced >= 0) {
+  if (const TypeIndex raced = slot; raced >= 0) {
     lock.unlock();
     CheckRegistered(raced, descriptor.isBuffer, nameGiven ? std::string_view(descriptor.name) : std::string_view());
     return raced;
@@ -59,7 +59,7 @@ TypeIndex TypeRegistry::Add(TypeDescriptor descriptor, std::atomic<TypeIndex>& s
   descriptor.index = TypeIndex(catalogue.types.size());
   catalogue.types.push_back(std::move(descriptor));
   const TypeIndex index = catalogue.types.back().index;
-  slot.store(index, std::memory_order_release);
+  slot = index;
   return index;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <boost/core/demangle.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/describe/modifiers.hpp>
@@ -39,8 +38,10 @@ struct TypeDescriptor {
 
 namespace detail {
 
+// Plain, not atomic: typed access reads it on every call, and a plain load lets the compiler
+// share one lookup between a get and the set that follows it.
 template <class T>
-inline std::atomic<TypeIndex> typeSlot{-1};
+inline TypeIndex typeSlot = -1;
 
 /// Drops namespace and enclosing-class qualifiers outside template arguments: "a::b::C<d::E>" -> "C<d::E>".
 std::string ShortTypeName(std::string_view qualified);
@@ -71,9 +72,11 @@ std::vector<FieldInfo> DescribeFields() {
 
 }  // namespace detail
 
-/// The process-wide catalogue of component and buffer-element types. Registration is thread-safe;
-/// a type keeps its index for the life of the process. Short names must be unique: registering a
+/// The process-wide catalogue of component and buffer-element types. A type keeps its index for
+/// the life of the process. Types are registered on the main thread, like every store operation;
+/// Get, Find and Count may be called from any thread. Short names must be unique: registering a
 /// second type under a name already taken throws StoreError (pass an explicit shortName then).
+/// Registering a type under the other kind (component, buffer element) also throws.
 class TypeRegistry {
  public:
   /// Registers T as a component type on first call; returns its index.
@@ -90,12 +93,12 @@ class TypeRegistry {
   template <class T>
   static TypeIndex Of() {
     const TypeIndex index = TryOf<T>();
-    return index >= 0 ? index : Component<T>();
+    return index >= 0 ? index : Component<std::remove_cv_t<T>>();
   }
   /// The registered index of T, or -1 when T is not registered; never registers.
   template <class T>
   [[nodiscard]] static TypeIndex TryOf() noexcept {
-    return detail::typeSlot<T>.load(std::memory_order_acquire);
+    return detail::typeSlot<std::remove_cv_t<T>>;
   }
   /// The short name of T: its registered name, or the one it would be registered under.
   template <class T>
@@ -132,7 +135,7 @@ class TypeRegistry {
     return Add(std::move(descriptor), detail::typeSlot<T>, !shortName.empty());
   }
 
-  static TypeIndex Add(TypeDescriptor descriptor, std::atomic<TypeIndex>& slot, bool nameGiven);
+  static TypeIndex Add(TypeDescriptor descriptor, TypeIndex& slot, bool nameGiven);
   static void CheckRegistered(TypeIndex index, bool isBuffer, std::string_view shortName);
 };
 
