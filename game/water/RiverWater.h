@@ -1,0 +1,36 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "game/water/SplinePositioner.h"
+#include "game/water/WaveFields.h"
+#include "platform/core/Component.h"
+
+namespace Keelhart {
+
+/// The river surface: a ribbon along the scene's spline whose height moves in two crossing sine
+/// waves. The same formula runs in the water shader, animated through the properties set each
+/// frame, and here for the floating bodies.
+class RiverWater : public platform::Component, public WaveFields {
+ public:
+  /// River width that normalises the lateral coordinate.
+  float Width = 20;
+  /// Length along the river that makes one unit of the longitudinal coordinate.
+  float Height = 20;
+
+  /// The water height under the horizontal position of `pos`.
+  [[nodiscard]] float GetWaterHeight(const glm::vec3& pos) const;
+  /// The same, for a spline point already found.
+  [[nodiscard]] float GetWaterHeight(const glm::vec3& pos, const SplinePointInfo& info) const;
+  /// Surface normal by central differences; points up and is not normalised again.
+  [[nodiscard]] glm::vec3 GetWaterNormal(const glm::vec3& pos) const;
+  [[nodiscard]] SplinePointInfo GetSplineInfo(const glm::vec3& pos) const;
+  [[nodiscard]] glm::vec3 GetPointOnSpline(const glm::vec3& pos) const;
+  /// True when a positioner with a spline is there to answer queries; without one the queries
+  /// answer for a flat spline point at the origin.
+  [[nodiscard]] static bool CanQuery();
+
+  void Awake() override;
+  void Update() override;
+};
+
+}  // namespace Keelhart

@@ -1,0 +1,53 @@
+#include "game/water/SplinePositioner.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace Keelhart {
+
+SplinePositioner* SplinePositioner::instance = nullptr;
+
+void SplinePositioner::Awake() { instance = this; }
+
+// Cleared so that a destroyed positioner is never reached through the class-wide pointer.
+void SplinePositioner::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+bool SplinePositioner::HasSpline() const { return spline && !spline->curves().empty(); }
+
+float SplinePositioner::GetLength() const { return spline ? spline->Length() : 0.0f; }
+
+glm::vec3 SplinePositioner::GetPositionAtDistance(float distance) const {
+  return spline ? spline->GetSampleAtDistance(distance).location : glm::vec3(0.0f);
+}
+
+SplinePointInfo SplinePositioner::GetPointAtDistance(float distance) const {
+  SplinePointInfo info;
+  if (!spline) return info;
+  const platform::CurveSample s = spline->GetSampleAtDistance(distance);
+  info.position = s.location;
+  info.rotation = s.rotation();
+  info.tangent = s.tangent;
+  info.up = s.up;
+  return info;
+}
+
+SplinePointInfo SplinePositioner::GetClosestPoint(const glm::vec3& point) const {
+  SplinePointInfo info;
+  if (!spline) return info;
+  const platform::CurveSample s = spline->GetProjectionSample(point);
+  info.position = s.location;
+  info.rotation = s.rotation();
+  info.tangent = s.tangent;
+  info.up = s.up;
+  // The spline keeps the running sum of the curve lengths before each curve.
+  info.totalDistance = spline->DistanceToCurve(s.curveIndex) + s.distanceInCurve;
+  return info;
+}
+
+void SplinePositioner::SetPositionAtDistance(platform::SceneObject& targetObject, float distance, bool) const {
+  const SplinePointInfo p = GetPointAtDistance(distance);
+  targetObject.transform().SetPositionAndRotation(p.position, p.rotation);
+}
+
+}  // namespace Keelhart
