@@ -4,6 +4,7 @@
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
 #include "CorvaneTools/ECSGame/GameTime.h"
+#include "CorvaneTools/ECSGame/Save/Serialization.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/FrameRate.h"
 #include "platform/core/Engine.h"
@@ -46,7 +47,7 @@ platform::ecs::EntityManager& GameRoot::manager() const { return ECSUtils::manag
 bool GameRoot::loadOnAwake() const { return loadOnAwakeInDebug || !services::BuildMode::develop(); }
 bool GameRoot::saveOnPauseOrExit() const { return saveOnPauseOrExitInDebug || !services::BuildMode::develop(); }
 
-bool GameRoot::SaveExists() const { return false; }
+bool GameRoot::SaveExists() const { return Serialization::saveExists(); }
 
 Controller* GameRoot::Get(std::type_index type) const {
   auto it = controllersByType_.find(type);
@@ -151,8 +152,10 @@ void GameRoot::ResetWorld() {
   InitWorld([this] { InitDefault(); });
 }
 
-void GameRoot::Save() {}
-bool GameRoot::Load() { return false; }
+void GameRoot::Save() { Serialization::SaveWorld(); }
+bool GameRoot::Load() {
+  return Serialization::TryLoadWorld([this](int versionFrom, int versionTo) { OnNewVersion(versionFrom, versionTo); });
+}
 void GameRoot::OnNewVersion(int, int) {}
 
 void GameRoot::UpdatePlayerLoop(float dt) {

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace CorvaneTools::ECSGame {
+
+/// Whole-file reads and replacements that never leave a half-written file: the bytes go to a
+/// temporary file in the same folder, which is flushed to disk and then renamed over the target.
+class AtomicFile {
+ public:
+  /// False with `error` naming the file and the cause; the old file is then untouched.
+  static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error);
+  /// None with `error` set when the file cannot be read or is larger than maxBytes.
+  static std::optional<std::vector<uint8_t>> ReadAll(const std::filesystem::path& path, std::string& error,
+                                                     uint64_t maxBytes = kMaxReadBytes);
+  /// The temporary file that Replace writes first.
+  static std::filesystem::path TemporaryFor(const std::filesystem::path& target);
+
+  /// Runs after the temporary file is on disk and before the rename; tests make it stop the
+  /// process there to stand for a crash.
+  static inline std::function<void(const std::filesystem::path& temporary)> beforeRenameForTests;
+
+  static constexpr uint64_t kMaxReadBytes = uint64_t(1) << 30;
+};
+
+}  // namespace CorvaneTools::ECSGame

@@ -1,0 +1,15 @@
+#include "CorvaneTools/ECSGame/Save/SerializableVectors.h"
+
+#include "CorvaneTools/ECSGame/Save/UnversionedValue.h"
+
+namespace CorvaneTools::ECSGame {
+
+std::string SerializableVector2::ToString() const {
+  return "[" + PrimitiveToString(x) + ", " + PrimitiveToString(y) + "]";
+}
+
+std::string SerializableVector3::ToString() const {
+  return "[" + PrimitiveToString(x) + ", " + PrimitiveToString(y) + ", " + PrimitiveToString(z) + "]";
+}
+
+}  // namespace CorvaneTools::ECSGame
