@@ -1,0 +1,478 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GpuHandles.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Window.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Attribute locations shared by every shader (see assets/shaders/README.md).
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent = 3, kColor = 4, kInstancePosSize = 5, kInstanceColor = 6 };
+
+bool OutsideFrustum(const Bounds& b, const glm::mat4& viewProj) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec4 c = viewProj * glm::vec4(corner, 1.0f);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+
+void CallHooks(Camera& camera, bool pre) {
+  for (const auto& c : camera.sceneObject().components()) {
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    try {
+      if (pre)
+        c->OnPreRender(camera);
+      else
+        c->OnPostRender(camera);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  try {
+    (pre ? Camera::onPreRender() : Camera::onPostRender()).Invoke(camera);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  }
+}
+
+}  // namespace
+
+struct Renderer::Gl {
+  GLuint instanceVbo = 0;
+  size_t instanceBytes = 0;
+  // State cache: skips redundant calls between draws.
+  int blend = -1, cull = -1, depthWrite = -1, depthTest = -1;
+  GLuint program = 0;
+  std::vector<uint8_t> scratch;
+  uint64_t reportedMesh = 0;  // a mesh version whose fault was already logged
+
+  ~Gl() {
+    if (instanceVbo && gpu::LiveContext()) glDeleteBuffers(1, &instanceVbo);
+  }
+
+  void ResetState() {
+    blend = cull = depthWrite = depthTest = -1;
+    program = 0;
+  }
+
+  void SetState(const Material& m) {
+    const int b = static_cast<int>(m.blendMode);
+    if (b != blend) {
+      blend = b;
+      if (m.blendMode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+        if (m.blendMode == BlendMode::Transparent)
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      }
+    }
+    const int c = static_cast<int>(m.cullMode);
+    if (c != cull) {
+      cull = c;
+      if (m.cullMode == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(m.cullMode == CullMode::Back ? GL_BACK : GL_FRONT);
+      }
+    }
+    if (int dw = m.depthWrite; dw != depthWrite) {
+      depthWrite = dw;
+      glDepthMask(dw ? GL_TRUE : GL_FALSE);
+    }
+    if (int dt = m.depthTest; dt != depthTest) {
+      depthTest = dt;
+      if (dt)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
+    }
+  }
+
+  /// Uploads the mesh when its data changed; false when it cannot be drawn.
+  bool Upload(const Mesh& mesh) {
+    gpu::MeshHandles& h = mesh.gpu();
+    const uint64_t live = gpu::LiveContext();
+    if (h.context == live && h.version == mesh.version()) return h.valid;
+    if (h.context != live) h.Release();
+    h.context = live;
+    h.version = mesh.version();
+    if (std::string fault = mesh.Validate(); !fault.empty()) {
+      h.valid = false;
+      Log::Error("Mesh '" + mesh.name + "' cannot be drawn: " + fault);
+      return false;
+    }
+    const MeshData& d = mesh.data();
+    if (!h.vao) glGenVertexArrays(1, &h.vao);
+    if (!h.vbo) glGenBuffers(1, &h.vbo);
+    if (!h.ibo) glGenBuffers(1, &h.ibo);
+    glBindVertexArray(h.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
+    const size_t n = d.positions.size();
+    struct Block {
+      const void* data;
+      size_t bytes;
+      GLuint location;
+      GLint components;
+    };
+    const Block blocks[] = {
+        {d.positions.data(), n * sizeof(glm::vec3), kPosition, 3},
+        {d.normals.data(), d.normals.size() * sizeof(glm::vec3), kNormal, 3},
+        {d.uvs.data(), d.uvs.size() * sizeof(glm::vec2), kUv, 2},
+        {d.tangents.data(), d.tangents.size() * sizeof(glm::vec4), kTangent, 4},
+        {d.colors.data(), d.colors.size() * sizeof(glm::vec4), kColor, 4},
+    };
+    size_t total = 0;
+    for (const Block& b : blocks) total += b.bytes;
+    const GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, usage);
+    size_t offset = 0;
+    for (const Block& b : blocks) {
+      if (b.bytes == 0) {
+        glDisableVertexAttribArray(b.location);
+        continue;
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(b.bytes), b.data);
+      glEnableVertexAttribArray(b.location);
+      glVertexAttribPointer(b.location, b.components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+      offset += b.bytes;
+    }
+    h.vboBytes = total;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
+    h.iboBytes = d.indices.size() * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(h.iboBytes), d.indices.data(), usage);
+    glBindVertexArray(0);
+    h.valid = true;
+    return true;
+  }
+
+  void UploadTexture(const Texture& t) {
+    gpu::TextureHandle& h = t.gpu();
+    const uint64_t live = gpu::LiveContext();
+    if (h.context == live && h.version == t.version()) {
+      glBindTexture(GL_TEXTURE_2D, h.id);
+      return;
+    }
+    if (h.context != live) h.Release();
+    h.context = live;
+    h.version = t.version();
+    if (!h.id) glGenTextures(1, &h.id);
+    glBindTexture(GL_TEXTURE_2D, h.id);
+    // Rows are kept top down; GL wants the bottom row first so that v runs up.
+    const size_t row = static_cast<size_t>(t.width()) * static_cast<size_t>(t.bytesPerPixel());
+    scratch.resize(t.pixels().size());
+    for (int y = 0; y < t.height(); ++y)
+      std::memcpy(&scratch[static_cast<size_t>(y) * row], &t.pixels()[static_cast<size_t>(t.height() - 1 - y) * row], row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool r8 = t.format() == TextureFormat::R8;
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0, r8 ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, scratch.data());
+    const GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+};
+
+Renderer::Renderer(Window& window) : window_(window), gl_(std::make_unique<Gl>()) {
+  frameStart_ = lastPresent_ = Clock::now();
+  glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
+  glDepthFunc(GL_LEQUAL);
+  Camera::SetScreenSize(window_.drawableSize());
+}
+
+Renderer::~Renderer() = default;
+
+std::vector<DrawItem> Renderer::BuildDrawList(const Camera& camera) {
+  std::vector<DrawItem> items;
+  const Engine* engine = &camera.sceneObject().engine();
+  const glm::mat4 viewProj = camera.viewProjectionMatrix();
+  for (Renderable* r : Renderable::all()) {
+    if (!r->isActiveAndEnabled() || &r->sceneObject().engine() != engine) continue;
+    if (r->layer < 0 || r->layer > 31 || !(camera.cullingMask & (1u << r->layer))) continue;
+    if (OutsideFrustum(r->bounds(), viewProj)) continue;
+    r->CollectDraws(camera, items);
+  }
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.queue >= RenderQueue::Transparent) return a.depth > b.depth;
+    const Shader* sa = a.material ? a.material->shader.get() : nullptr;
+    const Shader* sb = b.material ? b.material->shader.get() : nullptr;
+    if (sa != sb) return std::less<const Shader*>()(sa, sb);
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    return a.depth < b.depth;
+  });
+  return items;
+}
+
+void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
+  Camera::SetScreenSize(window_.drawableSize());
+  gl_->ResetState();
+  const glm::ivec2 size = window_.drawableSize();
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* cam : Camera::allCameras()) {
+    if (&cam->sceneObject().engine() != &engine) continue;
+    DrawCamera(engine, *cam, stats);
+    ++stats.cameras;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
+  CallHooks(camera, true);
+  if (camera.isActiveAndEnabled()) {
+    const glm::vec4 r = camera.pixelRect();
+    const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
+    const GLsizei w = static_cast<GLsizei>(r.z), h = static_cast<GLsizei>(r.w);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    if (camera.clearFlags != CameraClearFlags::Nothing) {
+      GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+      if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        const glm::vec4& c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+      }
+      glDepthMask(GL_TRUE);
+      gl_->depthWrite = 1;
+      glClear(bits);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const glm::mat4 view = camera.worldToCameraMatrix();
+    const glm::mat4 viewProj = camera.projectionMatrix() * view;
+    const Transform& ct = camera.transform();
+    const glm::vec3 camPos = ct.position(), camRight = ct.right(), camUp = ct.up();
+    const Light* light = Light::main();
+    const glm::vec3 lightDir = light ? glm::normalize(light->transform().forward()) : glm::vec3(0, -1, 0);
+    const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.0f);
+    const glm::vec3 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+    const float time = static_cast<float>(engine.time());
+
+    for (const DrawItem& item : BuildDrawList(camera)) {
+      if (!item.mesh || !item.material || !item.material->shader) continue;
+      const bool instanced = item.instances && !item.instances->empty();
+      Shader::Program* prog = item.material->shader->GetProgram(instanced ? Shader::kInstanced : Shader::kPlain);
+      if (!prog || !gl_->Upload(*item.mesh)) continue;
+      gl_->SetState(*item.material);
+      if (gl_->program != prog->id) {
+        gl_->program = prog->id;
+        glUseProgram(prog->id);
+        const auto& b = prog->builtins;
+        auto loc = [&](Shader::Builtin k) { return b[static_cast<size_t>(k)]; };
+        if (loc(Shader::kViewProj) >= 0) glUniformMatrix4fv(loc(Shader::kViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+        if (loc(Shader::kView) >= 0) glUniformMatrix4fv(loc(Shader::kView), 1, GL_FALSE, glm::value_ptr(view));
+        if (loc(Shader::kCameraPos) >= 0) glUniform3fv(loc(Shader::kCameraPos), 1, glm::value_ptr(camPos));
+        if (loc(Shader::kCameraRight) >= 0) glUniform3fv(loc(Shader::kCameraRight), 1, glm::value_ptr(camRight));
+        if (loc(Shader::kCameraUp) >= 0) glUniform3fv(loc(Shader::kCameraUp), 1, glm::value_ptr(camUp));
+        if (loc(Shader::kLightDir) >= 0) glUniform3fv(loc(Shader::kLightDir), 1, glm::value_ptr(lightDir));
+        if (loc(Shader::kLightColor) >= 0) glUniform3fv(loc(Shader::kLightColor), 1, glm::value_ptr(lightColor));
+        if (loc(Shader::kAmbient) >= 0) glUniform3fv(loc(Shader::kAmbient), 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
+        if (loc(Shader::kFogColor) >= 0) glUniform3fv(loc(Shader::kFogColor), 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
+        if (loc(Shader::kFog) >= 0) glUniform3fv(loc(Shader::kFog), 1, glm::value_ptr(fog));
+        if (loc(Shader::kTime) >= 0) glUniform1f(loc(Shader::kTime), time);
+      }
+      const auto& b = prog->builtins;
+      if (GLint l = b[Shader::kModel]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(item.model));
+      if (GLint l = b[Shader::kNormalMatrix]; l >= 0) {
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(nm));
+      }
+
+      // Every uniform gets a value each draw, so nothing leaks from the previous draw's material.
+      GLint unit = 0;
+      for (const auto& [name, u] : prog->uniforms) {
+        const MaterialProperties* sources[2] = {item.block, &item.material->properties};
+        if (u.type == GL_SAMPLER_2D) {
+          std::shared_ptr<Texture> tex;
+          for (const MaterialProperties* s : sources)
+            if (s && !tex) tex = s->GetTexture(name);
+          glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+          gl_->UploadTexture(tex ? *tex : *Texture::White());
+          glUniform1i(u.location, unit++);
+        } else if (u.type == GL_FLOAT) {
+          float v = 0.0f;
+          bool found = false;
+          for (const MaterialProperties* s : sources)
+            if (s && !found && s->Has(name, MaterialProperties::Kind::Float)) v = s->GetFloat(name), found = true;
+          glUniform1f(u.location, v);
+        } else if (u.type == GL_FLOAT_VEC4 || u.type == GL_FLOAT_VEC3) {
+          glm::vec4 v(1.0f);
+          bool found = false;
+          for (const MaterialProperties* s : sources)
+            if (s && !found && s->Has(name, MaterialProperties::Kind::Color)) v = s->GetColor(name), found = true;
+          if (u.type == GL_FLOAT_VEC4)
+            glUniform4fv(u.location, 1, glm::value_ptr(v));
+          else
+            glUniform3fv(u.location, 1, glm::value_ptr(v));
+        }
+      }
+      glActiveTexture(GL_TEXTURE0);
+
+      const MeshData& d = item.mesh->data();
+      glBindVertexArray(item.mesh->gpu().vao);
+      // Generic values of absent attributes are context state, not part of the vertex array.
+      if (d.normals.empty()) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
+      if (d.uvs.empty()) glVertexAttrib4f(kUv, 0, 0, 0, 0);
+      if (d.tangents.empty()) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+      if (d.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+      const auto count = static_cast<GLsizei>(d.indices.size());
+      if (instanced) {
+        const size_t bytes = item.instances->size() * sizeof(InstanceData);
+        if (!gl_->instanceVbo) glGenBuffers(1, &gl_->instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), item.instances->data(), GL_STREAM_DRAW);
+        glEnableVertexAttribArray(kInstancePosSize);
+        glVertexAttribPointer(kInstancePosSize, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), nullptr);
+        glVertexAttribDivisor(kInstancePosSize, 1);
+        glEnableVertexAttribArray(kInstanceColor);
+        glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(offsetof(InstanceData, color)));
+        glVertexAttribDivisor(kInstanceColor, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.instances->size()));
+        glDisableVertexAttribArray(kInstancePosSize);
+        glDisableVertexAttribArray(kInstanceColor);
+        stats.triangles += static_cast<long long>(item.mesh->triangleCount()) * static_cast<long long>(item.instances->size());
+      } else {
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        stats.triangles += static_cast<long long>(item.mesh->triangleCount());
+      }
+      ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+  }
+  CallHooks(camera, false);
+}
+
+void Renderer::Render(Engine& engine) {
+  const auto t0 = Clock::now();
+  stats_ = RenderStats{};
+  DrawScene(engine, stats_);
+  if (screenshotEvery_ > 0 && engine.frameCount() % screenshotEvery_ == 0) {
+    const auto path = NumberedPath(screenshotPath_, engine.frameCount());
+    std::string error;
+    if (!ReadPixels().WritePng(path, &error)) Log::Error(error);
+  }
+  stats_.renderMs = Ms(Clock::now() - t0);
+}
+
+void Renderer::Present(Engine& engine) {
+  window_.Swap();
+  const auto now = Clock::now();
+  stats_.cpuFrameMs = Ms(now - frameStart_);
+  ++totals_.frames;
+  totals_.drawCalls += stats_.drawCalls;
+  totals_.triangles += static_cast<double>(stats_.triangles);
+  totals_.cpuFrameMs += stats_.cpuFrameMs;
+  totals_.renderMs += stats_.renderMs;
+  totals_.maxCpuFrameMs = std::max(totals_.maxCpuFrameMs, stats_.cpuFrameMs);
+
+  // The swap may already block on v-sync; sleeping the rest of the interval covers drivers that
+  // do not (the offscreen one never does).
+  const int vsync = engine.vSyncCount();
+  const int wantInterval = vsync > 0 ? 1 : 0;
+  if (wantInterval != swapInterval_) {
+    window_.SetSwapInterval(wantInterval);
+    swapInterval_ = wantInterval;
+  }
+  double interval = 0.0;
+  if (vsync > 0)
+    interval = static_cast<double>(vsync) / window_.refreshRate();
+  else if (engine.targetFrameRate() > 0)
+    interval = 1.0 / engine.targetFrameRate();
+  if (interval > 0.0) {
+    const auto due = lastPresent_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    if (const auto t = Clock::now(); due > t) {
+      std::this_thread::sleep_until(due);
+      lastPresent_ = due;
+    } else {
+      lastPresent_ = t;  // a late frame does not make the next ones hurry
+    }
+  } else {
+    lastPresent_ = Clock::now();
+  }
+  frameStart_ = Clock::now();
+}
+
+RenderStatsSummary Renderer::summary() const {
+  RenderStatsSummary s = totals_;
+  if (s.frames > 0) {
+    const double n = static_cast<double>(s.frames);
+    s.drawCalls /= n;
+    s.triangles /= n;
+    s.cpuFrameMs /= n;
+    s.renderMs /= n;
+  }
+  return s;
+}
+
+void Renderer::ResetStats() { totals_ = RenderStatsSummary{}; }
+
+Image Renderer::ReadPixels() const {
+  const glm::ivec2 size = window_.drawableSize();
+  Image img(size.x, size.y);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+  img.FlipVertically();
+  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  return img;
+}
+
+Image Renderer::Capture(Engine& engine) {
+  RenderStats scratch;
+  DrawScene(engine, scratch);
+  return ReadPixels();
+}
+
+void Renderer::SetScreenshotEvery(int n, std::filesystem::path path) {
+  screenshotEvery_ = n > 0 ? n : 0;
+  screenshotPath_ = std::move(path);
+}
+
+std::filesystem::path Renderer::NumberedPath(const std::filesystem::path& path, long long frame) {
+  std::string number = std::to_string(frame);
+  if (number.size() < 6) number.insert(0, 6 - number.size(), '0');
+  std::filesystem::path out = path;
+  out.replace_filename(path.stem().string() + "-" + number + path.extension().string());
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineHooks.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderable.h"
+
+namespace platform {
+
+class Camera;
+class Window;
+
+/// What one frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int cameras = 0;
+  /// Wall time of the whole frame's work (input, updates, drawing, swap), without the pacing wait.
+  double cpuFrameMs = 0.0;
+  /// Wall time of Render alone (collecting, sorting and issuing the draws).
+  double renderMs = 0.0;
+};
+
+/// Averages over the frames since the last reset.
+struct RenderStatsSummary {
+  long long frames = 0;
+  double drawCalls = 0.0;
+  double triangles = 0.0;
+  double cpuFrameMs = 0.0;
+  double renderMs = 0.0;
+  double maxCpuFrameMs = 0.0;
+};
+
+/// Draws every active camera of the engine into the window, in camera depth order, and paces
+/// frames to the engine's target frame rate or v-sync count.
+///
+/// Per camera: OnPreRender of the components on the camera's object and Camera::onPreRender; the
+/// draws of every active renderer on the camera's layers inside its view, opaque queues sorted by
+/// state and front to back, queues from Transparent on sorted back to front; then OnPostRender.
+class Renderer final : public IRenderBackend {
+ public:
+  explicit Renderer(Window& window);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void Render(Engine& engine) override;
+  void Present(Engine& engine) override;
+
+  [[nodiscard]] const RenderStats& stats() const { return stats_; }
+  [[nodiscard]] RenderStatsSummary summary() const;
+  void ResetStats();
+
+  /// Draws the scene as it stands (without counting it in the statistics) and reads it back,
+  /// rows top down, fully opaque.
+  [[nodiscard]] Image Capture(Engine& engine);
+  /// From now on every n-th frame (by frame count) is also written to `path` with "-<frame>"
+  /// before the extension; n <= 0 stops it.
+  void SetScreenshotEvery(int n, std::filesystem::path path);
+  /// The file a periodic screenshot of `frame` goes to.
+  [[nodiscard]] static std::filesystem::path NumberedPath(const std::filesystem::path& path, long long frame);
+
+  /// The draws `camera` would issue, sorted (CPU only; no GL needed).
+  [[nodiscard]] static std::vector<DrawItem> BuildDrawList(const Camera& camera);
+
+ private:
+  struct Gl;
+  void DrawScene(Engine& engine, RenderStats& stats);
+  void DrawCamera(Engine& engine, Camera& camera, RenderStats& stats);
+  [[nodiscard]] Image ReadPixels() const;
+
+  Window& window_;
+  std::unique_ptr<Gl> gl_;
+  RenderStats stats_;
+  RenderStatsSummary totals_;
+  std::chrono::steady_clock::time_point frameStart_;
+  std::chrono::steady_clock::time_point lastPresent_;
+  int screenshotEvery_ = 0;
+  std::filesystem::path screenshotPath_;
+  int swapInterval_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/render/Shader.h"
+
+#include <epoxy/gl.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/GpuHandles.h"
+
+namespace platform {
+namespace {
+
+constexpr std::array<const char*, Shader::kBuiltinCount> kBuiltinNames = {
+    "u_Model", "u_ViewProj", "u_View", "u_NormalMatrix", "u_CameraPos", "u_CameraRight", "u_CameraUp",
+    "u_LightDir", "u_LightColor", "u_Ambient", "u_FogColor", "u_Fog", "u_Time"};
+
+constexpr std::uintmax_t kMaxSourceBytes = 1 << 20;
+
+bool ReadSource(const std::filesystem::path& path, std::string& out, std::string& error) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = "Shader file " + path.string() + " cannot be read: " + ec.message();
+    return false;
+  }
+  if (size > kMaxSourceBytes) {
+    error = "Shader file " + path.string() + " is larger than 1 MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (!in) {
+    error = "Shader file " + path.string() + " cannot be read";
+    return false;
+  }
+  out = ss.str();
+  if (out.rfind("#version 300 es", 0) != 0) {
+    error = "Shader file " + path.string() + " does not start with '#version 300 es'";
+    return false;
+  }
+  return true;
+}
+
+/// Puts the variant's defines right after the version line, where GLSL allows them.
+std::string WithDefines(const std::string& source, Shader::Variant variant) {
+  size_t eol = source.find('\n');
+  std::string head = eol == std::string::npos ? source + "\n" : source.substr(0, eol + 1);
+  std::string tail = eol == std::string::npos ? std::string() : source.substr(eol + 1);
+  std::string defines = variant == Shader::kInstanced ? "#define INSTANCED 1\n" : "";
+  return head + defines + "#line 2\n" + tail;
+}
+
+uint32_t Compile(GLenum type, const std::string& source, const std::filesystem::path& file, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    error = "Shader file " + file.string() + " does not compile: " + log.c_str();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<Shader>> shaders;
+  auto& slot = shaders[name];
+  if (!slot) slot = std::make_shared<Shader>(name);
+  return slot;
+}
+
+Shader::Shader(std::string name) : name_(std::move(name)) {}
+
+Shader::~Shader() {
+  for (auto& p : programs_)
+    if (p.id && p.context == gpu::LiveContext()) glDeleteProgram(p.id);
+}
+
+Shader::Program* Shader::GetProgram(Variant variant) {
+  Program& p = programs_[variant];
+  const uint64_t live = gpu::LiveContext();
+  if (live == 0) return nullptr;
+  if (p.context == live) return p.failed ? nullptr : &p;
+  // A new context: whatever was built belongs to a context that is gone.
+  p = Program{};
+  p.context = live;
+
+  const auto dir = Application::assetsPath() / "shaders";
+  const auto vertPath = dir / (name_ + ".vert"), fragPath = dir / (name_ + ".frag");
+  std::string vert, frag;
+  error_.clear();
+  if (!ReadSource(vertPath, vert, error_) || !ReadSource(fragPath, frag, error_)) {
+    p.failed = true;
+    Log::Error(error_);
+    return nullptr;
+  }
+  GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(vert, variant), vertPath, error_);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, WithDefines(frag, variant), fragPath, error_) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    p.failed = true;
+    Log::Error(error_);
+    return nullptr;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    glGetProgramInfoLog(prog, len, nullptr, log.data());
+    error_ = "Shader " + name_ + " (" + vertPath.string() + ", " + fragPath.string() + ") does not link: " + log.c_str();
+    glDeleteProgram(prog);
+    p.failed = true;
+    Log::Error(error_);
+    return nullptr;
+  }
+  p.id = prog;
+  for (int i = 0; i < kBuiltinCount; ++i) p.builtins[static_cast<size_t>(i)] = glGetUniformLocation(prog, kBuiltinNames[static_cast<size_t>(i)]);
+  GLint count = 0, maxLen = 0;
+  glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(prog, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLen);
+  std::string buf(static_cast<size_t>(maxLen > 0 ? maxLen : 1), '\0');
+  for (GLint i = 0; i < count; ++i) {
+    GLsizei len = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(prog, static_cast<GLuint>(i), maxLen, &len, &size, &type, buf.data());
+    std::string uname(buf.data(), static_cast<size_t>(len));
+    if (auto br = uname.find('['); br != std::string::npos) uname.resize(br);
+    if (uname.rfind("u_", 0) == 0) continue;
+    p.uniforms[uname] = Uniform{glGetUniformLocation(prog, uname.c_str()), type};
+  }
+  return &p;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+/// A GLSL ES 3.00 program read from <assets>/shaders/<name>.vert and <name>.frag. Creating one needs
+/// no GL; the program is compiled when the renderer first draws with it. A shader whose files are
+/// missing or do not compile is reported once (file and compiler log) and its draws are skipped.
+///
+/// Material properties reach the shader as uniforms of the same name ("_Color", "_MainTex",
+/// "_FrequenceX"); the renderer also sets the built-ins listed in assets/shaders/README.md.
+class Shader {
+ public:
+  /// Variants compiled from the same files with a define ahead of the source.
+  enum Variant { kPlain = 0, kInstanced = 1, kVariantCount = 2 };
+  /// Built-in uniforms the renderer sets.
+  enum Builtin {
+    kModel, kViewProj, kView, kNormalMatrix, kCameraPos, kCameraRight, kCameraUp, kLightDir, kLightColor,
+    kAmbient, kFogColor, kFog, kTime, kBuiltinCount
+  };
+
+  /// The shared shader of that name (made on first use; the files are read when first compiled).
+  [[nodiscard]] static std::shared_ptr<Shader> Find(const std::string& name);
+
+  explicit Shader(std::string name);
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+  ~Shader();
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+
+  struct Uniform {
+    int location = -1;
+    uint32_t type = 0;  ///< the GL type (GL_FLOAT, GL_FLOAT_VEC4, GL_SAMPLER_2D, ...)
+  };
+  struct Program {
+    uint32_t id = 0;
+    uint64_t context = 0;
+    bool failed = false;
+    std::array<int, kBuiltinCount> builtins{};
+    std::unordered_map<std::string, Uniform> uniforms;  ///< active non-built-in uniforms by name
+  };
+  /// Compiles the variant for the live GL context if needed; null when it cannot be built.
+  /// Only the renderer calls this, with a context current.
+  Program* GetProgram(Variant variant);
+  /// The reason the last build failed, or empty.
+  [[nodiscard]] const std::string& error() const { return error_; }
+
+ private:
+  std::string name_;
+  std::array<Program, kVariantCount> programs_{};
+  std::string error_;
+};
+
+}  // namespace platform
