@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/core/Transform.h"
 
 namespace platform {
 namespace {
@@ -21,7 +20,7 @@ float KnotInterval(const glm::vec3& a, const glm::vec3& b) {
 }
 
 // Squared distance from q to segment ab and the closest point's fraction along it.
-float SegmentDistance2(const glm::vec2& q, const glm::vec2& a, const glm::vec2& b, float& frac) {
+inline float SegmentDistance2(const glm::vec2& q, const glm::vec2& a, const glm::vec2& b, float& frac) {
   const glm::vec2 ab = b - a;
   const float len2 = glm::dot(ab, ab);
   frac = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -31,7 +30,10 @@ float SegmentDistance2(const glm::vec2& q, const glm::vec2& a, const glm::vec2& 
 
 }  // namespace
 
-glm::quat CurveSample::rotation() const { return LookRotation(tangent, up); }
+glm::quat CurveSample::rotation() const {
+  // Tangent and up are already an orthonormal pair.
+  return glm::normalize(glm::quat_cast(glm::mat3(glm::cross(up, tangent), up, tangent)));
+}
 
 SplineCurve::SplineCurve(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
                          float roll1, float roll2, int index)
@@ -59,6 +61,17 @@ SplineCurve::SplineCurve(const glm::vec3& p0, const glm::vec3& p1, const glm::ve
     distances_[static_cast<size_t>(i) + 1] = distances_[static_cast<size_t>(i)] + sum * h * 0.5f;
   }
   length_ = distances_.back();
+}
+
+float SplineCurve::NewtonStepXz(float t, const glm::vec2& q) const {
+  // Only x and z matter; the polynomial is written out to keep this on the hot path cheap.
+  const float px = ((a_.x * t + b_.x) * t + c_.x) * t + d_.x - q.x;
+  const float pz = ((a_.z * t + b_.z) * t + c_.z) * t + d_.z - q.y;
+  const float d1x = (3 * a_.x * t + 2 * b_.x) * t + c_.x, d1z = (3 * a_.z * t + 2 * b_.z) * t + c_.z;
+  const float d2x = 6 * a_.x * t + 2 * b_.x, d2z = 6 * a_.z * t + 2 * b_.z;
+  const float f = px * d1x + pz * d1z;
+  const float df = d1x * d1x + d1z * d1z + px * d2x + pz * d2z;
+  return df > 1e-12f ? std::clamp(t - f / df, 0.0f, 1.0f) : t;
 }
 
 float SplineCurve::DistanceAt(float t) const {
@@ -133,7 +146,9 @@ void Spline::Rebuild() {
       const float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
       const float t1 = static_cast<float>(i) / static_cast<float>(steps);
       const glm::vec3 next = c.Location(t1);
-      segments_.push_back({Xz(prev), Xz(next), static_cast<int>(&c - curves_.data()), t0, t1});
+      const glm::vec2 a = Xz(prev), b = Xz(next), d = b - a;
+      const float len2 = glm::dot(d, d);
+      segments_.push_back({a, b, d, len2 > 0 ? 1.0f / len2 : 0.0f, static_cast<int>(&c - curves_.data()), t0, t1});
       prev = next;
     }
   }
@@ -220,8 +235,10 @@ void Spline::ScanSegments(const glm::vec2& q, const uint32_t* indices, size_t co
   for (size_t i = 0; i < count; ++i) {
     const uint32_t si = indices ? indices[i] : static_cast<uint32_t>(i);
     const Segment& s = segments_[si];
-    float frac;
-    const float d2 = SegmentDistance2(q, s.a, s.b, frac);
+    const float qx = q.x - s.a.x, qz = q.y - s.a.y;
+    const float frac = std::clamp((qx * s.d.x + qz * s.d.y) * s.invLen2, 0.0f, 1.0f);
+    const float ex = qx - s.d.x * frac, ez = qz - s.d.y * frac;
+    const float d2 = ex * ex + ez * ez;
     if (d2 < bestD2) {
       bestD2 = d2;
       bestSeg = si;
@@ -231,21 +248,14 @@ void Spline::ScanSegments(const glm::vec2& q, const uint32_t* indices, size_t co
 }
 
 float Spline::RefineTime(int curve, float t, const glm::vec2& q) const {
-  // Newton on the derivative of the squared horizontal distance.
+  // Newton on the derivative of the squared horizontal distance; the polyline start is already
+  // within centimetres, so a few steps reach float precision.
   const SplineCurve& c = curves_[static_cast<size_t>(curve)];
-  for (int i = 0; i < 5; ++i) {
-    const glm::vec2 p = Xz(c.Location(t)) - q;
-    const glm::vec2 d1 = Xz(c.Derivative(t));
-    const glm::vec2 d2 = Xz(c.SecondDerivative(t));
-    const float f = glm::dot(p, d1);
-    const float df = glm::dot(d1, d1) + glm::dot(p, d2);
-    if (df <= 1e-12f) break;
-    const float next = std::clamp(t - f / df, 0.0f, 1.0f);
-    if (std::abs(next - t) < 1e-7f) {
-      t = next;
-      break;
-    }
+  for (int i = 0; i < 4; ++i) {
+    const float next = c.NewtonStepXz(t, q);
+    const bool done = std::abs(next - t) < 1e-6f;
     t = next;
+    if (done) break;
   }
   return t;
 }

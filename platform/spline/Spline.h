@@ -36,6 +36,8 @@ class SplineCurve {
   [[nodiscard]] glm::vec3 Location(float t) const { return ((a_ * t + b_) * t + c_) * t + d_; }
   [[nodiscard]] glm::vec3 Derivative(float t) const { return (3.0f * a_ * t + 2.0f * b_) * t + c_; }
   [[nodiscard]] glm::vec3 SecondDerivative(float t) const { return 6.0f * a_ * t + 2.0f * b_; }
+  /// One Newton step towards the parameter closest to `q` in the horizontal plane.
+  [[nodiscard]] float NewtonStepXz(float t, const glm::vec2& q) const;
   [[nodiscard]] CurveSample GetSample(float t) const;
   [[nodiscard]] CurveSample GetSampleAtDistance(float d) const { return GetSample(TimeAtDistance(d)); }
   [[nodiscard]] float DistanceAt(float t) const;
@@ -75,6 +77,8 @@ class Spline : public Component {
  private:
   struct Segment {
     glm::vec2 a, b;
+    glm::vec2 d;    // b - a
+    float invLen2;  // 1 / |d|², 0 for a point
     int curve;
     float t0, t1;
   };
