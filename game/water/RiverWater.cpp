@@ -46,6 +46,7 @@ glm::vec3 RiverWater::GetWaterNormal(const glm::vec3& pos) const {
 }
 
 void RiverWater::Awake() {
+  meshRenderer = GetComponent<platform::MeshRenderer>();
   // The mesh carries the river coordinates for the shader in the units used here.
   for (auto* tiling : sceneObject().GetComponentsInChildren<platform::SplineMeshTiling>(true)) {
     tiling->uvWidth = Width;
@@ -55,6 +56,15 @@ void RiverWater::Awake() {
 
 void RiverWater::Update() {
   waterTime = static_cast<float>(sceneObject().engine().time()) * wavesSpeed;
+  for (const auto& [name, value] : RiverProperties()) propertyBlock.SetFloat(name, value);
+  platform::MeshRenderer* renderer = meshRenderer.get();
+  if (!renderer) return;
+  renderer->SetPropertyBlock(propertyBlock);
+  // The tiling makes plain mesh data; the river's renderer draws the latest of it.
+  if (auto* tiling = GetComponent<platform::SplineMeshTiling>(); tiling && tiling->meshVersion() != uploadedMesh_) {
+    uploadedMesh_ = tiling->meshVersion();
+    renderer->mesh = platform::Mesh::Make(tiling->mesh(), tiling->sourceName());
+  }
 }
 
 }  // namespace Keelhart

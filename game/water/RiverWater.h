@@ -4,6 +4,9 @@
 #include "game/water/SplinePositioner.h"
 #include "game/water/WaveFields.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace Keelhart {
 
@@ -12,6 +15,9 @@ namespace Keelhart {
 /// frame, and here for the floating bodies.
 class RiverWater : public platform::Component, public WaveFields {
  public:
+  /// The renderer of the river mesh on the same object, taken at creation.
+  platform::Ref<platform::MeshRenderer> meshRenderer;
+  platform::MaterialPropertyBlock propertyBlock;
   /// River width that normalises the lateral coordinate.
   float Width = 20;
   /// Length along the river that makes one unit of the longitudinal coordinate.
@@ -31,6 +37,9 @@ class RiverWater : public platform::Component, public WaveFields {
 
   void Awake() override;
   void Update() override;
+
+ private:
+  uint64_t uploadedMesh_ = 0;
 };
 
 }  // namespace Keelhart
