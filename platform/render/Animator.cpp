@@ -32,7 +32,7 @@ const AnimatorController::State* AnimatorController::FindState(const std::string
 }
 
 bool Animator::Play(const std::string& state, float normalizedTime) {
-  const AnimatorController::State* s = controller ? controller->FindState(state) : nullptr;
+  const AnimatorController::State* s = controller_ ? controller_->FindState(state) : nullptr;
   if (!s) {
     Log::Warning("Animator on '" + sceneObject().name() + "' has no state '" + state + "'");
     return false;
@@ -43,7 +43,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 }
 
 float Animator::normalizedTime() const {
-  const AnimatorController::State* s = controller ? controller->FindState(current_) : nullptr;
+  const AnimatorController::State* s = controller_ ? controller_->FindState(current_) : nullptr;
   if (!s || !s->clip || s->clip->length() <= 0.0f) return 0.0f;
   return time_ / s->clip->length();
 }
@@ -55,29 +55,29 @@ void Animator::Enter(const std::string& state, float time) {
 }
 
 void Animator::Pose() {
-  const AnimatorController::State* s = controller ? controller->FindState(current_) : nullptr;
+  const AnimatorController::State* s = controller_ ? controller_->FindState(current_) : nullptr;
   if (s && s->clip) s->clip->Sample(sceneObject(), s->clip->WrapTime(time_));
 }
 
 void Animator::Advance(float dt) {
-  if (!controller) return;
-  if (current_.empty() || !controller->FindState(current_)) {
-    if (!controller->FindState(controller->defaultState())) return;
-    Enter(controller->defaultState(), 0.0f);
+  if (!controller_) return;
+  if (current_.empty() || !controller_->FindState(current_)) {
+    if (!controller_->FindState(controller_->defaultState())) return;
+    Enter(controller_->defaultState(), 0.0f);
   }
-  for (const auto& t : controller->transitions()) {
+  for (const auto& t : controller_->transitions()) {
     if (t.trigger.empty() || (!t.from.empty() && t.from != current_) || !triggers_.count(t.trigger)) continue;
-    if (!controller->FindState(t.to)) continue;
+    if (!controller_->FindState(t.to)) continue;
     triggers_.erase(t.trigger);
     Enter(t.to, 0.0f);
     break;
   }
-  const AnimatorController::State* s = controller->FindState(current_);
+  const AnimatorController::State* s = controller_->FindState(current_);
   time_ += dt * speed * s->speed;
   Pose();
   const float len = s->clip ? s->clip->length() : 0.0f;
-  for (const auto& t : controller->transitions()) {
-    if (!t.trigger.empty() || t.from != current_ || !controller->FindState(t.to)) continue;
+  for (const auto& t : controller_->transitions()) {
+    if (!t.trigger.empty() || t.from != current_ || !controller_->FindState(t.to)) continue;
     if (len <= 0.0f ? time_ >= t.exitTime : time_ >= t.exitTime * len) {
       Enter(t.to, 0.0f);
       break;
@@ -85,9 +85,16 @@ void Animator::Advance(float dt) {
   }
 }
 
+void Animator::SetController(std::shared_ptr<AnimatorController> c) {
+  controller_ = std::move(c);
+  current_.clear();
+  time_ = 0.0f;
+  if (controller_ && controller_->FindState(controller_->defaultState())) Enter(controller_->defaultState(), 0.0f);
+}
+
 void Animator::OnEnable() {
-  if (controller && current_.empty() && controller->FindState(controller->defaultState()))
-    Enter(controller->defaultState(), 0.0f);
+  if (controller_ && current_.empty() && controller_->FindState(controller_->defaultState()))
+    Enter(controller_->defaultState(), 0.0f);
 }
 
 void Animator::Update() {

@@ -21,7 +21,7 @@ class AnimatorController {
     std::string from;     ///< empty: from any state
     std::string to;
     std::string trigger;  ///< empty: taken on exit time
-    float exitTime = 1.0f;  ///< normalised time of `from` at which an exit transition is taken
+    float exitTime = 1.0f;  ///< normalised time of `from` for an exit transition (seconds without a clip)
   };
 
   /// Adds a state; the first one added is the default state.
@@ -47,7 +47,9 @@ class AnimatorController {
 /// them or they are reset; transitions are instant, at most one per step.
 class Animator : public Component {
  public:
-  std::shared_ptr<AnimatorController> controller;
+  /// Sets the controller and enters its default state.
+  void SetController(std::shared_ptr<AnimatorController> controller);
+  [[nodiscard]] const std::shared_ptr<AnimatorController>& controller() const { return controller_; }
   bool useUnscaledTime = false;
   float speed = 1.0f;
 
@@ -72,6 +74,7 @@ class Animator : public Component {
  private:
   void Enter(const std::string& state, float time);
   void Pose();
+  std::shared_ptr<AnimatorController> controller_;
   std::set<std::string> triggers_;
   std::string current_;
   float time_ = 0.0f;
