@@ -1,5 +1,6 @@
 #include "CorvaneTools/ECSGame/Save/UnversioningConverter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -316,9 +317,15 @@ bool UnversioningConverter::UnversionedToVersioned(const UnversionedWorldData& u
   bool valid = true;
   Serialization::ClearWorld();
   platform::ecs::EntityManager& m = ECSUtils::manager();
+  // The store lists entities by index and reuses freed indices last-freed first, so the image's
+  // order is kept by handing out the new handles sorted by index.
+  std::vector<Entity> created(unversionedWorld.entities.size());
+  for (Entity& e : created) e = m.CreateEntity();
+  std::sort(created.begin(), created.end(), [](Entity a, Entity b) { return a.index < b.index; });
   std::vector<std::byte> scratch;
-  for (const UnversionedEntity& source : unversionedWorld.entities) {
-    const Entity e = m.CreateEntity();
+  for (size_t n = 0; n < created.size(); ++n) {
+    const UnversionedEntity& source = unversionedWorld.entities[n];
+    const Entity e = created[n];
     for (const auto& [name, map] : source.components) {
       auto it = types.byName.find(name);
       if (it == types.byName.end() || it->second.kind != SavedTypeKind::Struct ||

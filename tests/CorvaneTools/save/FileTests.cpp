@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CorvaneTools/ECSGame/Save/AtomicFile.h"
+#include "CorvaneTools/ECSGame/Save/DataVersion.h"
+#include "CorvaneTools/ECSGame/Save/SaveError.h"
+#include "CorvaneTools/ECSGame/Save/Serialization.h"
+#include "CorvaneTools/ECSGame/Save/SerializationUtils.h"
+#include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
+#include "CorvaneTools/ECSGame/Save/UnversioningConverter.h"
+#include "SaveTestSupport.h"
+#include "SaveWorlds.h"
+
+namespace {
+
+using namespace CorvaneTools::ECSGame;
+using namespace save_tests;
+using Bytes = std::vector<uint8_t>;
+
+class SaveFile : public SaveFixture {
+ protected:
+  void SaveIds(int64_t maxUsedId) {
+    Serialization::ClearWorld();
+    ECSUtils::CreateEntity(Ids{maxUsedId});
+    ASSERT_TRUE(Serialization::SaveWorld());
+  }
+  int64_t LoadedIds() {
+    EXPECT_TRUE(Serialization::TryLoadWorld(nullptr));
+    return ECSUtils::GetSingleComponentData<Ids>().maxUsedId;
+  }
+  /// Runs `child` in a forked process and returns its exit status.
+  static int InChild(const std::function<int()>& child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(child());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(SaveFile, PathIsTheDataFolderAndSaveWorldDat) {
+  EXPECT_EQ(Serialization::path(), dataDir / "SaveWorld.dat");
+  EXPECT_FALSE(Serialization::saveExists());
+  SaveIds(1);
+  EXPECT_TRUE(Serialization::saveExists());
+  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::path()), DataVersion::instance().versionInd());
+  Serialization::DeleteSave();
+  EXPECT_FALSE(Serialization::saveExists());
+  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::path()), -1);
+}
+
+TEST_F(SaveFile, NoFileLoadsAsFalseAndLogsNothing) {
+  LogCapture log;
+  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+  EXPECT_FALSE(Serialization::migrationFailing);
+  EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(SaveFile, HeaderMismatchIsUnreadableWithoutErrorOrReport) {
+  SaveIds(3);
+  Bytes bytes = ReadBytes(Serialization::path());
+  bytes[4] ^= 1;
+  WriteBytes(Serialization::path(), bytes);
+  CorvaneTools::services::BuildModeSettings::UseDefaults()._mode = CorvaneTools::services::BuildModeType::Release;
+  int sent = 0;
+  Serialization::SetDeveloperSender([&](const std::string&, const std::string&) { ++sent; });
+  LogCapture log;
+  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+  EXPECT_FALSE(Serialization::migrationFailing);
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::path()), -1);
+}
+
+TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
+  BuildRichWorld();
+  ASSERT_TRUE(Serialization::SaveWorld());
+  const Bytes whole = ReadBytes(Serialization::path());
+  WriteBytes(Serialization::path(), Bytes(whole.begin(), whole.end() - 40));
+  for (auto mode : {CorvaneTools::services::BuildModeType::Develop, CorvaneTools::services::BuildModeType::Release}) {
+    CorvaneTools::services::BuildModeSettings::UseDefaults()._mode = mode;
+    std::vector<std::pair<std::string, std::string>> sent;
+    Serialization::SetDeveloperSender([&](const std::string& reason, const std::string& body) { sent.emplace_back(reason, body); });
+    LogCapture log;
+    EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+    EXPECT_TRUE(Serialization::migrationFailing);
+    const std::vector<std::string> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("save file " + Serialization::path().string() + " cannot be read at ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("Inner exception:\nUnable to read beyond the end of the stream", 0), 0u) << errors[1];
+    // The stack where the reader gave up is part of the message.
+    EXPECT_NE(errors[1].find("BinaryReader"), std::string::npos) << errors[1];
+    if (mode == CorvaneTools::services::BuildModeType::Release) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0].first, "Broken save");
+      EXPECT_EQ(SerializationUtils::DecodeFromString(sent[0].second), Bytes(whole.begin(), whole.end() - 40));
+    } else {
+      EXPECT_TRUE(sent.empty());
+    }
+  }
+}
+
+TEST_F(SaveFile, EveryCutOfAValidSaveFailsCleanly) {
+  BuildRichWorld();
+  const Bytes whole = UnversioningConverter::VersionedToUnversioned().ToBytes();
+  for (size_t length = 0; length < whole.size(); ++length) {
+    try {
+      EXPECT_FALSE(UnversionedWorldData::FromBytes(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length))))
+          << length;
+    } catch (const EndOfStreamError&) {
+    }
+  }
+  EXPECT_TRUE(UnversionedWorldData::FromBytes(whole));
+}
+
+/// A hand-made file: a header of version 1, then whatever `body` writes.
+Bytes MakeFile(const std::function<void(BinaryWriter&)>& body) {
+  BinaryWriter bw;
+  bw.WriteInt32(1);
+  bw.WriteInt32(1);
+  body(bw);
+  return bw.bytes();
+}
+
+void WriteMeta(BinaryWriter& bw, const std::vector<SerializedStructMetaData>& components,
+               const std::vector<SerializedStructMetaData>& serialized = {},
+               const std::vector<SerializedStructMetaData>& buffers = {}) {
+  WorldMetaData meta;
+  meta.components = components;
+  meta.serializedStructs = serialized;
+  meta.buffers = buffers;
+  meta.Write(bw);
+}
+
+TEST_F(SaveFile, UntrustedFilesEndInACaughtErrorNeverACrash) {
+  const SerializedStructMetaData ids("CorvaneTools.ECSGame.Ids", {{"System.Int64", "maxUsedId"}});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string fault;
+  };
+  std::vector<SerializedStructMetaData> chain;
+  for (int i = 0; i < 40; ++i) chain.push_back({"S" + std::to_string(i), {{"S" + std::to_string(i + 1), "next"}}});
+  chain.push_back({"S40", {{"System.Int32", "end"}}});
+  const std::vector<Case> cases{
+      {"index outside the descriptions",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {ids});
+         bw.WriteInt32(1);                      // entities
+         bw.WriteInt32(1), bw.WriteInt32(5);    // one component, index 5
+       }),
+       "component index 5 at byte"},
+      {"component twice",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {ids});
+         bw.WriteInt32(1);
+         bw.WriteInt32(2);
+         for (int i = 0; i < 2; ++i) bw.WriteInt32(0), bw.WriteInt64(1);
+         bw.WriteInt32(0);
+       }),
+       "holds component CorvaneTools.ECSGame.Ids twice"},
+      {"unknown primitive",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {{"CorvaneTools.ECSGame.Ids", {{"System.UInt16", "maxUsedId"}}}});
+         bw.WriteInt32(1);
+         bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt32(7);
+         bw.WriteInt32(0);
+       }),
+       "type System.UInt16 is not one of the primitive types"},
+      {"cyclic description",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {{"C", {{"A", "a"}}}}, {{"A", {{"A", "self"}}}});
+         bw.WriteInt32(1);
+         bw.WriteInt32(1), bw.WriteInt32(0);
+         bw.WriteInt32(0);
+       }),
+       "the description of A contains itself"},
+      {"nesting too deep",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {{"C", {{"S0", "s"}}}}, chain);
+         bw.WriteInt32(1);
+         bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt32(9);
+         bw.WriteInt32(0);
+       }),
+       "nest deeper than 32 levels"},
+      {"huge entity count",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {ids});
+         bw.WriteInt32(INT32_MAX);
+       }),
+       "Unable to read beyond the end of the stream: 2147483647 entities"},
+      {"huge buffer",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {}, {}, {{"CorvaneTools.ECSGame.StringChar", {{"System.Int32", "charInt"}}}});
+         bw.WriteInt32(1);
+         bw.WriteInt32(0);
+         bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt32(0x10000000);
+       }),
+       "elements of buffer CorvaneTools.ECSGame.StringChar"},
+      {"huge description list",
+       MakeFile([&](BinaryWriter& bw) { bw.WriteInt32(0x7FFFFFF0); }),
+       "Unable to read beyond the end of the stream"},
+      {"name longer than the file",
+       MakeFile([&](BinaryWriter& bw) {
+         bw.WriteInt32(1);
+         bw.Write7BitEncodedInt(1u << 30);
+       }),
+       "claims 1073741824 bytes"},
+      {"field named twice",
+       MakeFile([&](BinaryWriter& bw) {
+         WriteMeta(bw, {{"CorvaneTools.ECSGame.Ids", {{"System.Int64", "maxUsedId"}, {"System.Int64", "maxUsedId"}}}});
+         bw.WriteInt32(1);
+         bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt64(1), bw.WriteInt64(2);
+         bw.WriteInt32(0);
+       }),
+       "names a field twice"},
+      {"shorter than the header", Bytes{1, 0, 0}, "Unable to read beyond the end of the stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Serialization::path(), c.bytes);
+    LogCapture log;
+    EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+    EXPECT_TRUE(Serialization::migrationFailing);
+    EXPECT_TRUE(log.AnyErrorContains(c.fault)) << ::testing::PrintToString(log.Errors());
+    EXPECT_TRUE(log.AnyErrorContains(" at ")) << ::testing::PrintToString(log.Errors());
+  }
+}
+
+TEST_F(SaveFile, ImageRecordsFollowTheDescriptionOrder) {
+  // An entity that holds only components the save does not know is two zero counts.
+  ECSUtils::CreateEntity(NotSaved{1});
+  UnversionedWorldData image = UnversioningConverter::VersionedToUnversioned();
+  const Bytes bytes = image.ToBytes();
+  EXPECT_EQ(Bytes(bytes.end() - 12, bytes.end()), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // Components go in description order whatever the order of the entity's map.
+  UnversionedEntity e;
+  e.components.emplace_back("CorvaneTools.ECSGame.Ids", UnversionedMap{{{"maxUsedId", int64_t(2)}}});
+  e.components.emplace_back("CorvaneTools.ECSGame.Id", UnversionedMap{{{"id", int64_t(1)}}});
+  BinaryWriter bw;
+  e.Write(bw, image.meta);
+  EXPECT_EQ(bw.bytes(), (Bytes{2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0, 0}));
+  BinaryReader br(bw.bytes());
+  UnversionedEntity read;
+  read.Read(br, image.meta);
+  EXPECT_EQ(read.components[0].first, "CorvaneTools.ECSGame.Id");
+  EXPECT_TRUE(read.HasComponent("Ids"));
+  EXPECT_FALSE(read.HasBuffer("StringChar"));
+
+  // A key without a description, or a value of another type than described, is refused.
+  e.components.emplace_back("Keelhart.Unknown", UnversionedMap{});
+  EXPECT_THROW(e.Write(bw, image.meta), SaveError);
+  e.components.pop_back();
+  e.components[0].second.entries[0].value = int32_t(2);
+  EXPECT_THROW(e.Write(bw, image.meta), SaveError);
+}
+
+TEST_F(SaveFile, HasComponentBySuffixAndChangeForMigrations) {
+  UnversionedEntity e;
+  e.components.emplace_back("Keelhart.RateUsData", UnversionedMap{{{"showTimes", int32_t(2)}, {"lastShownTime", 1.5f}}});
+  EXPECT_TRUE(e.HasComponent("RateUsData"));
+  EXPECT_TRUE(e.HasComponent("Keelhart.RateUsData"));
+  EXPECT_FALSE(e.HasComponent("RateUs"));
+  EXPECT_TRUE(e.Change<int32_t>("Keelhart.RateUsData", "showTimes", [](int32_t& v) { v += 3; }));
+  EXPECT_EQ(*e.FindComponent("Keelhart.RateUsData")->Find("showTimes"), UnversionedValue(int32_t(5)));
+  EXPECT_FALSE(e.Change<int32_t>("Keelhart.RateUsData", "lastShownTime", [](int32_t&) {}));  // a float
+  EXPECT_FALSE(e.Change<int32_t>("Keelhart.RateUsData", "missing", [](int32_t&) {}));
+  EXPECT_FALSE(e.Change<int32_t>("RateUsData", "showTimes", [](int32_t&) {}));
+}
+
+TEST_F(SaveFile, NewDataVersionIsReportedAfterASuccessfulLoad) {
+  DataVersion& version = DataVersion::UseDefaults();
+  EXPECT_EQ(version.versionInd(), 1);
+  SaveIds(1);
+  std::vector<std::pair<int, int>> calls;
+  auto record = [&](int from, int to) { calls.emplace_back(from, to); };
+  EXPECT_TRUE(Serialization::TryLoadWorld(record));
+  EXPECT_TRUE(calls.empty());
+  version._versionInd = 4;
+  EXPECT_TRUE(Serialization::TryLoadWorld(record));
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 4}}));
+  WriteBytes(Serialization::path(), Bytes{1, 0, 0, 0, 1, 0, 0, 0});
+  EXPECT_FALSE(Serialization::TryLoadWorld(record));
+  EXPECT_EQ(calls.size(), 1u);
+  DataVersion::UseDefaults();
+}
+
+TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldSaveLoadable) {
+  SaveIds(1);
+  const int status = InChild([this] {
+    SaveIds(2);  // cannot be seen from the parent except through the file
+    AtomicFile::beforeRenameForTests = [](const std::filesystem::path&) { ::_exit(42); };
+    ECSUtils::CreateEntity(Ids{3});
+    Serialization::SaveWorld();
+    return 0;
+  });
+  EXPECT_EQ(status, 42);
+  EXPECT_TRUE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_EQ(LoadedIds(), 2);
+  // The next save replaces the stale temporary file.
+  SaveIds(5);
+  EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_EQ(LoadedIds(), 5);
+}
+
+TEST_F(SaveFile, FailedWritesLeaveThePreviousSaveAndNameTheCause) {
+  SaveIds(1);
+  // The disk fills part-way: the file size limit stands for it, in a child so that nothing else
+  // runs under it.
+  const int status = InChild([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{256, 256};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture log;
+    for (int i = 0; i < 200; ++i) ECSUtils::CreateEntity(Ids{i});
+    if (Serialization::SaveWorld()) return 1;
+    return log.AnyErrorContains("cannot write " + AtomicFile::TemporaryFor(Serialization::path()).string() +
+                                ": File too large")
+               ? 0
+               : 2;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(LoadedIds(), 1);
+
+  // The temporary file cannot be made at all.
+  std::filesystem::create_directory(AtomicFile::TemporaryFor(Serialization::path()));
+  LogCapture log;
+  ECSUtils::CreateEntity(Ids{9});
+  EXPECT_FALSE(Serialization::SaveWorld());
+  EXPECT_TRUE(log.AnyErrorContains("Cannot save the world to " + Serialization::path().string() + ": cannot create"));
+  std::filesystem::remove(AtomicFile::TemporaryFor(Serialization::path()));
+  EXPECT_EQ(LoadedIds(), 1);
+
+  // A value that has no encoding (a lone surrogate in a text) fails before the file is touched.
+  Serialization::ClearWorld();
+  ECSUtils::CreateEntity(Ids{10});
+  UnversionedWorldData image;
+  image.meta.buffers.push_back({"T.Chars", {{"System.Char", "c"}}});
+  UnversionedEntity e;
+  e.buffers.emplace_back("T.Chars", std::vector<UnversionedMap>{UnversionedMap{{{"c", u'\xD800'}}}});
+  image.entities.push_back(e);
+  EXPECT_FALSE(image.SaveVersionIndependant(Serialization::path()));
+  EXPECT_TRUE(log.AnyErrorContains("surrogate"));
+  EXPECT_EQ(LoadedIds(), 1);
+}
+
+TEST_F(SaveFile, ApplySaveFromStrReplacesOnlyTheFile) {
+  SaveIds(8);
+  const std::string text = SerializationUtils::EncodeToString(ReadBytes(Serialization::path()));
+  SaveIds(1);
+  LogCapture log;
+  EXPECT_FALSE(Serialization::ApplySaveFromStr("not base64!"));
+  EXPECT_FALSE(Serialization::ApplySaveFromStr(""));
+  EXPECT_EQ(log.Errors().size(), 2u);
+  EXPECT_TRUE(Serialization::ApplySaveFromStr(text));
+  EXPECT_EQ(ECSUtils::GetSingleComponentData<Ids>().maxUsedId, 1);  // the live world stays
+  EXPECT_EQ(LoadedIds(), 8);
+}
+
+TEST_F(SaveFile, SendingWithoutASenderOnlyLogs) {
+  SaveIds(1);
+  LogCapture log;
+  Serialization::SendSaveToDeveloper("from debug panel");
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0].type, platform::LogType::Warning);
+  EXPECT_NE(log.messages[0].text.find("No e-mail sender is configured"), std::string::npos);
+}
+
+}  // namespace
