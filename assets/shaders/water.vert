@@ -1,0 +1,41 @@
+#version 300 es
+// River and water-piece surface. The mesh's uv carries the lateral (x) and longitudinal (y)
+// coordinates of the CPU wave formula, so the drawn waves are the ones the boats float on.
+precision highp float;
+
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_Uv;
+
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+uniform mat4 u_View;
+
+uniform float _FrequenceX;
+uniform float _FrequenceY;
+uniform float _AmplitudeX;
+uniform float _AmplitudeY;
+uniform float _TimeMultiplierX;
+uniform float _TimeMultiplierY;
+uniform float _WaterTime;
+uniform float _OffsetX;
+uniform float _OffsetY;
+
+out vec2 v_Uv;
+out float v_BaseY;
+out vec3 v_World;
+out float v_ViewDepth;
+
+float Waves(vec2 uv) {
+  return _AmplitudeX * sin((uv.x + _OffsetX) * _FrequenceX + _WaterTime * _TimeMultiplierX) +
+         _AmplitudeY * sin((uv.y - _OffsetY) * _FrequenceY + _WaterTime * _TimeMultiplierY);
+}
+
+void main() {
+  vec4 world = u_Model * vec4(a_Position, 1.0);
+  v_BaseY = world.y;
+  world.y += Waves(a_Uv);
+  v_Uv = a_Uv;
+  v_World = world.xyz;
+  v_ViewDepth = (u_View * world).z;
+  gl_Position = u_ViewProj * world;
+}
