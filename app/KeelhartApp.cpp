@@ -8,16 +8,21 @@
 #include <iostream>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
+#include "CorvaneTools/ECSGame/Save/UnversionedJson.h"
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "app/DevScenes.h"
+#include "game/save/KeelhartSavedTypes.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
+#include "platform/render/InputPump.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace Keelhart::app {
 namespace {
@@ -53,6 +58,7 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
     r["firstLaunch"] = nullptr;
     r["controllers"] = nlohmann::json::array();
   }
+  r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
   return r;
 }
 
@@ -84,6 +90,26 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--seed", o.seed, "Seed of the shared random source");
   cli.add_option("--scene", o.scene, "Start a developer scene instead of the game");
   cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
+  auto* size = cli.add_option_function<std::string>(
+                     "--size",
+                     [&o](const std::string& text) {
+                       int w = 0, h = 0;
+                       char x = 0, extra = 0;
+                       if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                           w < 1 || h < 1 || w > 16384 || h > 16384)
+                         throw CLI::ValidationError("--size", "expected WxH with each side 1..16384, got '" + text + "'");
+                       o.width = w;
+                       o.height = h;
+                     },
+                     "Window size in points, WxH (default 540x960)");
+  auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  auto* shot = cli.add_option("--screenshot", o.screenshot,
+                              "Write the last frame to FILE as a PNG (with --screenshot-every, every Nth frame too)");
+  auto* every = cli.add_option("--screenshot-every", o.screenshotEvery,
+                               "Also write every Nth frame to FILE with the frame number before the extension")
+                    ->check(CLI::PositiveNumber)
+                    ->needs(shot);
+  for (auto* drawing : {size, fullscreen, shot, every}) drawing->excludes("--headless");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -95,6 +121,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
 int RunKeelhart(const AppOptions& o) {
   using namespace CorvaneTools;
   RegisterAllDevScenes();
+  RegisterKeelhartSavedTypes();
   if (!o.scene.empty() && !DevScenes().count(o.scene)) {
     std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
     for (auto& [name, _] : DevScenes()) std::cerr << ' ' << name;
@@ -115,9 +142,32 @@ int RunKeelhart(const AppOptions& o) {
   platform::ecs::World::SetActive(&world);
   int exitCode = 0;
   {
+    // Drawing set-up; declared before the engine so that the GL context outlives every mesh.
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Renderer> renderer;
+    std::unique_ptr<platform::InputPump> input;
+    if (!o.headless) {
+      if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
+      platform::WindowDef wd;
+      wd.width = o.width;
+      wd.height = o.height;
+      wd.fullscreen = o.fullscreen;
+      std::string error;
+      window = platform::Window::Create(wd, &error);
+      if (!window) {
+        std::cerr << "Cannot draw: " << error << " (use --headless to run without drawing)\n";
+        platform::ecs::World::SetActive(nullptr);
+        return 1;
+      }
+      renderer = std::make_unique<platform::Renderer>(*window);
+      input = std::make_unique<platform::InputPump>(window.get());
+      if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+    }
     platform::EngineDef def;
     def.fixedFrameDelta = o.dt;
     platform::Engine engine(def);
+    engine.SetRenderBackend(renderer.get());
+    engine.SetInputBackend(input.get());
     platform::SceneObject* watch = engine.CreateObject("SignalWatch");
     watch->DontDestroyOnLoad();
     watch->AddComponent<SignalWatch>();
@@ -141,6 +191,27 @@ int RunKeelhart(const AppOptions& o) {
     }
     nlohmann::json report = MakeReport(engine, o, ran);
     report["firstFrameMs"] = firstFrameMs;
+    if (renderer) {
+      if (!o.screenshot.empty()) {
+        std::string error;
+        if (!renderer->Capture(engine).WritePng(o.screenshot, &error)) {
+          platform::Log::Error(error);
+          exitCode = 1;
+        }
+      }
+      const platform::RenderStatsSummary s = renderer->summary();
+      const glm::ivec2 px = window->drawableSize();
+      report["render"] = {{"frames", s.frames},
+                          {"width", px.x},
+                          {"height", px.y},
+                          {"drawCalls", s.drawCalls},
+                          {"triangles", s.triangles},
+                          {"cpuFrameMs", s.cpuFrameMs},
+                          {"maxCpuFrameMs", s.maxCpuFrameMs},
+                          {"renderMs", s.renderMs},
+                          {"videoDriver", window->videoDriver()},
+                          {"glRenderer", window->glRenderer()}};
+    }
     if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
     engine.Quit();
     if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
