@@ -1,0 +1,127 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Layout.h"
+
+namespace platform {
+namespace {
+
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+
+void Collect(SceneObject& o, std::vector<Graphic*>& out) {
+  if (!o.activeSelf() || o.isDestroyed()) return;
+  for (auto& c : o.components())
+    if (!c->isDestroyed() && c->enabled())
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+  for (size_t i = 0; i < o.children().size(); ++i) Collect(*o.children()[i], out);
+}
+
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+Canvas::~Canvas() { std::erase(Registry(), this); }
+
+void Canvas::Awake() { EnsureRectTransform(sceneObject()); }
+
+RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(sceneObject()); }
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  const float logW = std::log2(screen.x / reference.x);
+  const float logH = std::log2(screen.y / reference.y);
+  const float m = std::clamp(match, 0.0f, 1.0f);
+  return std::exp2(logW + (logH - logW) * m);
+}
+
+glm::vec2 Canvas::pixelSize() const {
+  if (Camera* cam = eventCamera()) {
+    glm::vec4 r = cam->pixelRect();
+    return {r.z, r.w};
+  }
+  return Screen::size();
+}
+
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) return rootCanvas()->scaleFactor();
+  if (!scaleWithScreenSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+  return ScaleFactorFor(pixelSize(), referenceResolution, matchWidthOrHeight);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+    if (p->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  const Canvas* root = this;
+  for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+    if (auto* c = p->GetComponent<Canvas>()) root = c;
+  return const_cast<Canvas*>(root);
+}
+
+Camera* Canvas::eventCamera() const {
+  const Canvas* root = isRootCanvas() ? this : rootCanvas();
+  if (root->renderMode != CanvasRenderMode::ScreenSpaceCamera) return nullptr;
+  Camera* cam = root->worldCamera.get();
+  return cam && cam->isActiveAndEnabled() ? cam : nullptr;
+}
+
+void Canvas::UpdateLayout() {
+  RectTransform& rt = rectTransform();
+  if (isRootCanvas()) {
+    const glm::vec2 px = pixelSize();
+    const float s = scaleFactor();
+    const glm::vec2 units = px / s;
+    rt.SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+    rt.SetPivot(glm::vec2(0.5f));
+    rt.SetSizeDelta(units);
+    if (Camera* cam = eventCamera()) {
+      // The canvas fills the camera's view at planeDistance.
+      const float d = planeDistance;
+      const float worldHeight =
+          cam->orthographic ? 2.0f * cam->orthographicSize : 2.0f * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+      const float unitScale = units.y > 0 ? worldHeight / units.y : 1.0f;
+      rt.localScale = glm::vec3(unitScale);
+      rt.SetPositionAndRotation(cam->transform().position() + cam->transform().forward() * d, cam->transform().rotation());
+    } else {
+      // An overlay canvas's world space is the screen in pixels.
+      rt.localScale = glm::vec3(s);
+      rt.localRotation = glm::quat(1, 0, 0, 0);
+      rt.SetPosition(glm::vec3(px * 0.5f, 0.0f));
+    }
+  }
+  rt.ApplyHierarchy();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  CollectGraphics();
+}
+
+void Canvas::CollectGraphics() {
+  graphics_.clear();
+  Collect(sceneObject(), graphics_);
+}
+
+std::vector<Canvas*> Canvas::AllInDrawOrder() {
+  std::vector<Canvas*> out;
+  Engine* engine = Engine::CurrentOrNull();
+  for (Canvas* c : Registry())
+    if (c->isActiveAndEnabled() && &c->sceneObject().engine() == engine && c->isRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void Canvas::UpdateAllLayouts() {
+  for (Canvas* c : AllInDrawOrder()) c->UpdateLayout();
+}
+
+}  // namespace platform

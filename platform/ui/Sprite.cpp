@@ -1,0 +1,293 @@
+#include "platform/ui/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kPadding = 2;
+
+// Shapes are signed distances in pixels (negative inside) over a square canvas of `size` pixels
+// centred at the origin; coverage is the distance through a one-pixel ramp.
+struct Shape {
+  std::function<float(glm::vec2)> distance;
+  std::function<glm::vec4(glm::vec2, float)> color;  // colour at a point (and its distance)
+};
+
+float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+  glm::vec2 ab = b - a;
+  float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+  return glm::length(p - (a + ab * t));
+}
+
+float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& poly) {
+  float d = 1e9f;
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    d = std::min(d, SegmentDistance(p, poly[j], poly[i]));
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      inside = !inside;
+  }
+  return inside ? -d : d;
+}
+
+float RoundedBoxDistance(glm::vec2 p, glm::vec2 half, float r) {
+  glm::vec2 q = glm::abs(p) - half + glm::vec2(r);
+  return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+std::vector<glm::vec2> StarPolygon(float outer, float inner) {
+  std::vector<glm::vec2> pts;
+  for (int i = 0; i < 10; ++i) {
+    float a = glm::radians(90.0f + 36.0f * static_cast<float>(i));
+    float r = i % 2 == 0 ? outer : inner;
+    pts.emplace_back(std::cos(a) * r, std::sin(a) * r);
+  }
+  return pts;
+}
+
+const glm::vec4 kWhite(1.0f);
+
+std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const Shape& shape, glm::vec4 border = glm::vec4(0.0f)) {
+  UIAtlas& atlas = UIAtlas::Instance();
+  auto region = atlas.AllocateSprite(w, h);
+  if (!region) {
+    Log::Error("UI atlas has no room for sprite " + name + "; drawing it as a solid square");
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = atlas.texture();
+    glm::vec2 white = atlas.whiteUV() * static_cast<float>(UIAtlas::kSize);
+    s->textureRect = {white.x, white.y, 0.0f, 0.0f};
+    return s;
+  }
+  Texture& tex = *atlas.texture();
+  std::vector<uint8_t>& px = tex.EditPixels();
+  const int x0 = static_cast<int>(region->x), y0 = static_cast<int>(region->y);
+  // Four samples a pixel smooth the edges of thin strokes beyond what the distance ramp gives.
+  static const glm::vec2 kSamples[4] = {{-0.25f, -0.25f}, {0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, 0.25f}};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Row 0 is the top of the sprite: y up in shape space.
+      glm::vec2 p(static_cast<float>(x) + 0.5f - static_cast<float>(w) * 0.5f,
+                  static_cast<float>(h) * 0.5f - static_cast<float>(y) - 0.5f);
+      float a = 0;
+      for (auto s : kSamples) a += Coverage(shape.distance(p + s) * 1.0f) * 0.25f;
+      glm::vec4 c = shape.color ? shape.color(p, shape.distance(p)) : kWhite;
+      size_t i = (static_cast<size_t>(y0 + y) * UIAtlas::kSize + static_cast<size_t>(x0 + x)) * 4;
+      px[i + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
+      px[i + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f));
+      px[i + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f));
+      px[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a * c.a, 0.0f, 1.0f) * 255.0f));
+    }
+  }
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->texture = atlas.texture();
+  s->textureRect = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+  s->border = border;
+  return s;
+}
+
+}  // namespace
+
+glm::vec2 Sprite::UV(glm::vec2 f) const {
+  const float tw = texture ? static_cast<float>(texture->width()) : 1.0f;
+  const float th = texture ? static_cast<float>(texture->height()) : 1.0f;
+  return {(textureRect.x + f.x * textureRect.width) / tw, (textureRect.y + (1.0f - f.y) * textureRect.height) / th};
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, std::string name) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  if (texture) s->textureRect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  s->texture = std::move(texture);
+  return s;
+}
+
+std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
+  if (w <= 0 || h <= 0) return std::nullopt;
+  const int pw = w + kPadding * 2, ph = h + kPadding * 2;
+  if (pw > atlasWidth || ph > bottom - top) return std::nullopt;
+  if (y == 0 && rowHeight == 0) y = top;
+  if (x + pw > atlasWidth) {
+    y += rowHeight;
+    x = 0;
+    rowHeight = 0;
+  }
+  if (y + ph > bottom) return std::nullopt;
+  Rect r{static_cast<float>(x + kPadding), static_cast<float>(y + kPadding), static_cast<float>(w), static_cast<float>(h)};
+  x += pw;
+  rowHeight = std::max(rowHeight, ph);
+  return r;
+}
+
+UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kSize, kSize)) {
+  texture_->name = "UIAtlas";
+  // Transparent white, so that filtering at shape edges never darkens the tint.
+  auto& px = texture_->EditPixels();
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  sprites_.top = 0;
+  sprites_.bottom = kSpriteRows;
+  glyphs_.top = glyphs_.y = kSpriteRows;
+  glyphs_.bottom = kSize;
+  auto white = sprites_.Allocate(4, 4, kSize);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      size_t i = (static_cast<size_t>(white->y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white->x) + static_cast<size_t>(x);
+      px[i * 4 + 3] = 255;
+    }
+  whiteUV_ = {(white->x + 2.0f) / kSize, (white->y + 2.0f) / kSize};
+}
+
+UIAtlas& UIAtlas::Instance() {
+  static UIAtlas atlas;
+  return atlas;
+}
+
+std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) { return sprites_.Allocate(w, h, kSize); }
+
+std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) { return glyphs_.Allocate(w, h, kSize); }
+
+void UIAtlas::ClearGlyphs() {
+  glyphs_.x = 0;
+  glyphs_.y = glyphs_.top;
+  glyphs_.rowHeight = 0;
+  auto& px = texture_->EditPixels();
+  for (size_t i = static_cast<size_t>(glyphs_.top) * kSize * 4; i < px.size(); i += 4) px[i + 3] = 0;
+  ++glyphGeneration_;
+}
+
+std::map<std::string, std::shared_ptr<Sprite>>& ProceduralSprites::Cache() {
+  static std::map<std::string, std::shared_ptr<Sprite>> cache;
+  return cache;
+}
+
+namespace {
+template <class F>
+std::shared_ptr<Sprite> Cached(std::map<std::string, std::shared_ptr<Sprite>>& cache, const std::string& key, F make) {
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto s = make();
+  cache[key] = s;
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<Sprite> ProceduralSprites::RoundedRect(int radius) {
+  radius = std::clamp(radius, 1, 128);
+  return Cached(Cache(), "RoundedRect" + std::to_string(radius), [&] {
+    const int size = radius * 2 + 4;
+    const float half = static_cast<float>(size) * 0.5f - 1.0f, r = static_cast<float>(radius);
+    Shape s{[=](glm::vec2 p) { return RoundedBoxDistance(p, glm::vec2(half), r); }, nullptr};
+    const float b = r + 1.0f;
+    return Rasterize("RoundedRect" + std::to_string(radius), size, size, s, glm::vec4(b));
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::RoundedRectOutline(int radius, int thickness) {
+  radius = std::clamp(radius, 1, 128);
+  thickness = std::clamp(thickness, 1, radius);
+  std::string key = "RoundedRectOutline" + std::to_string(radius) + "_" + std::to_string(thickness);
+  return Cached(Cache(), key, [&] {
+    const int size = radius * 2 + 4;
+    const float half = static_cast<float>(size) * 0.5f - 1.0f, r = static_cast<float>(radius);
+    const float t = static_cast<float>(thickness);
+    Shape s{[=](glm::vec2 p) { return std::abs(RoundedBoxDistance(p, glm::vec2(half), r) + t * 0.5f) - t * 0.5f; },
+            nullptr};
+    return Rasterize(key, size, size, s, glm::vec4(r + 1.0f));
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Circle() {
+  return Cached(Cache(), "Circle", [] {
+    Shape s{[](glm::vec2 p) { return glm::length(p) - 62.0f; }, nullptr};
+    return Rasterize("Circle", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::SoftCircle() {
+  return Cached(Cache(), "SoftCircle", [] {
+    Shape s{[](glm::vec2 p) { return glm::length(p) - 62.0f; },
+            [](glm::vec2 p, float) {
+              float t = std::clamp(glm::length(p) / 62.0f, 0.0f, 1.0f);
+              return glm::vec4(1.0f, 1.0f, 1.0f, (1.0f - t) * (1.0f - t));
+            }};
+    return Rasterize("SoftCircle", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Star() {
+  return Cached(Cache(), "Star", [] {
+    auto poly = StarPolygon(62.0f, 27.0f);
+    // Shift so that the star's extent is centred vertically.
+    for (auto& p : poly) p.y -= 5.0f;
+    // A slight rounding of the points reads friendlier.
+    Shape s{[poly](glm::vec2 p) { return PolygonDistance(p, poly) - 2.0f; }, nullptr};
+    return Rasterize("Star", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Coin() {
+  return Cached(Cache(), "Coin", [] {
+    auto star = StarPolygon(26.0f, 11.0f);
+    for (auto& p : star) p.y -= 2.0f;
+    Shape s{[](glm::vec2 p) { return glm::length(p) - 62.0f; },
+            [star](glm::vec2 p, float) {
+              const glm::vec4 rim(0.85f, 0.55f, 0.08f, 1.0f), face(1.0f, 0.80f, 0.18f, 1.0f);
+              const glm::vec4 shine(1.0f, 0.92f, 0.50f, 1.0f), emboss(0.90f, 0.62f, 0.10f, 1.0f);
+              float r = glm::length(p);
+              if (r > 52.0f) return rim;
+              if (PolygonDistance(p, star) < 0.0f) return emboss;
+              // A highlight towards the top left.
+              float lit = std::clamp(glm::dot(glm::normalize(p + glm::vec2(0.001f)), glm::vec2(-0.7f, 0.7f)), 0.0f, 1.0f);
+              return glm::mix(face, shine, lit * std::clamp((r - 30.0f) / 22.0f, 0.0f, 1.0f));
+            }};
+    return Rasterize("Coin", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Arrow() {
+  return Cached(Cache(), "Arrow", [] {
+    std::vector<glm::vec2> poly = {{-50, 14}, {6, 14}, {6, 44}, {56, 0}, {6, -44}, {6, -14}, {-50, -14}};
+    Shape s{[poly](glm::vec2 p) { return PolygonDistance(p, poly) - 3.0f; }, nullptr};
+    return Rasterize("Arrow", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Triangle() {
+  return Cached(Cache(), "Triangle", [] {
+    std::vector<glm::vec2> poly = {{-40, 22}, {40, 22}, {0, -26}};
+    Shape s{[poly](glm::vec2 p) { return PolygonDistance(p, poly) - 4.0f; }, nullptr};
+    return Rasterize("Triangle", 96, 64, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::CheckMark() {
+  return Cached(Cache(), "CheckMark", [] {
+    Shape s{[](glm::vec2 p) {
+              return std::min(SegmentDistance(p, {-40, 4}, {-12, -26}), SegmentDistance(p, {-12, -26}, {44, 34})) - 11.0f;
+            },
+            nullptr};
+    return Rasterize("CheckMark", 128, 128, s);
+  });
+}
+
+std::shared_ptr<Sprite> ProceduralSprites::Cross() {
+  return Cached(Cache(), "Cross", [] {
+    Shape s{[](glm::vec2 p) {
+              return std::min(SegmentDistance(p, {-36, -36}, {36, 36}), SegmentDistance(p, {-36, 36}, {36, -36})) - 10.0f;
+            },
+            nullptr};
+    return Rasterize("Cross", 128, 128, s);
+  });
+}
+
+}  // namespace platform

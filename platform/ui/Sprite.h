@@ -1,0 +1,88 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+/// A region of a texture drawn by UI images. Pixel rectangles count rows from the top of the
+/// texture, as Texture stores them.
+class Sprite {
+ public:
+  std::string name;
+  std::shared_ptr<Texture> texture;
+  /// The region in texture pixels (x, y from the top-left corner).
+  Rect textureRect;
+  /// Nine-slice borders in pixels: left, bottom, right, top.
+  glm::vec4 border{0.0f};
+
+  [[nodiscard]] glm::vec2 size() const { return textureRect.size(); }
+  /// Texture coordinates of a point given as fractions of the sprite (0,0 bottom-left).
+  [[nodiscard]] glm::vec2 UV(glm::vec2 fraction) const;
+  /// A sprite covering a whole texture.
+  [[nodiscard]] static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, std::string name = {});
+};
+
+/// The shared texture of the UI: procedural sprites and text glyphs, so that ordinary widgets of a
+/// canvas draw from one texture in one batch. Regions are packed in rows; glyph space is recycled
+/// when it runs out (texts then rasterise again).
+class UIAtlas {
+ public:
+  static constexpr int kSize = 2048;
+  /// The part of the texture kept for sprites; glyphs use the rest.
+  static constexpr int kSpriteRows = 512;
+
+  [[nodiscard]] static UIAtlas& Instance();
+  [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+  /// A free region of w x h pixels (plus padding) for a sprite, or none when full.
+  [[nodiscard]] std::optional<Rect> AllocateSprite(int w, int h);
+  [[nodiscard]] std::optional<Rect> AllocateGlyph(int w, int h);
+  /// Forgets every glyph; raises the glyph generation so that cached text layouts are redone.
+  void ClearGlyphs();
+  [[nodiscard]] uint64_t glyphGeneration() const { return glyphGeneration_; }
+  /// A texel that is opaque white, for solid-colour images.
+  [[nodiscard]] glm::vec2 whiteUV() const { return whiteUV_; }
+
+ private:
+  UIAtlas();
+  struct Packer {
+    int top = 0, bottom = 0;  ///< rows the packer may use
+    int x = 0, y = 0, rowHeight = 0;
+    std::optional<Rect> Allocate(int w, int h, int atlasWidth);
+  };
+  std::shared_ptr<Texture> texture_;
+  Packer sprites_, glyphs_;
+  uint64_t glyphGeneration_ = 1;
+  glm::vec2 whiteUV_{0.0f};
+};
+
+/// Sprites drawn from shapes into the UI atlas on first use, so that the game needs no image files.
+/// White shapes take the image's colour; the coin carries its own colours.
+class ProceduralSprites {
+ public:
+  /// A rounded rectangle for nine-slicing: corners of `radius` pixels.
+  static std::shared_ptr<Sprite> RoundedRect(int radius);
+  /// The outline of a rounded rectangle, `thickness` pixels wide.
+  static std::shared_ptr<Sprite> RoundedRectOutline(int radius, int thickness);
+  static std::shared_ptr<Sprite> Circle();
+  static std::shared_ptr<Sprite> Star();
+  static std::shared_ptr<Sprite> Coin();
+  /// An arrow pointing right.
+  static std::shared_ptr<Sprite> Arrow();
+  /// A triangle pointing down (drop-down marker).
+  static std::shared_ptr<Sprite> Triangle();
+  static std::shared_ptr<Sprite> CheckMark();
+  static std::shared_ptr<Sprite> Cross();
+  /// A soft round shadow that fades out to its edge.
+  static std::shared_ptr<Sprite> SoftCircle();
+
+ private:
+  static std::map<std::string, std::shared_ptr<Sprite>>& Cache();
+};
+
+}  // namespace platform
