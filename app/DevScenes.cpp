@@ -1,5 +1,8 @@
 #include "app/DevScenes.h"
 
+#include "app/scenes/RenderTestScene.h"
+#include "app/scenes/WaterScene.h"
+
 namespace Keelhart::app {
 
 std::map<std::string, DevScene>& DevScenes() {
@@ -11,6 +14,8 @@ void RegisterDevScene(const std::string& name, DevScene scene) { DevScenes()[nam
 
 void RegisterAllDevScenes() {
   // One line per developer scene.
+  RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
+  RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
 }
 
 }  // namespace Keelhart::app

@@ -4,6 +4,7 @@
 #include <boost/core/demangle.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
