@@ -25,7 +25,8 @@ struct BulletContext;
 
 /// The rigid-body world of one engine, over Bullet. Constructing it registers it as the engine's
 /// physics backend and takes in the bodies and colliders that already exist; destroying it takes
-/// them out again. Bodies and colliders find the world of their engine when they are enabled.
+/// them out again, so it must go before its engine does (PhysicsWorldHost sees to that). Bodies
+/// and colliders find the world of their engine when they are enabled.
 ///
 /// Contacts are reported after each step: OnCollisionEnter for a new contact between solid
 /// colliders, OnTriggerEnter/Stay/Exit for overlaps with a trigger, to the components of both
