@@ -177,6 +177,10 @@ void EventSystem::ProcessMouse() {
   ProcessPress(data, down, up, false);
   ProcessMove(data);
   if (data.pressed) ProcessDrag(data);
+  const glm::vec2 wheel = Input::mouseScrollDelta();
+  if (wheel != glm::vec2(0.0f))
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.gameObject.get(),
+                                                    [&](IScrollHandler& h) { h.OnScroll(data, wheel); });
 }
 
 void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool released, bool leaveOnRelease) {

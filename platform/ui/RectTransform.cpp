@@ -13,6 +13,16 @@ Rect Rect::Intersect(const Rect& o) const {
   return MinMax(lo, hi);
 }
 
+RectRef::RectRef(RectTransform* rect) : rect_(rect) {
+  if (rect) object_ = &rect->sceneObject();
+}
+
+RectTransform* RectRef::get() const {
+  SceneObject* o = object_.get();
+  // The object may have swapped its transform since.
+  return o && &o->transform() == rect_ ? rect_ : nullptr;
+}
+
 RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
 
 glm::vec2 RectTransform::parentSize() const {

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 
+#include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -95,6 +96,22 @@ class RectTransform : public Transform {
   glm::vec2 anchoredPosition_{0.0f};
   glm::vec2 sizeDelta_{100.0f};
   std::optional<glm::vec2> applied_;  ///< the local position Apply last wrote
+};
+
+/// A checked reference to a rectangle: reads as null once its object is destroyed.
+class RectRef {
+ public:
+  RectRef() = default;
+  RectRef(std::nullptr_t) {}
+  RectRef(RectTransform* rect);
+  [[nodiscard]] RectTransform* get() const;
+  RectTransform* operator->() const { return get(); }
+  RectTransform& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  Ref<SceneObject> object_;
+  RectTransform* rect_ = nullptr;
 };
 
 /// Conversions between screen points and UI rectangles.

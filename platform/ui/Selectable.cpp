@@ -78,6 +78,9 @@ void Toggle::OnEnable() {
   ShowGraphic();
 }
 
+// The mark may be assigned after the toggle was added.
+void Toggle::Start() { ShowGraphic(); }
+
 void Toggle::OnPointerClick(PointerEventData&) {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   SetIsOn(!isOn_);

@@ -83,6 +83,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetIsOnWithoutNotify(bool on) { Set(on, false); }
 
   void OnEnable() override;
+  void Start() override;
   void OnPointerClick(PointerEventData& e) override;
 
  private:

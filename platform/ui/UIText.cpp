@@ -121,6 +121,29 @@ std::u32string UIText::Decode(const std::string& s) {
   return out;
 }
 
+std::string UIText::Encode(const std::u32string& cps) {
+  std::string out;
+  for (char32_t c : cps) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
 UIFont& UIText::fontRef() {
   if (!font) font = UIFont::Default();
   return *font;
@@ -220,7 +243,7 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
     const float lineTop = top - m.lineHeight * static_cast<float>(li);
     const float baseline = lineTop - ascent;
     const float x0 = r.x + (r.width - l.width) * ax;
-    out.lines.push_back({lineTop, baseline, lineTop - m.lineHeight, l.width});
+    out.lines.push_back({lineTop, baseline, lineTop - m.lineHeight, l.width, x0});
     float x = x0;
     for (size_t i = l.begin; i < l.end; ++i) {
       out.chars[i] = {x, m.advances[i], static_cast<int>(li)};

@@ -39,6 +39,7 @@ class UIText : public Graphic, public ILayoutElement {
   };
   struct LineInfo {
     float top = 0, baseline = 0, bottom = 0, width = 0;
+    float x = 0;  ///< where the line starts, local units
   };
   struct Layout {
     int fontSize = 0;  ///< the size used (after best fit)
@@ -56,6 +57,7 @@ class UIText : public Graphic, public ILayoutElement {
 
   /// Decodes UTF-8 to code points; an invalid byte becomes U+FFFD.
   [[nodiscard]] static std::u32string Decode(const std::string& utf8);
+  [[nodiscard]] static std::string Encode(const std::u32string& codePoints);
 
  private:
   struct Key {
