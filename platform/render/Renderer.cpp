@@ -395,6 +395,9 @@ void Renderer::Render(Engine& engine) {
 }
 
 void Renderer::Present(Engine& engine) {
+  // Offscreen nothing is ever shown, and a software rasteriser may drop a frame that no one reads;
+  // finishing it keeps the frame's real drawing cost inside the frame (and its statistics).
+  if (window_.videoDriver() == "offscreen") glFinish();
   window_.Swap();
   const auto now = Clock::now();
   stats_.cpuFrameMs = Ms(now - frameStart_);
