@@ -28,12 +28,15 @@ class BinaryWriter {
   /// Unsigned, low group first, high bit set on every byte but the last.
   void Write7BitEncodedInt(uint32_t value);
 
+  void Reserve(size_t bytes) { bytes_.reserve(bytes); }
   [[nodiscard]] const std::vector<uint8_t>& bytes() const { return bytes_; }
   [[nodiscard]] std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
 
  private:
   void WriteLittle(uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes_.push_back(uint8_t(value >> (8 * i)));
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size_t(count));
+    for (int i = 0; i < count; ++i) bytes_[at + size_t(i)] = uint8_t(value >> (8 * i));
   }
 
   std::vector<uint8_t> bytes_;

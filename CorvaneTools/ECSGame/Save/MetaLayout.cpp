@@ -27,18 +27,17 @@ MetaLayout::MetaLayout(const WorldMetaData& meta) {
   bufferCount_ = int32_t(meta.buffers.size());
   structs_.reserve(meta.components.size() + meta.buffers.size() + meta.serializedStructs.size());
   for (auto* list : {&meta.components, &meta.buffers, &meta.serializedStructs})
-    for (const SerializedStructMetaData& s : *list) structs_.push_back({&s, {}, 0, -1, false});
+    for (const SerializedStructMetaData& s : *list) structs_.push_back({&s, s.fullName, {}, 0, -1, false});
 
   // A name resolves as GetAnyStructMeta does: the first component, else buffer, else serialized structure.
   std::unordered_map<std::string_view, int32_t> byName;
-  std::unordered_map<std::string_view, int32_t> canonicalComponents, canonicalBuffers;
   for (int32_t i = 0; i < int32_t(structs_.size()); ++i) {
     const std::string& name = structs_[size_t(i)].meta->fullName;
     byName.try_emplace(name, i);
     if (i < componentCount_)
-      structs_[size_t(i)].canonical = canonicalComponents.try_emplace(name, i).first->second;
+      structs_[size_t(i)].canonical = componentsByName_.try_emplace(name, i).first->second;
     else if (i < componentCount_ + bufferCount_)
-      structs_[size_t(i)].canonical = canonicalBuffers.try_emplace(name, i).first->second;
+      structs_[size_t(i)].canonical = buffersByName_.try_emplace(name, i).first->second;
     else
       structs_[size_t(i)].canonical = i;
   }
@@ -50,7 +49,7 @@ MetaLayout::MetaLayout(const WorldMetaData& meta) {
     s.fields.reserve(s.meta->fields.size());
     for (const auto& [typeName, fieldName] : s.meta->fields) {
       Field f;
-      f.name = &fieldName;
+      f.name = fieldName;
       f.typeName = &typeName;
       if (!fieldNames.insert(fieldName).second) s.duplicateFieldNames = true;
       if (auto it = byName.find(typeName); it != byName.end()) {
@@ -91,6 +90,16 @@ size_t MetaLayout::MinBytes(int32_t index, int depth, std::vector<uint8_t>& stat
   return total;
 }
 
+int32_t MetaLayout::FindComponent(std::string_view fullName) const {
+  auto it = componentsByName_.find(fullName);
+  return it == componentsByName_.end() ? -1 : it->second;
+}
+
+int32_t MetaLayout::FindBuffer(std::string_view fullName) const {
+  auto it = buffersByName_.find(fullName);
+  return it == buffersByName_.end() ? -1 : it->second - componentCount_;
+}
+
 void MetaLayout::BeginEntity() const {
   if (++epoch_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
@@ -106,14 +115,17 @@ bool MetaLayout::MarkSeen(int32_t index) const {
 
 void MetaLayout::WriteValue(const UnversionedMap& value, int32_t structIndex, BinaryWriter& bw) const {
   const Struct& s = structs_[size_t(structIndex)];
-  for (const Field& f : s.fields) {
-    const UnversionedValue* v = value.Find(*f.name);
-    if (!v) throw SaveError("value of " + s.meta->fullName + " has no field " + *f.name);
+  for (size_t i = 0; i < s.fields.size(); ++i) {
+    const Field& f = s.fields[i];
+    // Values made from the same description hold their fields in its order.
+    const UnversionedValue* v = i < value.entries.size() && value.entries[i].name == f.name ? &value.entries[i].value
+                                                                                               : value.Find(f.name);
+    if (!v) throw SaveError("value of " + s.meta->fullName + " has no field " + f.name);
     switch (f.kind) {
       case FieldKind::Struct: {
         const UnversionedMap* nested = v->AsMap();
         if (!nested)
-          throw SaveError("field " + *f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
+          throw SaveError("field " + f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
                           ", its description says " + *f.typeName);
         WriteValue(*nested, f.structIndex, bw);
         break;
@@ -121,7 +133,7 @@ void MetaLayout::WriteValue(const UnversionedMap& value, int32_t structIndex, Bi
       case FieldKind::Enum: {
         const std::string* text = v->AsText();
         if (!text)
-          throw SaveError("field " + *f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
+          throw SaveError("field " + f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
                           ", its description says the enumeration " + *f.typeName);
         bw.WriteString(*text);
         break;
@@ -129,12 +141,12 @@ void MetaLayout::WriteValue(const UnversionedMap& value, int32_t structIndex, Bi
       case FieldKind::Primitive:
         // The reader decodes by the description, so a value of another type would corrupt the file.
         if (v->primitiveType() != f.primitive)
-          throw SaveError("field " + *f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
+          throw SaveError("field " + f.name + " of " + s.meta->fullName + " holds " + TypeLabel(*v) +
                           ", its description says " + *f.typeName);
         WorldMetaDataUtils::WritePrimitive(bw, *v);
         break;
       case FieldKind::Unknown:
-        throw SaveError("type " + *f.typeName + " of field " + *f.name + " of " + s.meta->fullName +
+        throw SaveError("type " + *f.typeName + " of field " + f.name + " of " + s.meta->fullName +
                         " is not one of the primitive types");
     }
   }
@@ -169,10 +181,10 @@ UnversionedMap MetaLayout::ReadValue(int32_t structIndex, BinaryReader& br, int 
   map.entries.reserve(s.fields.size());
   for (const Field& f : s.fields) {
     switch (f.kind) {
-      case FieldKind::Struct: map.Add(*f.name, ReadValue(f.structIndex, br, depth + 1)); break;
-      case FieldKind::Enum: map.Add(*f.name, br.ReadString()); break;
-      case FieldKind::Primitive: map.Add(*f.name, WorldMetaDataUtils::ReadPrimitive(br, f.primitive)); break;
-      case FieldKind::Unknown: map.Add(*f.name, WorldMetaDataUtils::ReadPrimitive(br, *f.typeName)); break;
+      case FieldKind::Struct: map.Add(f.name, ReadValue(f.structIndex, br, depth + 1)); break;
+      case FieldKind::Enum: map.Add(f.name, br.ReadString()); break;
+      case FieldKind::Primitive: map.Add(f.name, WorldMetaDataUtils::ReadPrimitive(br, f.primitive)); break;
+      case FieldKind::Unknown: map.Add(f.name, WorldMetaDataUtils::ReadPrimitive(br, *f.typeName)); break;
     }
   }
   return map;

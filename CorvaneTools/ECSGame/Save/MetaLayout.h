@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/BinaryStream.h"
@@ -20,7 +22,7 @@ class MetaLayout {
 
   enum class FieldKind : uint8_t { Struct, Enum, Primitive, Unknown };
   struct Field {
-    const std::string* name = nullptr;
+    SharedString name;
     const std::string* typeName = nullptr;
     FieldKind kind = FieldKind::Unknown;
     PrimitiveType primitive = PrimitiveType::Boolean;
@@ -28,6 +30,7 @@ class MetaLayout {
   };
   struct Struct {
     const SerializedStructMetaData* meta = nullptr;
+    SharedString fullName;
     std::vector<Field> fields;
     /// A lower bound of the bytes one value takes, to bound counts by the bytes left.
     size_t minBytes = 0;
@@ -44,6 +47,9 @@ class MetaLayout {
   [[nodiscard]] const Struct& buffer(int32_t i) const { return structs_[size_t(componentCount_ + i)]; }
   [[nodiscard]] int32_t bufferIndex(int32_t i) const { return componentCount_ + i; }
   [[nodiscard]] const Struct& at(int32_t index) const { return structs_[size_t(index)]; }
+  /// The first component or buffer element description of that name, or -1.
+  [[nodiscard]] int32_t FindComponent(std::string_view fullName) const;
+  [[nodiscard]] int32_t FindBuffer(std::string_view fullName) const;
 
   /// Starts a new entity for MarkSeen.
   void BeginEntity() const;
@@ -62,6 +68,8 @@ class MetaLayout {
   UnversionedMap ReadValue(int32_t structIndex, BinaryReader& br, int depth) const;
 
   std::vector<Struct> structs_;
+  std::unordered_map<std::string_view, int32_t> componentsByName_;
+  std::unordered_map<std::string_view, int32_t> buffersByName_;
   int32_t componentCount_ = 0;
   int32_t bufferCount_ = 0;
   // Descriptions being read, to tell a description that contains itself.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/Primitives.h"
+#include "CorvaneTools/ECSGame/Save/SharedString.h"
 #include "platform/ecs/EntityManager.h"
 
 namespace CorvaneTools::ECSGame {
@@ -48,7 +49,7 @@ struct SavedTypeRef {
 
 /// One saved field: its name, where it lives in the live value and its type.
 struct SavedField {
-  std::string name;
+  SharedString name;
   size_t offset = 0;
   size_t size = 0;
   SavedTypeRef type;
@@ -58,7 +59,7 @@ enum class SavedStructRole { Component, BufferElement, Serializable };
 
 /// A catalogued structure with what the conversion needs to reach it in the store.
 struct SavedStructType {
-  std::string fullName;  ///< e.g. "CorvaneTools.ECSGame.Player.Money.PlayerMoney"
+  SharedString fullName;  ///< e.g. "CorvaneTools.ECSGame.Player.Money.PlayerMoney"
   SavedStructRole role = SavedStructRole::Serializable;
   SavedTypeRef self;
   size_t size = 0;
@@ -73,8 +74,9 @@ struct SavedStructType {
 
   /// The name after the last '.' or '+'.
   [[nodiscard]] std::string shortName() const {
-    const size_t at = fullName.find_last_of(".+");
-    return at == std::string::npos ? fullName : fullName.substr(at + 1);
+    const std::string& name = fullName;
+    const size_t at = name.find_last_of(".+");
+    return at == std::string::npos ? name : name.substr(at + 1);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "CorvaneTools/ECSGame/Save/UnversionedEntity.h"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <climits>
 
 #include "CorvaneTools/ECSGame/Save/MetaLayout.h"
@@ -20,55 +21,47 @@ auto FindEntry(Entries& entries, std::string_view fullName) -> decltype(&entries
   return nullptr;
 }
 
-template <class Entries>
-[[noreturn]] void ThrowUndescribed(const Entries& entries, const MetaLayout& layout, int32_t first, int32_t count,
-                                   const char* kind) {
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string& name = entries[i].first;
-    for (size_t j = 0; j < i; ++j)
-      if (entries[j].first == name) throw SaveError(std::string("an entity holds ") + kind + " " + name + " twice");
-    bool described = false;
-    for (int32_t k = first; k < first + count && !described; ++k) described = layout.at(k).meta->fullName == name;
-    if (!described)
-      throw SaveError(std::string(kind) + " " + name + " of an entity has no description in the save's metadata");
-  }
-  throw SaveError(std::string("the ") + kind + "s of an entity do not match the save's metadata");
-}
-
 }  // namespace
 
 void UnversionedEntity::Write(BinaryWriter& bw, const WorldMetaData& meta) const { Write(bw, MetaLayout(meta)); }
 
 void UnversionedEntity::Write(BinaryWriter& bw, const MetaLayout& layout) const {
+  // Records go in description order, whatever the order of the maps.
+  boost::container::small_vector<std::pair<int32_t, size_t>, 16> order;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const int32_t index = layout.FindComponent(components[i].first);
+    if (index < 0)
+      throw SaveError("component " + components[i].first + " of an entity has no description in the save's metadata");
+    order.emplace_back(index, i);
+  }
+  std::sort(order.begin(), order.end());
   bw.WriteInt32(int32_t(components.size()));
-  size_t written = 0;
-  for (int32_t i = 0; i < layout.componentCount(); ++i) {
-    const MetaLayout::Struct& s = layout.component(i);
-    if (s.canonical != i) continue;  // a repeated description name: the value goes under the first
-    if (const UnversionedMap* value = FindComponent(s.meta->fullName)) {
-      bw.WriteInt32(i);
-      layout.WriteValue(*value, i, bw);
-      ++written;
-    }
+  for (size_t k = 0; k < order.size(); ++k) {
+    const auto [index, at] = order[k];
+    if (k > 0 && order[k - 1].first == index)
+      throw SaveError("an entity holds component " + components[at].first + " twice");
+    bw.WriteInt32(index);
+    layout.WriteValue(components[at].second, index, bw);
   }
-  // Otherwise the count written above would not match the records and the file would not read.
-  if (written != components.size()) ThrowUndescribed(components, layout, 0, layout.componentCount(), "component");
 
-  bw.WriteInt32(int32_t(buffers.size()));
-  written = 0;
-  for (int32_t i = 0; i < layout.bufferCount(); ++i) {
-    const MetaLayout::Struct& s = layout.buffer(i);
-    if (s.canonical != layout.bufferIndex(i)) continue;
-    if (const std::vector<UnversionedMap>* elements = FindBuffer(s.meta->fullName)) {
-      if (elements->size() > size_t(INT32_MAX)) throw SaveError("buffer " + s.meta->fullName + " is too long");
-      bw.WriteInt32(i);
-      bw.WriteInt32(int32_t(elements->size()));
-      for (const UnversionedMap& element : *elements) layout.WriteValue(element, layout.bufferIndex(i), bw);
-      ++written;
-    }
+  order.clear();
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    const int32_t index = layout.FindBuffer(buffers[i].first);
+    if (index < 0)
+      throw SaveError("buffer " + buffers[i].first + " of an entity has no description in the save's metadata");
+    order.emplace_back(index, i);
   }
-  if (written != buffers.size())
-    ThrowUndescribed(buffers, layout, layout.componentCount(), layout.bufferCount(), "buffer");
+  std::sort(order.begin(), order.end());
+  bw.WriteInt32(int32_t(buffers.size()));
+  for (size_t k = 0; k < order.size(); ++k) {
+    const auto [index, at] = order[k];
+    const auto& [name, elements] = buffers[at];
+    if (k > 0 && order[k - 1].first == index) throw SaveError("an entity holds buffer " + name + " twice");
+    if (elements.size() > size_t(INT32_MAX)) throw SaveError("buffer " + name + " is too long");
+    bw.WriteInt32(index);
+    bw.WriteInt32(int32_t(elements.size()));
+    for (const UnversionedMap& element : elements) layout.WriteValue(element, layout.bufferIndex(index), bw);
+  }
 }
 
 void UnversionedEntity::Read(BinaryReader& br, const WorldMetaData& meta) { Read(br, MetaLayout(meta)); }
@@ -88,7 +81,7 @@ void UnversionedEntity::Read(BinaryReader& br, const MetaLayout& layout) {
     const MetaLayout::Struct& s = layout.component(index);
     if (!layout.MarkSeen(s.canonical))
       throw SaveError("an entity holds component " + s.meta->fullName + " twice (byte " + std::to_string(at) + ")");
-    components.emplace_back(s.meta->fullName, layout.ReadValue(index, br));
+    components.emplace_back(s.fullName, layout.ReadValue(index, br));
   }
 
   const int32_t bufferCount = br.ReadCount(8, "buffers of an entity");
@@ -100,7 +93,7 @@ void UnversionedEntity::Read(BinaryReader& br, const MetaLayout& layout) {
       throw SaveError("buffer index " + std::to_string(index) + " at byte " + std::to_string(at) +
                       " is outside the " + std::to_string(layout.bufferCount()) + " buffer element descriptions");
     const MetaLayout::Struct& s = layout.buffer(index);
-    const std::string& name = s.meta->fullName;
+    const SharedString& name = s.fullName;
     if (!layout.MarkSeen(s.canonical))
       throw SaveError("an entity holds buffer " + name + " twice (byte " + std::to_string(at) + ")");
     const int32_t length = br.ReadCount(s.minBytes, "elements of buffer " + name);

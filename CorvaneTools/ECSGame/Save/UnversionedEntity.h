@@ -16,8 +16,8 @@ class MetaLayout;
 /// One entity of the save image: its components and buffers by type full name, in insertion order.
 class UnversionedEntity {
  public:
-  std::vector<std::pair<std::string, UnversionedMap>> components;
-  std::vector<std::pair<std::string, std::vector<UnversionedMap>>> buffers;
+  std::vector<std::pair<SharedString, UnversionedMap>> components;
+  std::vector<std::pair<SharedString, std::vector<UnversionedMap>>> buffers;
 
   /// The entity record: the components, then the buffers, each in the order of the description
   /// lists. Throws SaveError for a key without a description or a value that disagrees with it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/Primitives.h"
+#include "CorvaneTools/ECSGame/Save/SharedString.h"
 
 namespace CorvaneTools::ECSGame {
 
@@ -24,7 +25,7 @@ class UnversionedMap {
   [[nodiscard]] const UnversionedValue* Find(std::string_view name) const;
   [[nodiscard]] UnversionedValue* Find(std::string_view name);
   /// Appends without checking for an entry of the same name.
-  void Add(std::string name, UnversionedValue value);
+  void Add(SharedString name, UnversionedValue value);
   bool operator==(const UnversionedMap&) const;
 };
 
@@ -48,7 +49,7 @@ struct UnversionedValue : UnversionedVariant {
 };
 
 struct UnversionedField {
-  std::string name;
+  SharedString name;
   UnversionedValue value;
   bool operator==(const UnversionedField&) const = default;
 };
@@ -63,7 +64,7 @@ inline UnversionedValue* UnversionedMap::Find(std::string_view name) {
     if (f.name == name) return &f.value;
   return nullptr;
 }
-inline void UnversionedMap::Add(std::string name, UnversionedValue value) {
+inline void UnversionedMap::Add(SharedString name, UnversionedValue value) {
   entries.push_back({std::move(name), std::move(value)});
 }
 inline bool UnversionedMap::operator==(const UnversionedMap& other) const { return entries == other.entries; }

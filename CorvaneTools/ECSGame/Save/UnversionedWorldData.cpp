@@ -27,6 +27,8 @@ bool UnversionedWorldData::SaveVersionIndependant(const std::filesystem::path& p
 
 std::vector<uint8_t> UnversionedWorldData::ToBytes() const {
   BinaryWriter bw;
+  // Saves of this program take some 60 bytes an entity; growing the buffer is the larger cost.
+  bw.Reserve(4096 + entities.size() * 96);
   meta.WriteVersion(bw);
   Write(bw);
   return bw.TakeBytes();

@@ -200,6 +200,26 @@ bool Convert(const UnversionedValue& value, const CurrentType& type, std::span<s
 
 const SavedTypeCatalogue& Catalogue() { return SavedTypeCatalogue::Current(); }
 
+/// Finds current types by name, remembering the names it saw: the entities of an image read from
+/// a file share the name objects of their descriptions, so most lookups are a pointer compare.
+class TypeLookup {
+ public:
+  explicit TypeLookup(const Types& types) : types_(types) {}
+  const CurrentType* Find(const SharedString& name) {
+    const std::string* key = &name.str();
+    for (const auto& [seen, type] : seen_)
+      if (seen == key) return type;
+    auto it = types_.byName.find(name.str());
+    const CurrentType* type = it == types_.byName.end() ? nullptr : &it->second;
+    if (seen_.size() < 64) seen_.emplace_back(key, type);
+    return type;
+  }
+
+ private:
+  const Types& types_;
+  std::vector<std::pair<const std::string*, const CurrentType*>> seen_;
+};
+
 }  // namespace
 
 void UnversioningConverter::UpdateCurrentTypes() {
@@ -254,9 +274,17 @@ UnversionedWorldData UnversioningConverter::VersionedToUnversioned() {
   for (size_t i = 0; i < all.size(); ++i) slotOf[size_t(all[i].index)] = int32_t(i);
 
   // Type by type, in catalogue order, so that each entity's components come in that order.
+  std::vector<std::vector<Entity>> holders;
+  std::vector<uint16_t> counts(all.size(), 0);
   for (const SavedStructType* type : catalogue.componentTypes()) {
     const platform::ecs::TypeIndex store = type->storeType;
-    for (Entity e : m.GetEntitiesWith(std::span(&store, 1))) {
+    holders.push_back(m.GetEntitiesWith(std::span(&store, 1)));
+    for (Entity e : holders.back()) ++counts[size_t(slotOf[size_t(e.index)])];
+  }
+  for (size_t i = 0; i < all.size(); ++i) image.entities[i].components.reserve(counts[i]);
+  for (size_t t = 0; t < holders.size(); ++t) {
+    const SavedStructType* type = catalogue.componentTypes()[t];
+    for (Entity e : holders[t]) {
       const std::byte* value = type->findComponent(m, e);
       if (!value) continue;
       image.entities[size_t(slotOf[size_t(e.index)])].components.emplace_back(type->fullName,
@@ -285,9 +313,10 @@ UnversionedMap UnversioningConverter::FromVersionedToUnversioned(const std::byte
 }
 
 UnversionedValue UnversioningConverter::FromVersionedToUnversioned(const std::byte* value, const SavedTypeRef& type) {
+  if (type.kind == SavedTypeKind::Primitive) return ReadPrimitiveField(value, type.primitive);
   const SavedTypeCatalogue& catalogue = Catalogue();
   switch (type.kind) {
-    case SavedTypeKind::Primitive: return ReadPrimitiveField(value, type.primitive);
+    case SavedTypeKind::Primitive: break;
     case SavedTypeKind::Enum:
       if (const SavedEnumType* e = catalogue.FindEnum(type.type)) {
         const uint64_t raw = LoadRaw(value, e->size);
@@ -313,7 +342,7 @@ bool UnversioningConverter::UnversionedToVersioned(const UnversionedValue& value
 
 bool UnversioningConverter::UnversionedToVersioned(const UnversionedWorldData& unversionedWorld) {
   UpdateCurrentTypes();
-  const Types& types = TheTypes();
+  TypeLookup lookup(TheTypes());
   bool valid = true;
   Serialization::ClearWorld();
   platform::ecs::EntityManager& m = ECSUtils::manager();
@@ -327,14 +356,13 @@ bool UnversioningConverter::UnversionedToVersioned(const UnversionedWorldData& u
     const UnversionedEntity& source = unversionedWorld.entities[n];
     const Entity e = created[n];
     for (const auto& [name, map] : source.components) {
-      auto it = types.byName.find(name);
-      if (it == types.byName.end() || it->second.kind != SavedTypeKind::Struct ||
-          it->second.structType->role != SavedStructRole::Component) {
+      const CurrentType* found = lookup.Find(name);
+      if (!found || found->kind != SavedTypeKind::Struct || found->structType->role != SavedStructRole::Component) {
         Log::Error("componentType " + name + " does not exist in current version");
         valid = false;
         continue;
       }
-      const CurrentType& type = it->second;
+      const CurrentType& type = *found;
       const SavedStructType& s = *type.structType;
       if (map.size() != s.fields.size()) {
         Log::Error("componentType " + name + " fileds count changed " + "(" + std::to_string(s.fields.size()) +
@@ -365,18 +393,17 @@ bool UnversioningConverter::UnversionedToVersioned(const UnversionedWorldData& u
       s.addComponent(m, e, scratch.data());
     }
     for (const auto& [name, elements] : source.buffers) {
-      auto it = types.byName.find(name);
-      if (it == types.byName.end() || it->second.kind != SavedTypeKind::Struct ||
-          it->second.structType->role != SavedStructRole::BufferElement) {
+      const CurrentType* found = lookup.Find(name);
+      if (!found || found->kind != SavedTypeKind::Struct || found->structType->role != SavedStructRole::BufferElement) {
         Log::Error("buffer " + name + " does not exist in current version");
         valid = false;
         continue;
       }
-      const SavedStructType& s = *it->second.structType;
+      const SavedStructType& s = *found->structType;
       scratch.assign(s.size * elements.size(), std::byte{0});
       for (size_t k = 0; k < elements.size(); ++k) {
         const std::span<std::byte> element = std::span(scratch).subspan(k * s.size, s.size);
-        if (!Convert(elements[k], it->second, element)) {
+        if (!Convert(elements[k], *found, element)) {
           std::fill(element.begin(), element.end(), std::byte{0});
           Log::Error("element " + std::to_string(k) + " of buffer " + name + " cant be converted to versioned");
           valid = false;
