@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
@@ -31,7 +32,10 @@ void Collect(SceneObject& o, std::vector<Graphic*>& out) {
 Canvas::Canvas() { Registry().push_back(this); }
 Canvas::~Canvas() { std::erase(Registry(), this); }
 
-void Canvas::Awake() { EnsureRectTransform(sceneObject()); }
+void Canvas::Awake() {
+  EnsureRectTransform(sceneObject());
+  if (!GetComponent<CanvasRenderer>()) sceneObject().AddComponent<CanvasRenderer>();
+}
 
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(sceneObject()); }
 

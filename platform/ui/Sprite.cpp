@@ -101,7 +101,8 @@ std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const S
 glm::vec2 Sprite::UV(glm::vec2 f) const {
   const float tw = texture ? static_cast<float>(texture->width()) : 1.0f;
   const float th = texture ? static_cast<float>(texture->height()) : 1.0f;
-  return {(textureRect.x + f.x * textureRect.width) / tw, (textureRect.y + (1.0f - f.y) * textureRect.height) / th};
+  // Rows are stored from the top; texture coordinates run from the bottom up.
+  return {(textureRect.x + f.x * textureRect.width) / tw, 1.0f - (textureRect.y + (1.0f - f.y) * textureRect.height) / th};
 }
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, std::string name) {
@@ -144,7 +145,7 @@ UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kSize, kSize)) {
       size_t i = (static_cast<size_t>(white->y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white->x) + static_cast<size_t>(x);
       px[i * 4 + 3] = 255;
     }
-  whiteUV_ = {(white->x + 2.0f) / kSize, (white->y + 2.0f) / kSize};
+  whiteUV_ = {(white->x + 2.0f) / kSize, 1.0f - (white->y + 2.0f) / kSize};
 }
 
 UIAtlas& UIAtlas::Instance() {

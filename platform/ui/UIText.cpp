@@ -254,8 +254,9 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
           const float gy = std::round((baseline + g.offset.y * upp) / upp) * upp;
           const float w = g.atlasRect.width * upp, h = g.atlasRect.height * upp;
           Rect q{gx, gy - h, w, h};
-          glm::vec2 uvMin(g.atlasRect.x / atlasSize, (g.atlasRect.y + g.atlasRect.height) / atlasSize);
-          glm::vec2 uvMax((g.atlasRect.x + g.atlasRect.width) / atlasSize, g.atlasRect.y / atlasSize);
+          // Atlas rows run from the top, texture coordinates from the bottom.
+          glm::vec2 uvMin(g.atlasRect.x / atlasSize, 1.0f - (g.atlasRect.y + g.atlasRect.height) / atlasSize);
+          glm::vec2 uvMax((g.atlasRect.x + g.atlasRect.width) / atlasSize, 1.0f - g.atlasRect.y / atlasSize);
           out.mesh.AddRect(q, uvMin, uvMax, glm::vec4(1.0f));
         }
       }

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/MeshData.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderable.h"
+
+namespace platform {
+
+class Canvas;
+class Camera;
+
+/// Vertices of one texture run of a canvas, in the canvas's local space.
+struct CanvasBatch {
+  std::shared_ptr<Texture> texture;
+  MeshData mesh;
+};
+
+/// Turns a canvas's graphics, in drawing order, into as few batches as their textures allow:
+/// consecutive graphics on one texture share a batch. Colours carry the tint and the canvas-group
+/// alpha; rectangular masks cut the triangles on the CPU, so that clipping never splits a batch.
+/// Fully transparent graphics are left out (they still take pointers).
+[[nodiscard]] std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas);
+
+/// Draws a root canvas. An overlay canvas is drawn by a UI camera made on first use (orthographic,
+/// one world unit a pixel, after every other camera); a camera canvas by its own camera. Each
+/// batch is one draw of the "unlit" shader with blending and no depth test.
+class CanvasRenderer : public Renderable {
+ public:
+  CanvasRenderer();
+
+  [[nodiscard]] Bounds bounds() const override;
+  void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+  void LateUpdate() override;
+
+  /// Lays the canvas out and rebuilds its batches now (drawing does it once a frame by itself).
+  void Rebuild();
+  [[nodiscard]] size_t batchCount() const { return batches_.size(); }
+  [[nodiscard]] size_t triangleCount() const;
+
+  /// The camera that draws overlay canvases, made when first needed while drawing; null headless.
+  [[nodiscard]] static Camera* overlayCamera();
+  /// The overlay camera's layer: other cameras never draw canvases.
+  static constexpr int kLayer = Layers::UI;
+
+ private:
+  void EnsureBuilt() const;
+  [[nodiscard]] Camera* TargetCamera() const;
+  struct Batch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+  };
+  mutable std::vector<Batch> batches_;
+  mutable long long builtFrame_ = -1;
+  mutable Bounds bounds_;
+};
+
+}  // namespace platform

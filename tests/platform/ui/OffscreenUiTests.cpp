@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kW = 270, kH = 480;  // a quarter of the reference resolution
+
+Window* SharedWindow(std::string* why) {
+  static std::unique_ptr<Window> window;
+  static std::string error;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // before SDL starts: no display is needed
+    WindowDef def;
+    def.width = kW;
+    def.height = kH;
+    window = Window::Create(def, &error);
+  }
+  if (why) *why = error;
+  return window.get();
+}
+
+class OffscreenUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = SharedWindow(&why);
+    if (!window_) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    RenderSettings::Reset();
+    engine_ = std::make_unique<Engine>(EngineDef{1.0 / 60.0});
+    renderer_ = std::make_unique<Renderer>(*window_);
+    engine_->SetRenderBackend(renderer_.get());
+    // A grey world behind the UI, drawn by a scene camera with fog on (the UI must not be fogged).
+    auto* camObject = engine_->CreateObject("Main Camera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {1, 0, 0, 1};
+    RenderSettings::fogEndDistance = 1;
+    canvasObject_ = engine_->CreateObject("Canvas");
+    canvasObject_->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    if (engine_) engine_->SetRenderBackend(nullptr);
+    engine_.reset();
+    renderer_.reset();
+    RenderSettings::Reset();
+  }
+  /// A graphic's rectangle under the canvas: canvas units at the 1080 x 1920 reference.
+  RectTransform& Rect(const char* name, glm::vec2 pos, glm::vec2 size, SceneObject* parent = nullptr) {
+    auto& rt = EnsureRectTransform(*engine_->CreateObject(name, parent ? parent : canvasObject_));
+    rt.SetAnchoredPosition(pos);
+    rt.SetSizeDelta(size);
+    return rt;
+  }
+  /// The pixel at a canvas position (centre origin, reference units), y up.
+  glm::u8vec4 At(const Image& img, glm::vec2 canvasPos) const {
+    glm::vec2 px = canvasPos * 0.25f + glm::vec2(kW, kH) * 0.5f;
+    return img.At(static_cast<int>(px.x), kH - 1 - static_cast<int>(px.y));
+  }
+  Image FrameAndCapture() {
+    engine_->Frame();
+    engine_->Frame();
+    return renderer_->Capture(*engine_);
+  }
+
+  Window* window_ = nullptr;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Renderer> renderer_;
+  SceneObject* canvasObject_ = nullptr;
+};
+
+bool Near(glm::u8vec4 c, glm::ivec3 rgb, int tolerance = 6) {
+  return std::abs(c.r - rgb.r) <= tolerance && std::abs(c.g - rgb.g) <= tolerance && std::abs(c.b - rgb.b) <= tolerance;
+}
+
+TEST_F(OffscreenUi, ImagesTextAndMasksDrawOverTheSceneInOneBatch) {
+  auto* panel = Rect("Panel", {0, 400}, {800, 300}).sceneObject().AddComponent<UIImage>();
+  panel->sprite = ProceduralSprites::RoundedRect(40);
+  panel->type = UIImage::Type::Sliced;
+  panel->color = {0.2f, 0.4f, 1.0f, 1.0f};
+  auto* label = Rect("Label", {0, -200}, {900, 200}).sceneObject().AddComponent<UIText>();
+  label->text = "HELLO";
+  label->fontSize = 150;
+  label->color = {1, 1, 1, 1};
+  label->alignment = TextAnchor::MiddleCenter;
+  auto& view = Rect("View", {0, -600}, {400, 200});
+  view.sceneObject().AddComponent<RectMask2D>();
+  Rect("Wide", {0, 0}, {1000, 200}, &view.sceneObject()).sceneObject().AddComponent<UIImage>()->color = {0, 1, 0, 1};
+  auto* half = Rect("Half", {-300, 0}, {200, 200}).sceneObject().AddComponent<UIImage>();
+  half->color = {0, 0, 0, 0.5f};
+
+  Image img = FrameAndCapture();
+  EXPECT_TRUE(Near(At(img, {0, 400}), {51, 102, 255}));         // the panel's colour inside it
+  EXPECT_TRUE(Near(At(img, {0, 600}), {128, 128, 128}));        // the scene above it, unfogged
+  EXPECT_TRUE(Near(At(img, {395, 545}), {128, 128, 128}, 30));  // its rounded corner lets the scene through
+  int textPixels = 0, outside = 0;
+  for (int y = -290; y <= -110; y += 4)
+    for (int x = -440; x <= 440; x += 4) textPixels += At(img, {x, y}).r > 200;
+  for (int x = -440; x <= 440; x += 4) outside += At(img, {x, -340}).r > 200;
+  EXPECT_GT(textPixels, 200);
+  EXPECT_EQ(outside, 0);
+  EXPECT_TRUE(Near(At(img, {150, -600}), {0, 255, 0}));    // inside the mask
+  EXPECT_TRUE(Near(At(img, {300, -600}), {128, 128, 128}));  // cut off by it
+  EXPECT_TRUE(Near(At(img, {-300, 0}), {64, 64, 64}));     // half-transparent black over grey
+
+  auto* cr = canvasObject_->GetComponent<CanvasRenderer>();
+  EXPECT_EQ(cr->batchCount(), 1u);
+  EXPECT_LE(renderer_->stats().drawCalls, 2);  // the clear of the scene camera draws nothing
+}
+
+}  // namespace
