@@ -23,7 +23,7 @@ glm::vec2 TextMesh::AnchorOffset() const {
   return {-layout_.width * 0.5f * col, layout_.height * 0.5f * row};
 }
 
-void TextMesh::Rebuild() {
+void TextMesh::Rebuild() const {
   std::shared_ptr<Font> f = font ? font : Font::Default();
   const bool same = f == builtFont_ && text == builtText_ && fontSize == builtSize_ && characterSize == builtCharSize_ &&
                     maxWidth == builtMaxWidth_ && anchor == builtAnchor_ && alignment == builtAlignment_ &&
@@ -63,7 +63,10 @@ std::pair<glm::vec2, glm::vec2> TextMesh::LocalRect() {
   return {glm::vec2(localBounds_.min()), glm::vec2(localBounds_.max())};
 }
 
-Bounds TextMesh::bounds() const { return localBounds_.Transformed(transform().localToWorldMatrix()); }
+Bounds TextMesh::bounds() const {
+  Rebuild();
+  return localBounds_.Transformed(transform().localToWorldMatrix());
+}
 
 void TextMesh::CollectDraws(const Camera& camera, std::vector<DrawItem>& out) {
   Rebuild();

@@ -43,19 +43,20 @@ class TextMesh : public Renderable, public IAlphaTarget {
   [[nodiscard]] static const std::shared_ptr<Material>& DefaultMaterial();
 
  private:
-  void Rebuild();
+  /// Lays the text out again when a field changed; bounds() needs it too, so it works on a cache.
+  void Rebuild() const;
   glm::vec2 AnchorOffset() const;
 
   std::shared_ptr<Mesh> mesh_;
   Material drawMaterial_;
-  TextLayout layout_;
-  std::string builtText_;
-  std::shared_ptr<Font> builtFont_;
-  float builtSize_ = -1.0f, builtCharSize_ = -1.0f, builtMaxWidth_ = -1.0f;
-  TextAnchor builtAnchor_ = TextAnchor::UpperLeft;
-  TextAlignment builtAlignment_ = TextAlignment::Left;
-  uint64_t builtGeneration_ = 0;
-  Bounds localBounds_;
+  mutable TextLayout layout_;
+  mutable std::string builtText_;
+  mutable std::shared_ptr<Font> builtFont_;
+  mutable float builtSize_ = -1.0f, builtCharSize_ = -1.0f, builtMaxWidth_ = -1.0f;
+  mutable TextAnchor builtAnchor_ = TextAnchor::UpperLeft;
+  mutable TextAlignment builtAlignment_ = TextAlignment::Left;
+  mutable uint64_t builtGeneration_ = 0;
+  mutable Bounds localBounds_;
 };
 
 }  // namespace platform
