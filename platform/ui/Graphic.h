@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/AlphaTarget.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
 
@@ -39,7 +40,7 @@ RectTransform& EnsureRectTransform(SceneObject& object);
 
 /// Base of everything drawn on a canvas. Drawn in hierarchy order (later siblings on top), hit by
 /// the event dispatcher's raycast when `raycastTarget` is set.
-class Graphic : public Component {
+class Graphic : public Component, public IAlphaTarget {
  public:
   glm::vec4 color{1.0f};
   bool raycastTarget = true;
@@ -57,6 +58,10 @@ class Graphic : public Component {
   [[nodiscard]] glm::vec4 tint() const { return tint_; }
   /// `color` times the tint.
   [[nodiscard]] glm::vec4 drawColor() const { return color * tint_; }
+
+  /// The alpha of `color` (what animation clips drive).
+  [[nodiscard]] float alpha() const override { return color.a; }
+  void SetAlpha(float a) override { color.a = a; }
 
   void Awake() override;
   void Update() override;

@@ -291,4 +291,16 @@ std::shared_ptr<Sprite> ProceduralSprites::Cross() {
   });
 }
 
+std::shared_ptr<Sprite> ProceduralSprites::Find(const std::string& name) {
+  static const std::map<std::string, std::shared_ptr<Sprite> (*)()> fixed = {
+      {"Circle", &Circle}, {"Star", &Star},         {"Coin", &Coin},   {"Arrow", &Arrow},
+      {"Triangle", &Triangle}, {"CheckMark", &CheckMark}, {"Cross", &Cross}, {"SoftCircle", &SoftCircle}};
+  if (auto it = fixed.find(name); it != fixed.end()) return it->second();
+  const std::string prefix = "RoundedRect";
+  if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() && name.size() <= prefix.size() + 3 &&
+      name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+    return RoundedRect(std::stoi(name.substr(prefix.size())));
+  return nullptr;
+}
+
 }  // namespace platform

@@ -80,6 +80,8 @@ class ProceduralSprites {
   static std::shared_ptr<Sprite> Cross();
   /// A soft round shadow that fades out to its edge.
   static std::shared_ptr<Sprite> SoftCircle();
+  /// A sprite by the name it is made under ("Star", "RoundedRect48", ...), or null for an unknown name.
+  static std::shared_ptr<Sprite> Find(const std::string& name);
 
  private:
   static std::map<std::string, std::shared_ptr<Sprite>>& Cache();

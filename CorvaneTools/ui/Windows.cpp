@@ -1,0 +1,121 @@
+#include "CorvaneTools/ui/Windows.h"
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Input.h"
+
+namespace CorvaneTools::ui {
+
+using platform::SceneObject;
+
+void Window::OnClosePressed() { SetShown(false); }
+
+bool Window::shown() const { return sceneObject().activeSelf(); }
+
+void Window::SetShown(bool show) {
+  if (show && closeOthers) Windows::CloseAllBut(this);
+  sceneObject().SetActive(show);
+}
+
+platform::Routine Window::DelayedShow(platform::Ref<Window> window, float delay) {
+  // Real time: a paused game still opens its end-of-level windows.
+  co_await platform::WaitForSecondsRealtime{delay};
+  if (Window* w = window.get()) w->SetShown(true);
+}
+
+platform::RoutineHandle Window::StartOnStack(platform::Routine routine) {
+  // Owned by the stack when it can run routines, so that it ends with the stack.
+  if (Windows* stack = Windows::instance(); stack && stack->isActiveAndEnabled()) return stack->StartRoutine(std::move(routine));
+  return platform::Engine::Current().RunRoutine(std::move(routine));
+}
+
+void Windows::Awake() {
+  instance_ = this;
+  windows.clear();
+  for (Window* w : sceneObject().GetComponentsInChildren<Window>(true)) windows.emplace_back(w);
+  if (fillParentRect) {
+    platform::RectTransform& rt = platform::EnsureRectTransform(sceneObject());
+    rt.SetPivot(glm::vec2(0.5f));
+    rt.Stretch();
+    rt.localRotation = glm::quat(1, 0, 0, 0);
+    rt.localScale = glm::vec3(1.0f);
+  }
+}
+
+void Windows::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void Windows::LateUpdate() {
+  nothingShownAfterLoop = !anyShown();
+  ShowBack(backShown());
+}
+
+bool Windows::backShown() const { return anyShown(); }
+
+void Windows::ShowBack(bool show) {
+  if (SceneObject* back = backParent.get()) back->SetActive(show);
+}
+
+Window* Windows::Get(const std::string& name) {
+  Windows* stack = instance_;
+  if (!stack) return nullptr;
+  for (auto& ref : stack->windows)
+    if (Window* w = ref.get(); w && w->sceneObject().name() == name && OrientationOk(w)) return w;
+  return nullptr;
+}
+
+bool Windows::anyShown() {
+  Windows* stack = instance_;
+  if (!stack) return false;
+  for (auto& ref : stack->windows)
+    if (Window* w = ref.get(); w && w->shown()) return true;
+  return false;
+}
+
+void Windows::CloseAllBut(const Window* exception) {
+  Windows* stack = instance_;
+  if (!stack) return;
+  // By index: hiding a window may run code that opens another.
+  for (size_t i = 0; i < stack->windows.size(); ++i)
+    if (Window* w = stack->windows[i].get(); w && w != exception && w->shown()) w->SetShown(false);
+}
+
+bool Windows::portrait() {
+  const auto o = platform::Screen::orientation();
+  return o == platform::ScreenOrientation::Portrait || o == platform::ScreenOrientation::PortraitUpsideDown;
+}
+
+WindowOrientation Windows::screenOrientation() { return portrait() ? WindowOrientation::Portrait : WindowOrientation::Landscape; }
+
+bool Windows::OrientationOk(const Window* w) {
+  if (!w) return false;
+  switch (w->orientation) {
+    case WindowOrientation::Both: return true;
+    case WindowOrientation::Portrait: return portrait();
+    case WindowOrientation::Landscape: return !portrait();
+  }
+  return false;
+}
+
+Window* Windows::CreateFromTemplate(const platform::Template& tpl, const std::function<bool(Window*)>& matches,
+                                    const std::string& typeName) {
+  platform::Engine& engine = sceneObject().engine();
+  Window* found = nullptr;
+  {
+    // Hidden before anything in it wakes: its components start when it is first shown.
+    platform::Engine::BuildScope scope(engine);
+    SceneObject* copy = engine.Instantiate(tpl, &sceneObject());
+    for (Window* w : copy->GetComponentsInChildren<Window>(true))
+      if (!found && matches(w)) found = w;
+    if (!found) {
+      platform::Log::Error("Window template '" + tpl.name() + "' has no window of type " + typeName);
+      SceneObject::DestroyImmediate(copy);
+      return nullptr;
+    }
+    found->sceneObject().SetActive(false);
+  }
+  windows.emplace_back(found);
+  return found;
+}
+
+}  // namespace CorvaneTools::ui

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include "CorvaneTools/ui/MessageWindow.h"
+#include "CorvaneTools/ui/NativeWindow.h"
+#include "CorvaneTools/ui/OpenWindowButton.h"
+#include "CorvaneTools/ui/UI.h"
+#include "CorvaneTools/ui/Windows.h"
+#include "CorvaneTools/ui/YesNoWindow.h"
+#include "platform/ui/Selectable.h"
+#include "tests/CorvaneTools/ui/UiFrameworkFixture.h"
+
+namespace {
+
+using namespace CorvaneTools::ui;
+using platform::SceneObject;
+using ui_framework_test::LogCapture;
+using ui_framework_test::UiFrameworkFixture;
+
+class MenuWindow : public Window {};
+class EndLevelWindow : public Window {};
+class WinWindow : public EndLevelWindow {};
+class LoseWindow : public EndLevelWindow {};
+
+/// Opens a window from its Update, and notes whether the dim background showed at that moment.
+class OpenerInUpdate : public platform::Component {
+ public:
+  Window* target = nullptr;
+  SceneObject* back = nullptr;
+  bool open = false;
+  bool backWhenOpened = true;
+  void Update() override {
+    if (!open) return;
+    open = false;
+    target->SetShown(true);
+    backWhenOpened = back->activeSelf();
+  }
+};
+
+class WindowsTest : public UiFrameworkFixture {
+ protected:
+  void SetUp() override {
+    UiFrameworkFixture::SetUp();
+    // Built as a scene is: every window exists before the stack wakes and collects them.
+    platform::Engine::BuildScope scope(*engine);
+    stackObject = engine->CreateObject("Windows", canvasObject);
+    back = &platform::UIFactory::CreateDim(stackObject, "Back")->sceneObject();
+    menu = Add<MenuWindow>("Menu");
+    win = Add<WinWindow>("Win");
+    lose = Add<LoseWindow>("Lose");
+    stack = stackObject->AddComponent<Windows>();
+    stack->backParent = back;
+  }
+  template <class T>
+  T* Add(const std::string& name, bool shown = false) {
+    SceneObject* o = engine->CreateObject(name, stackObject);
+    platform::EnsureRectTransform(*o);
+    T* w = o->AddComponent<T>();
+    o->SetActive(shown);
+    return w;
+  }
+  SceneObject* stackObject = nullptr;
+  SceneObject* back = nullptr;
+  Windows* stack = nullptr;
+  MenuWindow* menu = nullptr;
+  WinWindow* win = nullptr;
+  LoseWindow* lose = nullptr;
+};
+
+TEST_F(WindowsTest, ShowingHidesTheOthersUnlessTheWindowOpensOnTop) {
+  ASSERT_EQ(stack->windows.size(), 3u);
+  EXPECT_EQ(Windows::instance(), stack);
+  menu->SetShown(true);
+  win->SetShown(true);  // closeOthers: the menu goes
+  EXPECT_FALSE(menu->shown());
+  EXPECT_TRUE(win->shown());
+  lose->SetShown(true);  // a window of a sibling derived type goes too
+  EXPECT_FALSE(win->shown());
+
+  lose->closeOthers = false;
+  win->SetShown(true);
+  lose->SetShown(true);  // on top: the win window stays
+  EXPECT_TRUE(win->shown());
+  EXPECT_TRUE(lose->shown());
+  Windows::CloseAllBut(lose);
+  EXPECT_FALSE(win->shown());
+  EXPECT_TRUE(lose->shown());
+  Windows::CloseAll();
+  EXPECT_FALSE(Windows::anyShown());
+}
+
+TEST_F(WindowsTest, LookupsByTypeNameDerivedTypesAndOrientation) {
+  EXPECT_EQ(Window::Get<WinWindow>(), win);
+  EXPECT_EQ(Window::Get<EndLevelWindow>(), nullptr);  // exact type only
+  EXPECT_EQ(Window::Show<EndLevelWindow>(), win);     // the first of the type or a subtype
+  EXPECT_TRUE(win->shown());
+  EXPECT_EQ(Windows::Get<EndLevelWindow>(nullptr, true), win);
+  EXPECT_EQ(Windows::Get("Lose"), lose);
+  EXPECT_EQ(Windows::Get("Nothing"), nullptr);
+  EXPECT_THROW(Window::Show<YesNoWindow>(), std::logic_error);
+
+  // A portrait-only variant is skipped on a landscape screen; a landscape one is found.
+  win->orientation = WindowOrientation::Portrait;
+  LoseWindow* wide = Add<LoseWindow>("LoseWide");
+  stack->windows.emplace_back(wide);
+  wide->orientation = WindowOrientation::Landscape;
+  lose->orientation = WindowOrientation::Portrait;
+  platform::Screen::SetSize(1920, 1080);
+  EXPECT_EQ(Windows::screenOrientation(), WindowOrientation::Landscape);
+  EXPECT_EQ(Windows::Get<EndLevelWindow>(nullptr, true), wide);
+  EXPECT_EQ(Windows::Get("Win"), nullptr);
+  EXPECT_TRUE(Windows::anyShown());  // the hidden variant still counts as shown
+  platform::Screen::SetOrientation(platform::ScreenOrientation::PortraitUpsideDown);
+  EXPECT_EQ(Windows::Get<EndLevelWindow>(nullptr, true), win);
+}
+
+TEST_F(WindowsTest, TemplatesAreCopiedOnceHiddenUnderTheStack) {
+  int built = 0, woken = 0;
+  struct Probe : platform::Component {
+    int* woken = nullptr;
+    void Awake() override { ++*woken; }
+  };
+  platform::Template tpl("Question", [&](SceneObject& root) {
+    ++built;
+    platform::EnsureRectTransform(root);
+    root.AddComponent<YesNoWindow>();
+    root.AddComponent<Probe>()->woken = &woken;
+  });
+  YesNoWindow* q = Windows::Get<YesNoWindow>(&tpl);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->sceneObject().parent(), stackObject);
+  EXPECT_FALSE(q->shown());
+  EXPECT_EQ(woken, 0);  // wakes when first shown
+  EXPECT_EQ(Windows::Get<YesNoWindow>(&tpl), q);
+  EXPECT_EQ(built, 1);
+  q->SetShown(true);
+  EXPECT_EQ(woken, 1);
+
+  LogCapture log;
+  platform::Template empty("Empty", [](SceneObject&) {});
+  EXPECT_EQ(Windows::Get<MessageWindow>(&empty), nullptr);
+  EXPECT_TRUE(log.Has("has no window of type"));
+}
+
+TEST_F(WindowsTest, DimBackgroundFollowsTheStackInTheLateStep) {
+  auto* opener = engine->CreateObject("Opener")->AddComponent<OpenerInUpdate>();
+  opener->target = win;
+  opener->back = back;
+  engine->Frame();
+  EXPECT_FALSE(back->activeSelf());
+  EXPECT_TRUE(Windows::nothingShownAfterLoop);
+  EXPECT_TRUE(Windows::inputNotBlocked());
+
+  opener->open = true;
+  engine->Frame();
+  EXPECT_FALSE(opener->backWhenOpened);  // not yet in the frame's update
+  EXPECT_TRUE(back->activeSelf());       // shown by the late step of that frame
+  EXPECT_FALSE(Windows::nothingShownAfterLoop);
+
+  win->SetShown(false);
+  EXPECT_FALSE(Windows::inputNotBlocked());  // a window was open at the end of the last frame
+  EXPECT_TRUE(back->activeSelf());
+  engine->Frame();
+  EXPECT_FALSE(back->activeSelf());
+  EXPECT_TRUE(Windows::inputNotBlocked());
+}
+
+TEST_F(WindowsTest, ShowWithDelayWaitsRealTimeWhileTheGameIsPaused) {
+  engine->SetTimeScale(0);
+  Window::ShowWithDelay<EndLevelWindow>(0.5f);  // a derived type is found
+  Frames(28);
+  EXPECT_FALSE(win->shown());
+  Frames(4);
+  EXPECT_TRUE(win->shown());
+}
+
+class QuestionTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    platform::Engine::BuildScope scope(*engine);
+    SceneObject* o = engine->CreateObject("Question", stackObject);
+    platform::EnsureRectTransform(*o);
+    yesNo = o->AddComponent<YesNoWindow>();
+    yesNo->question = platform::UIFactory::CreateLabel(o, "Text", "", 40, {600, 200});
+    yesNo->yesButton = platform::UIFactory::CreateButton(o, "Yes", "Yes", {300, 150}, {0, 1, 0, 1});
+    yesNo->yesButton->transform().localPosition = {-200, -300, 0};
+    yesNo->noButton = platform::UIFactory::CreateButton(o, "No", "No", {300, 150}, {1, 0, 0, 1});
+    yesNo->noButton->transform().localPosition = {200, -300, 0};
+    o->SetActive(false);
+    stack->windows.emplace_back(yesNo);
+  }
+  /// Starts the question and returns its result slot.
+  std::shared_ptr<bool> Ask(const std::string& text) {
+    auto op = YesNoWindow::Show(text);
+    engine->RunRoutine(std::move(op.routine()));
+    return op.value();
+  }
+  YesNoWindow* yesNo = nullptr;
+};
+
+TEST_F(QuestionTest, TheAnswerIsTheButtonPressedOrThePreviousAnswer) {
+  auto first = Ask("Really?");
+  EXPECT_TRUE(yesNo->shown());
+  EXPECT_EQ(yesNo->question->text, "Really?");
+  // Closed by another window before any answer: false, the value from no previous use.
+  win->SetShown(true);
+  Frames(1);
+  EXPECT_FALSE(*first);
+
+  auto second = Ask("Sure?");
+  input.Tap(next(), Screen({-200, -300}));
+  RunScript();
+  Frames(1);
+  EXPECT_FALSE(yesNo->shown());
+  EXPECT_TRUE(*second);
+
+  // Closed from outside: the answer of the previous use, yes.
+  auto third = Ask("Again?");
+  Windows::CloseAll();
+  Frames(1);
+  EXPECT_TRUE(*third);
+
+  auto fourth = Ask("Last?");
+  input.Tap(next(), Screen({200, -300}));
+  RunScript();
+  Frames(1);
+  EXPECT_FALSE(*fourth);
+}
+
+TEST_F(QuestionTest, AwaitingTheQuestionFromAnotherRoutine) {
+  bool answered = false, answer = false;
+  auto asker = [&]() -> platform::Routine {
+    answer = co_await YesNoWindow::Show("Quit?");
+    answered = true;
+  };
+  engine->RunRoutine(asker());
+  Frames(3);
+  EXPECT_FALSE(answered);
+  yesNo->OnYesPressed();
+  Frames(1);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(answer);
+}
+
+TEST_F(WindowsTest, MessageWindowComesFromItsResourceTemplate) {
+  LogCapture log;
+  EXPECT_EQ(MessageWindow::Show("none yet"), nullptr);
+  EXPECT_TRUE(log.Has("MessageWindow"));
+  platform::Resources::Register(MessageWindow::kResourcePath, [](SceneObject& root) {
+    platform::EnsureRectTransform(root);
+    auto* w = root.AddComponent<MessageWindow>();
+    w->message = platform::UIFactory::CreateLabel(&root, "Message", "", 40, {600, 200});
+    w->okButton = platform::UIFactory::CreateButton(&root, "OK", "OK", {300, 150}, {0, 1, 0, 1});
+  });
+  MessageWindow* m = MessageWindow::Show("Saved!");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->shown());
+  EXPECT_EQ(m->message->text, "Saved!");
+  EXPECT_EQ(MessageWindow::Show("Again"), m);  // made once
+  m->okButton->Press();
+  EXPECT_FALSE(m->shown());
+  platform::Resources::Unregister(MessageWindow::kResourcePath);
+}
+
+TEST_F(WindowsTest, NativeWindowsAreBuiltForOneShowingAndOpenWindowButtonsOpenByName) {
+  platform::Resources::Register("Native/Test", [](SceneObject& root) {
+    platform::EnsureRectTransform(root);
+    root.AddComponent<platform::Canvas>()->sortingOrder = 10;
+    auto* w = root.AddComponent<NativeWindow>();
+    w->close = platform::UIFactory::CreateButton(&root, "Close", "X", {100, 100}, {1, 0, 0, 1});
+  });
+  NativeWindow* n = NativeWindow::Show("Native/Test");
+  ASSERT_NE(n, nullptr);
+  platform::Ref<SceneObject> root(&n->sceneObject());
+  EXPECT_EQ(root->parent(), nullptr);
+  n->close->Press();
+  Frames(1);
+  EXPECT_FALSE(root);
+  {
+    LogCapture log;
+    EXPECT_EQ(NativeWindow::Show("Native/Missing"), nullptr);
+    EXPECT_TRUE(log.Has("Native/Missing"));
+  }
+  platform::Resources::Unregister("Native/Test");
+
+  platform::Button* b = platform::UIFactory::CreateButton(canvasObject, "Open", "Open", {200, 100}, {1, 1, 1, 1});
+  b->sceneObject().AddComponent<OpenWindowButton>()->windowName = "Lose";
+  b->Press();
+  EXPECT_TRUE(lose->shown());
+}
+
+TEST_F(WindowsTest, DelayPressingIgnoresPressesForThreeFrames) {
+  UI* gate = UI::EnsureInited();
+  EXPECT_EQ(UI::instance(), gate);
+  int clicks = 0;
+  platform::Button* b = platform::UIFactory::CreateButton(canvasObject, "Button", "Go", {400, 200}, {1, 1, 1, 1});
+  b->onClick.Subscribe([&] { ++clicks; });
+  Frames(1);
+  UI::DelayPressing(UI::FramesDelay);
+  // A tap (press and release) in each of the three frames after the call, as fingers 0, 1, 2.
+  for (int i = 0; i < 3; ++i) {
+    input.Press(next() + i, Screen({0, 0}), i);
+    input.Release(next() + i + 1, Screen({0, 0}), i);
+  }
+  Frames(2);
+  EXPECT_FALSE(UI::pressEnabled());
+  Frames(1);
+  EXPECT_TRUE(UI::pressEnabled());  // open again for the fourth frame
+  EXPECT_EQ(clicks, 0);
+  Frames(1);
+  EXPECT_EQ(clicks, 0);  // the last finger lifts now, but it went down while the gate was shut
+  input.Tap(next(), Screen({0, 0}), 5);
+  RunScript();
+  EXPECT_EQ(clicks, 1);
+
+  UI::SetPressEnabled(false);
+  input.Tap(next(), Screen({0, 0}), 6);
+  RunScript();
+  EXPECT_EQ(clicks, 1);
+  UI::SetPressEnabled(true);
+  input.Tap(next() + 1, Screen({0, 0}), 7);
+  RunScript();
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
