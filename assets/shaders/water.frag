@@ -1,7 +1,9 @@
 #version 300 es
-// Simple water (flat shading between a deep and a shallow colour) or, with _Realistic, water with
-// a sky reflection and a sun glint. With _HeightOutput the colour is the surface height instead,
-// scaled from _HeightMin.._HeightMax into 16 bits (red high byte, green low byte), for tests.
+// Water lit by the scene's light through the normal of the wave formula itself. Simple water is
+// one colour, lit; with _Realistic it shades from _Color near the banks to _DeepColor mid-river,
+// lightens the crests, reflects the sky at grazing angles and catches the sun. For tests, with
+// _HeightOutput the colour is the surface height instead, scaled from _HeightMin.._HeightMax into
+// 16 bits (red high byte, green low byte), and with _NormalOutput the normal as n * 0.5 + 0.5.
 precision highp float;
 
 in vec2 v_Uv;
@@ -25,6 +27,7 @@ uniform float _Realistic;
 uniform float _HeightOutput;
 uniform float _HeightMin;
 uniform float _HeightMax;
+uniform float _NormalOutput;
 
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
@@ -35,10 +38,35 @@ uniform vec3 u_Fog;
 
 out vec4 o_Color;
 
+float PhaseX(vec2 uv) { return (uv.x + _OffsetX) * _FrequenceX + _WaterTime * _TimeMultiplierX; }
+float PhaseY(vec2 uv) { return (uv.y - _OffsetY) * _FrequenceY + _WaterTime * _TimeMultiplierY; }
+
 // The same formula as the vertex stage, per pixel, so that heights need no interpolation.
-float Waves(vec2 uv) {
-  return _AmplitudeX * sin((uv.x + _OffsetX) * _FrequenceX + _WaterTime * _TimeMultiplierX) +
-         _AmplitudeY * sin((uv.y - _OffsetY) * _FrequenceY + _WaterTime * _TimeMultiplierY);
+float Waves(vec2 uv) { return _AmplitudeX * sin(PhaseX(uv)) + _AmplitudeY * sin(PhaseY(uv)); }
+
+// World (x, z) gradient of a value that is linear over the triangle, from its change across the
+// pixel quad and that of the position. The river's coordinates bend with the spline, so their
+// world directions and scales come from the mesh rather than from fixed axes.
+vec2 GradientXZ(float perX, float perY, vec2 worldPerX, vec2 worldPerY) {
+  float det = worldPerX.x * worldPerY.y - worldPerX.y * worldPerY.x;
+  if (abs(det) < 1e-14) return vec2(0.0);
+  return vec2(perX * worldPerY.y - perY * worldPerX.y, perY * worldPerX.x - perX * worldPerY.x) / det;
+}
+
+// (-dh/dx, 1, -dh/dz) of the surface height, as the CPU's GetWaterNormal, but with the exact
+// derivative of the waves in place of its central differences.
+vec3 WaveNormal(vec2 uv) {
+  vec2 worldPerX = dFdx(v_World.xz);
+  vec2 worldPerY = dFdy(v_World.xz);
+  vec2 uvPerX = dFdx(uv);
+  vec2 uvPerY = dFdy(uv);
+  vec2 gradU = GradientXZ(uvPerX.x, uvPerY.x, worldPerX, worldPerY);
+  vec2 gradV = GradientXZ(uvPerX.y, uvPerY.y, worldPerX, worldPerY);
+  vec2 gradBase = GradientXZ(dFdx(v_BaseY), dFdy(v_BaseY), worldPerX, worldPerY);
+  float dWdu = _AmplitudeX * _FrequenceX * cos(PhaseX(uv));
+  float dWdv = _AmplitudeY * _FrequenceY * cos(PhaseY(uv));
+  vec2 slope = gradBase + dWdu * gradU + dWdv * gradV;
+  return normalize(vec3(-slope.x, 1.0, -slope.y));
 }
 
 void main() {
@@ -49,26 +77,42 @@ void main() {
     o_Color = vec4(floor(scaled) / 255.0, fract(scaled), 0.0, 1.0);
     return;
   }
-  vec3 n = normalize(cross(dFdx(v_World), dFdy(v_World)));
-  if (n.y < 0.0) n = -n;
-  float amplitude = max(abs(_AmplitudeX) + abs(_AmplitudeY), 1e-4);
-  float crest = clamp(0.5 + 0.5 * waves / amplitude, 0.0, 1.0);
-  vec3 albedo = mix(_DeepColor.rgb, _Color.rgb, crest);
-  float ndl = max(dot(n, -u_LightDir), 0.0);
-  vec3 rgb = albedo * (u_Ambient + u_LightColor * ndl);
+  vec3 n = WaveNormal(v_Uv);
+  if (_NormalOutput > 0.5) {
+    o_Color = vec4(n * 0.5 + 0.5, 1.0);
+    return;
+  }
+  vec3 toLight = -u_LightDir;
+  float ndl = max(dot(n, toLight), 0.0);
+  vec3 albedo = _Color.rgb;
   float alpha = _Color.a;
+  vec3 rgb;
   if (_Realistic > 0.5) {
+    // 0 at the banks, 1 mid-river: shallow water shows more of its bed and is lighter.
+    float depth = smoothstep(0.0, 0.75, 1.0 - abs(2.0 * v_Uv.x - 1.0));
+    albedo = mix(_Color.rgb, _DeepColor.rgb, depth);
+    float amplitude = max(abs(_AmplitudeX) + abs(_AmplitudeY), 1e-4);
+    float crest = clamp(0.5 + 0.5 * waves / amplitude, 0.0, 1.0);
+    albedo *= mix(0.82, 1.0, crest);
+    albedo = mix(albedo, mix(_Color.rgb, vec3(1.0), 0.6), 0.55 * smoothstep(0.55, 1.0, crest));
+    rgb = albedo * (u_Ambient + u_LightColor * ndl);
+
     vec3 toEye = normalize(u_CameraPos - v_World);
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-    vec3 sky = vec3(0.62, 0.78, 0.92);
-    rgb = mix(rgb, sky, 0.15 + 0.6 * fresnel);
-    vec3 halfway = normalize(toEye - u_LightDir);
-    rgb += u_LightColor * pow(max(dot(n, halfway), 0.0), 96.0) * 0.8;
-    alpha = mix(alpha, 1.0, fresnel);
+    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
+    vec3 sky = u_Fog.z > 0.5 ? u_FogColor : vec3(0.68, 0.84, 0.95);
+    rgb = mix(rgb, sky, 0.08 + 0.5 * fresnel);
+    vec3 halfway = normalize(toEye + toLight);
+    float ndh = max(dot(n, halfway), 0.0);
+    // A broad sheen that follows the wave faces, and a small sun glint on top of it.
+    rgb += u_LightColor * (0.18 * pow(ndh, 24.0) + 0.45 * pow(ndh, 220.0));
+    alpha = mix(mix(0.7, 1.0, depth) * _Color.a, 1.0, fresnel);
+  } else {
+    rgb = albedo * (u_Ambient + u_LightColor * ndl);
   }
   if (u_Fog.z > 0.5) {
     float f = clamp((u_Fog.y - v_ViewDepth) / max(u_Fog.y - u_Fog.x, 1e-4), 0.0, 1.0);
     rgb = mix(u_FogColor, rgb, f);
+    alpha = mix(1.0, alpha, f);
   }
   o_Color = vec4(rgb, alpha);
 }
