@@ -19,8 +19,8 @@ class UnversionedMap {
  public:
   std::vector<UnversionedField> entries;
 
-  [[nodiscard]] size_t size() const { return entries.size(); }
-  [[nodiscard]] bool empty() const { return entries.empty(); }
+  [[nodiscard]] size_t size() const;
+  [[nodiscard]] bool empty() const;
   /// The value of the first entry with that name, or nullptr.
   [[nodiscard]] const UnversionedValue* Find(std::string_view name) const;
   [[nodiscard]] UnversionedValue* Find(std::string_view name);
@@ -54,6 +54,8 @@ struct UnversionedField {
   bool operator==(const UnversionedField&) const = default;
 };
 
+inline size_t UnversionedMap::size() const { return entries.size(); }
+inline bool UnversionedMap::empty() const { return entries.empty(); }
 inline const UnversionedValue* UnversionedMap::Find(std::string_view name) const {
   for (const UnversionedField& f : entries)
     if (f.name == name) return &f.value;
