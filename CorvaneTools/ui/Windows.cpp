@@ -64,6 +64,14 @@ Window* Windows::Get(const std::string& name) {
   return nullptr;
 }
 
+Window* Windows::GetExact(std::type_index type) {
+  Windows* stack = instance_;
+  if (!stack) return nullptr;
+  for (auto& ref : stack->windows)
+    if (Window* w = ref.get(); w && std::type_index(typeid(*w)) == type && OrientationOk(w)) return w;
+  return nullptr;
+}
+
 bool Windows::anyShown() {
   Windows* stack = instance_;
   if (!stack) return false;

@@ -83,6 +83,8 @@ class Windows : public platform::Component {
   /// hidden.
   template <class T>
   static T* Get(const platform::Template* tpl = nullptr, bool inheritance = false);
+  /// The first fitting window of exactly this type, or null.
+  static Window* GetExact(std::type_index type);
 
   [[nodiscard]] static bool anyShown();
   static void CloseAll() { CloseAllBut(nullptr); }
