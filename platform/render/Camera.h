@@ -76,9 +76,6 @@ class Camera : public Component {
   static Event<Camera&>& onPostRender();
 
   [[nodiscard]] static const std::vector<Camera*>& registry();
-
- private:
-  size_t registryIndex_ = 0;
 };
 
 }  // namespace platform
