@@ -11,9 +11,6 @@ struct Level {
 
   State state = State::inMenu;
   int32_t levelsPlayed = 0;
-
-  /// A level is being played exactly in this state.
-  [[nodiscard]] bool playing() const { return state == State::playing; }
 };
 BOOST_DESCRIBE_STRUCT(Level, (), (state, levelsPlayed))
 
