@@ -94,6 +94,13 @@ TEST_F(SaveConversion, DefaultAndEmptyWorldsRoundTrip) {
   EXPECT_EQ(UnversioningConverter::VersionedToUnversioned(), before);
 }
 
+TEST_F(SaveConversion, EnumValuesWithoutANameTravelAsTheirNumber) {
+  ECSUtils::CreateEntity(Level{static_cast<Level::State>(7), 1});
+  const UnversionedWorldData before = SaveAndReload();
+  EXPECT_EQ(*before.entities[0].components[0].second.Find("state"), UnversionedValue(std::string("7")));
+  EXPECT_EQ(static_cast<int>(ECSUtils::GetSingleComponentData<Level>().state), 7);
+}
+
 TEST_F(SaveConversion, DiagnosticTextIndentsNestedMaps) {
   const UnversionedMap inner = Map({{"x", 1.5f}, {"ok", true}});
   const UnversionedMap outer = Map({{"state", std::string("win")}, {"inner", inner}, {"empty", UnversionedMap{}}});
