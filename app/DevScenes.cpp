@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/RenderTestScene.h"
+#include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
 
 namespace Keelhart::app {
@@ -16,6 +17,7 @@ void RegisterAllDevScenes() {
   // One line per developer scene.
   RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
+  RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
 }
 
 }  // namespace Keelhart::app

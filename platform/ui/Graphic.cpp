@@ -37,6 +37,8 @@ RectTransform& EnsureRectTransform(SceneObject& object) {
   return object.ReplaceTransform<RectTransform>();
 }
 
+RectTransform& RectOf(const Component& component) { return EnsureRectTransform(component.sceneObject()); }
+
 RectTransform& Graphic::rectTransform() const { return EnsureRectTransform(sceneObject()); }
 
 Canvas* Graphic::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }

@@ -37,6 +37,8 @@ struct VertexHelper {
 
 /// Ensures the object carries a RectTransform (swapping its plain transform) and returns it.
 RectTransform& EnsureRectTransform(SceneObject& object);
+/// The rectangle of a component's object.
+RectTransform& RectOf(const Component& component);
 
 /// Base of everything drawn on a canvas. Drawn in hierarchy order (later siblings on top), hit by
 /// the event dispatcher's raycast when `raycastTarget` is set.

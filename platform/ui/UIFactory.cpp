@@ -128,6 +128,7 @@ Toggle* UIFactory::CreateToggle(SceneObject* parent, const std::string& name, co
   label->rectTransform().SetAnchors({0, 0.5f}, {0, 0.5f});
   label->rectTransform().SetPivot({0, 0.5f});
   label->rectTransform().SetAnchoredPosition({box + 24, 0});
+  label->horizontalOverflow = UIText::HorizontalWrap::Overflow;
   return t;
 }
 

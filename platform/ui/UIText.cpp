@@ -31,7 +31,8 @@ Measured Measure(const std::u32string& cps, UIFont& font, int px, float unitsPer
   for (size_t i = 0; i < cps.size(); ++i) {
     if (cps[i] == U'\n') continue;
     float adv = font.Glyph(cps[i], px).advance;
-    if (i > 0 && cps[i - 1] != U'\n') adv += font.Kerning(cps[i - 1], cps[i], px);
+    // Kerning moves the next character, so it belongs to this one's advance.
+    if (i + 1 < cps.size() && cps[i + 1] != U'\n') adv += font.Kerning(cps[i], cps[i + 1], px);
     m.advances[i] = adv * unitsPerPx;
   }
   LineSpan line;
