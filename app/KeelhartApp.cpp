@@ -14,7 +14,6 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "app/DevScenes.h"
-#include "game/save/KeelhartSavedTypes.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -122,7 +121,6 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
 int RunKeelhart(const AppOptions& o) {
   using namespace CorvaneTools;
   RegisterAllDevScenes();
-  RegisterKeelhartSavedTypes();
   if (!o.scene.empty() && !DevScenes().count(o.scene)) {
     std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
     for (auto& [name, _] : DevScenes()) std::cerr << ' ' << name;

@@ -2,6 +2,7 @@
 
 #include "CorvaneTools/ECSGame/Ids.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
+#include "game/save/KeelhartSavedTypes.h"
 #include "platform/core/Engine.h"
 
 namespace Keelhart {
@@ -43,6 +44,11 @@ void KeelhartRoot::DeclareViewControllers(ViewControllerList& list) {
 void KeelhartRoot::AssignControllerFields() {
   levels = GetExact<KeelhartLevelsController>();
   money = GetExact<KeelhartMoneyController>();
+}
+
+void KeelhartRoot::Awake() {
+  RegisterKeelhartSavedTypes();
+  GameRootT<KeelhartRoot>::Awake();
 }
 
 void KeelhartRoot::Start() {

@@ -10,6 +10,8 @@ class KeelhartRoot : public CorvaneTools::ECSGame::GameRootT<KeelhartRoot> {
   KeelhartLevelsController* levels = nullptr;
   KeelhartMoneyController* money = nullptr;
 
+  /// Hands the game's saved types to the save catalogue before the base loads the world.
+  void Awake() override;
   void Start() override;
 
   /// This game's controller types in declaration order (also used by tests and tools).
