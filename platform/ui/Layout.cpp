@@ -67,8 +67,13 @@ bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
+  // Nested passes (a controller rebuilding another subtree) get steps of their own.
+  const uint64_t outer = step_;
+  step_ = ++lastStep_;
   Visit(root, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
+  step_ = ++lastStep_;
   Visit(root, [](ILayoutController& c) { c.SetLayoutVertical(); });
+  step_ = outer;
 }
 
 void ContentSizeFitter::Fit(int axis) {

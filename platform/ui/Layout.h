@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/ui/RectTransform.h"
 
@@ -69,6 +71,12 @@ struct LayoutUtility {
 /// Runs the layout pass over a subtree.
 struct LayoutRebuilder {
   static void ForceRebuildLayoutImmediate(RectTransform& root);
+  /// Nonzero while a pass runs: sizes computed in one step of a pass may be kept for that step.
+  [[nodiscard]] static uint64_t currentStep() { return step_; }
+
+ private:
+  static inline uint64_t step_ = 0;
+  static inline uint64_t lastStep_ = 0;
 };
 
 /// Fits its own rectangle to the size its content asks for.

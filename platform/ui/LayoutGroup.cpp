@@ -37,6 +37,8 @@ HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::Get
 }
 
 HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis) const {
+  const uint64_t step = LayoutRebuilder::currentStep();
+  if (step != 0 && cachedStep_[axis] == step) return cached_[axis];
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   const bool alongOtherAxis = isVertical() != (axis == 1);
   Totals t{pad, pad, 0.0f};
@@ -58,6 +60,8 @@ HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::CalcAlo
     t.preferred -= spacing;
   }
   t.preferred = std::max(t.min, t.preferred);
+  cached_[axis] = t;
+  cachedStep_[axis] = step;
   return t;
 }
 

@@ -46,6 +46,9 @@ class HorizontalOrVerticalLayoutGroup : public Component, public ILayoutElement,
     float min = 0, preferred = 0, flexible = 0;
   };
   [[nodiscard]] Totals CalcAlongAxis(int axis) const;
+  // Within one step of a layout pass the totals of an axis do not change.
+  mutable Totals cached_[2];
+  mutable uint64_t cachedStep_[2] = {0, 0};
   [[nodiscard]] ChildSizes GetChildSizes(const RectTransform& child, int axis) const;
   [[nodiscard]] float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
   void SetChildrenAlongAxis(int axis);

@@ -78,6 +78,7 @@ void RectTransform::SetAnchorMin(glm::vec2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(glm::vec2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+  if (min == anchorMin_ && max == anchorMax_) return;
   Sync();
   anchorMin_ = min;
   anchorMax_ = max;
@@ -86,6 +87,7 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
+  if (v == pivot_) return;
   Sync();
   pivot_ = v;
   Apply();
@@ -99,6 +101,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
+  if (v == sizeDelta_) return;
   Sync();
   sizeDelta_ = v;
   Apply();
@@ -164,12 +167,14 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   const bool end = edge == Edge::Top || edge == Edge::Right;
   const float anchor = end ? 1.0f : 0.0f;
   Sync();
+  // Children depend on the size and the anchors only: a move alone leaves them be.
+  const bool resized = anchorMin_[axis] != anchor || anchorMax_[axis] != anchor || sizeDelta_[axis] != size;
   anchorMin_[axis] = anchor;
   anchorMax_[axis] = anchor;
   sizeDelta_[axis] = size;
   anchoredPosition_[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
   Apply();
-  ApplyChildren();
+  if (resized) ApplyChildren();
 }
 
 void RectTransform::Stretch() {

@@ -277,16 +277,19 @@ void UIText::PopulateMesh(VertexHelper& vh) {
 }
 
 float UIText::LayoutPreferred(int axis) {
+  if (axis < 0 || axis > 1) return -1.0f;
   UIFont& f = fontRef();
   Canvas* c = canvas();
   const float scale = c ? c->scaleFactor() : 1.0f;
+  const float wrapWidth = axis == 1 && horizontalOverflow == HorizontalWrap::Wrap ? rectTransform().rect().width
+                                                                                  : std::numeric_limits<float>::infinity();
+  PreferredKey key{text, &f, fontSize, scale, lineSpacing, wrapWidth};
+  if (preferredKey_[axis] && *preferredKey_[axis] == key) return preferred_[axis];
   const int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)), 1, 256);
-  const std::u32string cps = Decode(text);
-  if (axis == 0) return Measure(cps, f, px, 1.0f / scale, std::numeric_limits<float>::infinity(), lineSpacing).maxWidth;
-  const float wrapWidth =
-      horizontalOverflow == HorizontalWrap::Wrap ? rectTransform().rect().width : std::numeric_limits<float>::infinity();
-  Measured m = Measure(cps, f, px, 1.0f / scale, wrapWidth, lineSpacing);
-  return m.lineHeight * static_cast<float>(m.lines.size());
+  Measured m = Measure(Decode(text), f, px, 1.0f / scale, wrapWidth, lineSpacing);
+  preferred_[axis] = axis == 0 ? m.maxWidth : m.lineHeight * static_cast<float>(m.lines.size());
+  preferredKey_[axis] = std::move(key);
+  return preferred_[axis];
 }
 
 }  // namespace platform

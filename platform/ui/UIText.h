@@ -78,6 +78,16 @@ class UIText : public Graphic, public ILayoutElement {
 
   Layout layout_;
   std::optional<Key> layoutKey_;
+  // The preferred sizes, kept while what they depend on is unchanged.
+  struct PreferredKey {
+    std::string text;
+    const UIFont* font = nullptr;
+    int fontSize = 0;
+    float scale = 0, lineSpacing = 0, wrapWidth = 0;
+    bool operator==(const PreferredKey&) const = default;
+  };
+  std::optional<PreferredKey> preferredKey_[2];
+  float preferred_[2] = {0, 0};
 };
 
 }  // namespace platform

@@ -243,6 +243,7 @@ TEST_F(QuestionTest, AwaitingTheQuestionFromAnotherRoutine) {
 }
 
 TEST_F(WindowsTest, MessageWindowComesFromItsResourceTemplate) {
+  platform::Resources::Unregister(MessageWindow::kResourcePath);  // another test may have left the default one
   LogCapture log;
   EXPECT_EQ(MessageWindow::Show("none yet"), nullptr);
   EXPECT_TRUE(log.Has("MessageWindow"));
