@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,11 +9,22 @@ namespace platform {
 
 /// A multicast callback without results. Listeners may unsubscribe (themselves or others) while
 /// the event is being raised; a listener added during a raise is first called by the next raise.
+/// A listener may even destroy the object that owns the event (a close button closing its
+/// window): the raise then stops without touching the event again.
 template <class... Args>
 class Event {
  public:
   using Token = uint64_t;
   using Handler = std::function<void(Args...)>;
+
+  Event() = default;
+  Event(const Event& other) : handlers_(other.handlers_), lastToken_(other.lastToken_) {}
+  Event& operator=(const Event& other) {
+    handlers_ = other.handlers_;
+    lastToken_ = other.lastToken_;
+    return *this;
+  }
+  ~Event() { *alive_ = false; }
 
   Token Subscribe(Handler handler) {
     Token token = ++lastToken_;
@@ -30,9 +42,10 @@ class Event {
     // Ends the raise even when a listener throws, or removed entries would never be compacted.
     struct Raise {
       Event& e;
-      explicit Raise(Event& ev) : e(ev) { ++e.raising_; }
+      std::shared_ptr<bool> alive;
+      explicit Raise(Event& ev) : e(ev), alive(ev.alive_) { ++e.raising_; }
       ~Raise() {
-        if (--e.raising_ == 0) e.Compact();
+        if (*alive && --e.raising_ == 0) e.Compact();
       }
     } raise(*this);
     const size_t count = handlers_.size();
@@ -41,6 +54,7 @@ class Event {
       // Copy: the handler may unsubscribe itself and we must not call a moved-from function.
       Handler h = handlers_[i].handler;
       h(args...);
+      if (!*raise.alive) return;
     }
   }
 
@@ -64,6 +78,7 @@ class Event {
   std::vector<Entry> handlers_;
   Token lastToken_ = 0;
   int raising_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform

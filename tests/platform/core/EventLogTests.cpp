@@ -67,6 +67,16 @@ TEST(Event, ANestedRaiseAndAThrowingListenerLeaveItUsable) {
 
 [[gnu::noinline]] void RaiseDeep() { throw StackError("deep failure"); }
 
+TEST(Event, AListenerMayDestroyTheEventsOwner) {
+  auto owner = std::make_unique<Event<>>();
+  int after = 0;
+  owner->Subscribe([&] { owner.reset(); });
+  owner->Subscribe([&] { ++after; });
+  owner->Invoke();  // must not touch the destroyed event
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(after, 0);
+}
+
 TEST(Log, MessagesReachSubscribersWithTheirTypeAndErrorsCarryAStack) {
   LogCapture log;
   Log::Info("plain info");
