@@ -4,6 +4,7 @@
 #include "CorvaneTools/ui/NativeWindow.h"
 #include "CorvaneTools/ui/OpenWindowButton.h"
 #include "CorvaneTools/ui/UI.h"
+#include "CorvaneTools/ui/WindowCustomization.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/YesNoWindow.h"
 #include "platform/ui/Selectable.h"
@@ -322,6 +323,37 @@ TEST_F(WindowsTest, DelayPressingIgnoresPressesForThreeFrames) {
   input.Tap(next() + 1, Screen({0, 0}), 7);
   RunScript();
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(WindowsTest, MessageWindowCustomizationAppliesOnlyWhatIsPresent) {
+  auto& settings = MessageWindowSettings::UseDefaults();
+  settings.headerFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  settings.windowPic = "RoundedRect24";
+  settings.buttonPic = "NoSuchPicture";
+  LogCapture log;
+  MessageWindowCustomization* custom = nullptr;
+  platform::UIText* header = nullptr;
+  platform::UIImage* button = nullptr;
+  {
+    platform::Engine::BuildScope scope(*engine);
+    SceneObject* o = engine->CreateObject("Custom", canvasObject);
+    header = platform::UIFactory::CreateLabel(o, "Header", "Hi", 40, {400, 100});
+    button = platform::UIFactory::CreateImage(o, "Button", {200, 100}, {1, 1, 1, 1});
+    custom = o->AddComponent<MessageWindowCustomization>();
+    custom->header = header;
+    custom->button = button;  // no window image and no message text: those are skipped
+  }
+  EXPECT_EQ(header->font, platform::UIFont::Load(settings.headerFont));
+  EXPECT_EQ(button->sprite, nullptr);  // the picture is unknown
+  EXPECT_TRUE(log.Has("NoSuchPicture"));
+  // Both present: assigned; either missing: nothing.
+  auto pic = platform::ProceduralSprites::Find("Star");
+  WindowCustomization::SetPic(button, pic);
+  EXPECT_EQ(button->sprite, pic);
+  WindowCustomization::SetPic(button, nullptr);
+  EXPECT_EQ(button->sprite, pic);
+  WindowCustomization::SetFont(nullptr, platform::UIFont::Default());
+  MessageWindowSettings::UseDefaults();
 }
 
 }  // namespace
