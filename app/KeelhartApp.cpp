@@ -21,6 +21,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -144,7 +145,8 @@ int RunKeelhart(const AppOptions& o) {
     // Drawing set-up; declared before the engine so that the GL context outlives every mesh.
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::Renderer> renderer;
-    std::unique_ptr<platform::InputPump> input;
+    std::unique_ptr<platform::InputPump> pump;
+    std::unique_ptr<platform::SdlInputBackend> input;
     if (!o.headless) {
       if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
       platform::WindowDef wd;
@@ -159,7 +161,10 @@ int RunKeelhart(const AppOptions& o) {
         return 1;
       }
       renderer = std::make_unique<platform::Renderer>(*window);
-      input = std::make_unique<platform::InputPump>(window.get());
+      // The window's pump handles close, focus and resize; the backend around it keeps the touch,
+      // mouse and key state that the UI and the joystick read.
+      pump = std::make_unique<platform::InputPump>(window.get());
+      input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
       if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
     }
     platform::EngineDef def;
