@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Utf.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
 
-/// Code points of UTF-8 text; malformed sequences (bad bytes, overlong forms, surrogates, values past
-/// U+10FFFF, cut-off sequences) each become U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
 
 enum class TextAlignment { Left, Center, Right };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Utf.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +29,8 @@ void InputField::OnDisable() {
   Selectable::OnDisable();
 }
 
-void InputField::SetText(const std::string& value) { Apply(UIText::Decode(value), true); }
-void InputField::SetTextWithoutNotify(const std::string& value) { Apply(UIText::Decode(value), false); }
+void InputField::SetText(const std::string& value) { Apply(DecodeUtf8(value), true); }
+void InputField::SetTextWithoutNotify(const std::string& value) { Apply(DecodeUtf8(value), false); }
 
 void InputField::Apply(std::u32string value, bool notify) {
   // One line only.
@@ -36,7 +38,7 @@ void InputField::Apply(std::u32string value, bool notify) {
   if (characterLimit > 0 && value.size() > static_cast<size_t>(characterLimit)) value.resize(static_cast<size_t>(characterLimit));
   const bool changed = value != chars_;
   chars_ = std::move(value);
-  text_ = UIText::Encode(chars_);
+  text_ = EncodeUtf8(chars_);
   caret_ = std::clamp(caret_, 0, static_cast<int>(chars_.size()));
   ShowText();
   if (changed && notify) onValueChanged.Invoke(text_);
@@ -53,7 +55,7 @@ void InputField::ShowText() {
 }
 
 void InputField::Insert(const std::string& utf8) {
-  std::u32string add = UIText::Decode(utf8);
+  std::u32string add = DecodeUtf8(utf8);
   std::erase_if(add, [](char32_t c) { return c < 0x20 || c == 0x7F; });
   if (add.empty()) return;
   std::u32string value = chars_;
@@ -81,7 +83,7 @@ void InputField::DeactivateInputField() {
 void InputField::EndEdit(bool restore) {
   focused_ = false;
   Input::StopTextInput();
-  if (restore) Apply(UIText::Decode(textAtFocus_), true);
+  if (restore) Apply(DecodeUtf8(textAtFocus_), true);
   if (SceneObject* c = caretObject_.get()) c->SetActive(false);
   if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == &sceneObject())
     es->SetSelectedGameObject(nullptr);

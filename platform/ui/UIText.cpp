@@ -1,5 +1,7 @@
 #include "platform/ui/UIText.h"
 
+#include "platform/core/Utf.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,63 +90,6 @@ Measured Measure(const std::u32string& cps, UIFont& font, int px, float unitsPer
 
 UIText::UIText() { raycastTarget = false; }
 
-std::u32string UIText::Decode(const std::string& s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((c >> 6) != 0x2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    const char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
-}
-
-std::string UIText::Encode(const std::u32string& cps) {
-  std::string out;
-  for (char32_t c : cps) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 UIFont& UIText::fontRef() {
   if (!font) font = UIFont::Default();
   return *font;
@@ -188,7 +133,7 @@ const UIText::Layout& UIText::GetLayout() {
 void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
   out = Layout{};
   UIFont& f = fontRef();
-  const std::u32string cps = Decode(key.text);
+  const std::u32string cps = DecodeUtf8(key.text);
   const float scale = key.scale > 0 && std::isfinite(key.scale) ? key.scale : 1.0f;
   const bool wrap = key.h == HorizontalWrap::Wrap;
   const float wrapWidth = wrap ? std::max(key.width, 0.0f) : std::numeric_limits<float>::infinity();
@@ -286,7 +231,7 @@ float UIText::LayoutPreferred(int axis) {
   PreferredKey key{text, &f, fontSize, scale, lineSpacing, wrapWidth};
   if (preferredKey_[axis] && *preferredKey_[axis] == key) return preferred_[axis];
   const int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)), 1, 256);
-  Measured m = Measure(Decode(text), f, px, 1.0f / scale, wrapWidth, lineSpacing);
+  Measured m = Measure(DecodeUtf8(text), f, px, 1.0f / scale, wrapWidth, lineSpacing);
   preferred_[axis] = axis == 0 ? m.maxWidth : m.lineHeight * static_cast<float>(m.lines.size());
   preferredKey_[axis] = std::move(key);
   return preferred_[axis];

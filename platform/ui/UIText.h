@@ -55,9 +55,6 @@ class UIText : public Graphic, public ILayoutElement {
   void PopulateMesh(VertexHelper& vh) override;
   float LayoutPreferred(int axis) override;
 
-  /// Decodes UTF-8 to code points; an invalid byte becomes U+FFFD.
-  [[nodiscard]] static std::u32string Decode(const std::string& utf8);
-  [[nodiscard]] static std::string Encode(const std::u32string& codePoints);
 
  private:
   struct Key {

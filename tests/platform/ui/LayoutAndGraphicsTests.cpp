@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Utf.h"
+
 #include <cmath>
 
 #include "platform/ui/LayoutGroup.h"
@@ -199,7 +201,7 @@ TEST_F(GraphicsTest, TextWrapsBreaksAlignsAndFits) {
 
   // Invalid UTF-8 never breaks the layout.
   t->text = std::string("ok\xff\xc3", 4);
-  EXPECT_EQ(UIText::Decode(t->text), U"ok\uFFFD\uFFFD");
+  EXPECT_EQ(platform::DecodeUtf8(t->text), U"ok\uFFFD\uFFFD");
   EXPECT_EQ(t->GetLayout().chars.size(), 4u);
 }
 
