@@ -108,8 +108,9 @@ Bytes MetaBytes(const WorldMetaData& meta) {
 }
 
 Bytes Text(const std::string& s) {
-  Bytes out{uint8_t(s.size())};
-  out.insert(out.end(), s.begin(), s.end());
+  Bytes out(s.size() + 1);
+  out[0] = uint8_t(s.size());
+  std::copy(s.begin(), s.end(), out.begin() + 1);
   return out;
 }
 
