@@ -13,43 +13,11 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/ecs/World.h"
+#include "tests/support/LogCapture.h"
 
 namespace save_tests {
 
-/// Everything the log received while it lived.
-class LogCapture {
- public:
-  struct Message {
-    std::string text;
-    std::string stack;
-    platform::LogType type;
-  };
-  LogCapture() {
-    token_ = platform::Log::messageReceived().Subscribe(
-        [this](const std::string& text, const std::string& stack, platform::LogType type) {
-          messages.push_back({text, stack, type});
-        });
-  }
-  ~LogCapture() { platform::Log::messageReceived().Unsubscribe(token_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  [[nodiscard]] std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const Message& m : messages)
-      if (m.type == platform::LogType::Error || m.type == platform::LogType::Exception) out.push_back(m.text);
-    return out;
-  }
-  [[nodiscard]] bool AnyErrorContains(const std::string& part) const {
-    for (const std::string& e : Errors())
-      if (e.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<Message> messages;
-
- private:
-  platform::Event<const std::string&, const std::string&, platform::LogType>::Token token_ = 0;
-};
+using test_support::LogCapture;
 
 /// A fresh active world, an empty data folder, the game's saved types and Develop build mode.
 class SaveFixture : public ::testing::Test {

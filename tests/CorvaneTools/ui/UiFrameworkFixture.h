@@ -14,33 +14,11 @@
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIImage.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_framework_test {
 
-/// Records log messages while it lives and keeps them off the console.
-class LogCapture {
- public:
-  LogCapture() {
-    platform::Log::SetConsoleEnabled(false);
-    token_ = platform::Log::messageReceived().Subscribe(
-        [this](const std::string& text, const std::string&, platform::LogType type) { messages.push_back({text, type}); });
-  }
-  ~LogCapture() {
-    platform::Log::messageReceived().Unsubscribe(token_);
-    platform::Log::SetConsoleEnabled(true);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  [[nodiscard]] bool Has(const std::string& part, platform::LogType type = platform::LogType::Error) const {
-    for (auto& m : messages)
-      if (m.second == type && m.first.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::pair<std::string, platform::LogType>> messages;
-
- private:
-  uint64_t token_ = 0;
-};
+using test_support::LogCapture;
 
 /// A headless engine at 60 frames a second on a 1080 x 1920 screen, with scripted input, an event
 /// dispatcher and a canvas; the class-wide state of the window stack and the gate starts fresh.

@@ -10,75 +10,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace core_test {
 
-/// Records every log message while it lives and keeps expected errors off the console.
-class LogCapture {
- public:
-  struct Message {
-    std::string text;
-    std::string stack;
-    platform::LogType type;
-  };
-
-  LogCapture() {
-    platform::Log::SetConsoleEnabled(false);
-    token_ = platform::Log::messageReceived().Subscribe(
-        [this](const std::string& text, const std::string& stack, platform::LogType type) {
-          messages.push_back({text, stack, type});
-        });
-  }
-  ~LogCapture() {
-    platform::Log::messageReceived().Unsubscribe(token_);
-    platform::Log::SetConsoleEnabled(true);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  /// The first message containing every part (of that type, when given), or null.
-  [[nodiscard]] const Message* Find(std::initializer_list<std::string_view> parts,
-                                    std::optional<platform::LogType> type = {}) const {
-    for (const Message& m : messages) {
-      if (type && m.type != *type) continue;
-      bool all = true;
-      for (std::string_view p : parts) all = all && m.text.find(p) != std::string::npos;
-      if (all) return &m;
-    }
-    return nullptr;
-  }
-  [[nodiscard]] size_t Count(platform::LogType type) const {
-    size_t n = 0;
-    for (const Message& m : messages) n += m.type == type;
-    return n;
-  }
-
-  std::vector<Message> messages;
-
- private:
-  platform::Event<const std::string&, const std::string&, platform::LogType>::Token token_ = 0;
-};
-
-/// A fresh folder under the system's temporary folder, removed with its contents afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "core-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::LogCapture;
+using test_support::TempDir;
 
 /// An engine with a fixed frame delta, so that time moves only by frames and nothing sleeps.
 inline platform::EngineDef FixedDelta(double seconds = 0.05) {

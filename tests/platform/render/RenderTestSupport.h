@@ -15,68 +15,19 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace render_test {
 
-/// Records log messages while it lives and keeps them off the console.
-class LogCapture {
- public:
-  struct Message {
-    std::string text;
-    platform::LogType type;
-  };
-  LogCapture() {
-    platform::Log::SetConsoleEnabled(false);
-    token_ = platform::Log::messageReceived().Subscribe(
-        [this](const std::string& text, const std::string&, platform::LogType type) { messages.push_back({text, type}); });
-  }
-  ~LogCapture() {
-    platform::Log::messageReceived().Unsubscribe(token_);
-    platform::Log::SetConsoleEnabled(true);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  /// True when one message contains every part.
-  [[nodiscard]] bool Has(std::initializer_list<std::string_view> parts) const {
-    for (const auto& m : messages) {
-      bool all = true;
-      for (auto p : parts) all = all && m.text.find(p) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-  std::vector<Message> messages;
-
- private:
-  uint64_t token_ = 0;
-};
+using test_support::LogCapture;
+using test_support::TempDir;
 
 inline platform::EngineDef FixedDelta(double seconds = 0.02) {
   platform::EngineDef def;
   def.fixedFrameDelta = seconds;
   return def;
 }
-
-/// A fresh folder under the temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "render-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 /// The offscreen window shared by every GL test of the program (made on first use). Null, with the
 /// reason, when this machine cannot make a GL ES 3 context at all.
