@@ -12,6 +12,7 @@ using ::testing::ElementsAre;
 struct Counter : Controller {
   std::vector<int> loops;
   std::vector<float> deltas;
+  std::vector<float> loopDeltas;  // the root's delta of each loop that updated this controller
   int fixedSteps = 0;
   int every = 1;
   int defaults = 0, inited = 0;
@@ -19,6 +20,7 @@ struct Counter : Controller {
   void OnUpdate() override {
     loops.push_back(static_cast<int>(root()->time() + 0.5f));
     deltas.push_back(deltaTime());
+    loopDeltas.push_back(root()->deltaTime());
   }
   void OnFixedUpdate(float) override { ++fixedSteps; }
   void InitDefault() override { ++defaults; }
@@ -116,9 +118,12 @@ TEST_F(GameRootTest, RunGameStepsAndRestoresRunningType) {
   TestRoot* root = MakeRoot();
   auto* c = root->Get<Counter>();
   root->RunGame(1.0f, 0.3f);
-  ASSERT_EQ(c->loops.size(), 4u);
+  ASSERT_EQ(c->loopDeltas.size(), 4u);
+  EXPECT_FLOAT_EQ(c->loopDeltas[0], 0.3f);
+  EXPECT_FLOAT_EQ(c->loopDeltas[1], 0.3f);
+  EXPECT_FLOAT_EQ(c->loopDeltas[2], 0.3f);
+  EXPECT_NEAR(c->loopDeltas[3], 0.1f, 1e-6f);
   EXPECT_FLOAT_EQ(root->time(), 1.0f);
-  EXPECT_NEAR(root->deltaTime(), 0.1f, 1e-6f);
   EXPECT_EQ(root->runningType, GameRunningType::Auto);
   EXPECT_THROW(root->RunGame(1.0f, 0.0f), std::invalid_argument);
 }
