@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the game need; only the missing
-# ones, and silently when everything is present.
+# ones, and silently when everything is present. With --fuzz also clang for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core python3-aiosmtpd
 )
+[ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
