@@ -135,15 +135,22 @@ TEST_F(SaveConversion, WideningPromotionsLoadAndOtherTypeChangesFail) {
     const char* field;
     UnversionedValue saved;
     bool loads;
+    UnversionedValue loaded = {};  // as the live field holds it, in the field's own width
   };
+  const char* money = "CorvaneTools.ECSGame.Player.Money.PlayerMoney";
   const std::vector<Case> cases{
-      {"CorvaneTools.ECSGame.Ids", "maxUsedId", int32_t(-70000), true},                  // Int32 -> Int64
-      {"CorvaneTools.ECSGame.Ids", "maxUsedId", uint8_t(200), true},                     // Byte -> Int64
-      {"Keelhart.RateUsData", "lastShownTime", int64_t(1) << 40, true},                  // Int64 -> Single
-      {"CorvaneTools.ECSGame.Player.Money.PlayerMoney", "remainingToUpdate", 2.5, false},  // Double -> Single
-      {"CorvaneTools.ECSGame.Level", "levelsPlayed", int64_t(5), false},                 // Int64 -> Int32
-      {"CorvaneTools.ECSGame.Level", "levelsPlayed", true, false},                       // Boolean -> Int32
-      {"CorvaneTools.ECSGame.Level", "levelsPlayed", std::string("win"), false},         // enum -> Int32
+      {"CorvaneTools.ECSGame.Ids", "maxUsedId", int32_t(-70000), true, int64_t(-70000)},  // Int32 -> Int64
+      {"CorvaneTools.ECSGame.Ids", "maxUsedId", uint8_t(200), true, int64_t(200)},        // Byte -> Int64
+      {"CorvaneTools.ECSGame.Level", "levelsPlayed", uint8_t(250), true, int32_t(250)},   // Byte -> Int32
+      {"Keelhart.RateUsData", "lastShownTime", int64_t(1) << 40, true, float(int64_t(1) << 40)},  // Int64 -> Single
+      {"Keelhart.RateUsData", "lastShownTime", int32_t(-12), true, -12.0f},               // Int32 -> Single
+      {money, "amount", int32_t(123456), true, 123456.0},                                 // Int32 -> Double
+      {money, "amount", int64_t(1) << 53, true, double(int64_t(1) << 53)},                // Int64 -> Double
+      {money, "income", 0.1f, true, double(0.1f)},                                        // Single -> Double
+      {money, "remainingToUpdate", 2.5, false},                                           // Double -> Single
+      {"CorvaneTools.ECSGame.Level", "levelsPlayed", int64_t(5), false},                  // Int64 -> Int32
+      {"CorvaneTools.ECSGame.Level", "levelsPlayed", true, false},                        // Boolean -> Int32
+      {"CorvaneTools.ECSGame.Level", "levelsPlayed", std::string("win"), false},          // enum -> Int32
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.component) + "." + c.field + " saved as " + c.saved.ToString());
@@ -164,7 +171,14 @@ TEST_F(SaveConversion, WideningPromotionsLoadAndOtherTypeChangesFail) {
 
     LogCapture log;
     EXPECT_EQ(Serialization::TryLoadWorld(nullptr), c.loads) << ::testing::PrintToString(log.Errors());
-    if (c.loads) continue;
+    if (c.loads) {
+      const UnversionedWorldData live = UnversioningConverter::VersionedToUnversioned();
+      ASSERT_EQ(live.entities.size(), 1u);
+      const UnversionedValue* value = live.entities[0].components[0].second.Find(c.field);
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(*value, c.loaded) << value->ToString();
+      continue;
+    }
     EXPECT_TRUE(log.AnyErrorContains("value " + c.saved.ToString() + " of field " + c.field + " of component " +
                                      c.component + " cant be converted to versioned"));
     EXPECT_TRUE(log.AnyErrorContains("save is invaid, UnversionedToVersioned failed"));
