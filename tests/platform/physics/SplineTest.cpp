@@ -76,10 +76,18 @@ TEST_F(SplineTest, BankingTurnsTheUpVectorAboutTheTangent) {
 
 TEST_F(SplineTest, ProjectionMatchesDenseBruteForce) {
   Spline* s = River();
-  // The truth: the nearest of 200,000 points spread evenly along the curve parameter.
+  // The truth: the nearest of 200,000 points spread evenly along the curve parameter, with its
+  // distance along the river summed from the chords between them (in double, so it does not drift).
   std::vector<glm::vec3> dense;
+  std::vector<double> along0;
+  double run = 0;
   for (const SplineCurve& c : s->curves())
-    for (int i = 0; i <= 10000; ++i) dense.push_back(c.Location(static_cast<float>(i) / 10000.0f));
+    for (int i = 0; i <= 10000; ++i) {
+      const glm::vec3 p = c.Location(static_cast<float>(i) / 10000.0f);
+      if (!dense.empty()) run += glm::length(glm::dvec3(p) - glm::dvec3(dense.back()));
+      dense.push_back(p);
+      along0.push_back(run);
+    }
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> along(0, s->Length()), across(-12, 12);
   for (int q = 0; q < 100; ++q) {
@@ -87,16 +95,19 @@ TEST_F(SplineTest, ProjectionMatchesDenseBruteForce) {
     const glm::vec3 side = glm::cross(on.up, on.tangent);
     const glm::vec3 p = on.location + side * across(rng) + glm::vec3(0, across(rng), 0);
     float best = 1e30f;
-    glm::vec3 truth{};
-    for (const glm::vec3& d : dense) {
+    size_t truth = 0;
+    for (size_t i = 0; i < dense.size(); ++i) {
+      const glm::vec3& d = dense[i];
       const float dd = (d.x - p.x) * (d.x - p.x) + (d.z - p.z) * (d.z - p.z);
       if (dd < best) {
         best = dd;
-        truth = d;
+        truth = i;
       }
     }
     const CurveSample found = s->GetProjectionSample(p);
-    EXPECT_LT(glm::length(found.location - truth), 0.01f) << "query " << q;
+    EXPECT_LT(glm::length(found.location - dense[truth]), 0.01f) << "query " << q;
+    // The distance along the river that the water's longitudinal coordinate is made of.
+    EXPECT_NEAR(s->DistanceToCurve(found.curveIndex) + found.distanceInCurve, along0[truth], 0.01) << "query " << q;
   }
 }
 
