@@ -5,6 +5,7 @@
 #include "CorvaneTools/ECSGame/ECSUtils.h"
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
+#include "CorvaneTools/ECSGame/Save/UnversioningConverter.h"
 #include "SaveTestSupport.h"
 #include "game/rateus/RateUsData.h"
 #include "game/root/KeelhartRoot.h"
@@ -73,6 +74,10 @@ TEST_F(SaveWithRoot, FirstFrameAutosavePauseAndQuitSaveAndTheNextStartLoads) {
   EXPECT_FALSE(root->firstLaunch());
   EXPECT_EQ(ECSUtils::GetSingleComponentData<RateUsData>().showTimes, 3);
   EXPECT_EQ(ECSUtils::manager().EntityCount(), entities);
+  // The game's own default world comes back whole: every entity, in order, with equal values.
+  const auto saved = UnversionedWorldData::LoadVersionIndependant(Serialization::path());
+  ASSERT_TRUE(saved && !saved->entities.empty());
+  EXPECT_EQ(UnversioningConverter::VersionedToUnversioned().entities, saved->entities);
   QuitGame();
   platform::ecs::World::SetActive(&world);
 }
