@@ -81,6 +81,27 @@ TEST(AppTest, BrokenPrefsAndSettingsAreReportedAndReplacedByDefaults) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(AppTest, ScreenshotFlagWritesAPngOfTheWindowSize) {
+  auto dir = TempDir("shot");
+  Keelhart::app::AppOptions o;
+  o.scene = "render-test";
+  o.frames = 3;
+  o.dt = 0.02;
+  o.width = 270;
+  o.height = 480;
+  o.dataDir = (dir / "data").string();
+  o.screenshot = (dir / "shot.png").string();
+  ASSERT_EQ(Keelhart::app::RunKeelhart(o), 0);
+  std::ifstream in(o.screenshot, std::ios::binary);
+  std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  auto be32 = [&](size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+  EXPECT_EQ(be32(16), 270);  // IHDR width and height
+  EXPECT_EQ(be32(20), 480);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AppTest, UnknownSceneExitsTwo) {
   Keelhart::app::AppOptions o;
   o.headless = true;
