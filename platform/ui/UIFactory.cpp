@@ -14,6 +14,18 @@
 #include "platform/ui/UIText.h"
 
 namespace platform {
+namespace {
+
+/// The rounded, sliced panel behind every field-like control.
+UIImage* AddFieldBackground(SceneObject& object, const UIStyle& style) {
+  auto* bg = object.AddComponent<UIImage>();
+  bg->sprite = ProceduralSprites::RoundedRect(style.fieldRadius);
+  bg->type = UIImage::Type::Sliced;
+  bg->color = style.fieldColor;
+  return bg;
+}
+
+}  // namespace
 
 const UIStyle& UIStyle::Default() {
   static const UIStyle style;
@@ -110,12 +122,9 @@ Toggle* UIFactory::CreateToggle(SceneObject* parent, const std::string& name, co
   hit->color = glm::vec4(0.0f);  // the whole row takes the press
   auto* t = rt.sceneObject().AddComponent<Toggle>();
   const float box = size.y;
-  auto* bg = CreateRect(&rt.sceneObject(), "Box", {box, box}).sceneObject().AddComponent<UIImage>();
+  auto* bg = AddFieldBackground(CreateRect(&rt.sceneObject(), "Box", {box, box}).sceneObject(), style);
   bg->rectTransform().SetAnchors({0, 0.5f}, {0, 0.5f});
   bg->rectTransform().SetAnchoredPosition({box * 0.5f, 0});
-  bg->sprite = ProceduralSprites::RoundedRect(style.fieldRadius);
-  bg->type = UIImage::Type::Sliced;
-  bg->color = style.fieldColor;
   bg->raycastTarget = false;
   t->targetGraphic = bg;
   auto* mark = CreateRect(&bg->sceneObject(), "Checkmark", {box * 0.8f, box * 0.8f}).sceneObject().AddComponent<UIImage>();
@@ -135,10 +144,7 @@ Toggle* UIFactory::CreateToggle(SceneObject* parent, const std::string& name, co
 InputField* UIFactory::CreateInputField(SceneObject* parent, const std::string& name, const std::string& placeholder,
                                         glm::vec2 size, const UIStyle& style) {
   RectTransform& rt = CreateRect(parent, name, size);
-  auto* bg = rt.sceneObject().AddComponent<UIImage>();
-  bg->sprite = ProceduralSprites::RoundedRect(style.fieldRadius);
-  bg->type = UIImage::Type::Sliced;
-  bg->color = style.fieldColor;
+  AddFieldBackground(rt.sceneObject(), style);
   auto* field = rt.sceneObject().AddComponent<InputField>();
   field->colors.pressedColor = field->colors.highlightedColor = glm::vec4(1.0f);
   RectTransform& area = CreateRect(&rt.sceneObject(), "Text Area", {0, 0});
@@ -163,10 +169,7 @@ InputField* UIFactory::CreateInputField(SceneObject* parent, const std::string& 
 Dropdown* UIFactory::CreateDropdown(SceneObject* parent, const std::string& name, const std::vector<std::string>& options,
                                     glm::vec2 size, const UIStyle& style) {
   RectTransform& rt = CreateRect(parent, name, size);
-  auto* bg = rt.sceneObject().AddComponent<UIImage>();
-  bg->sprite = ProceduralSprites::RoundedRect(style.fieldRadius);
-  bg->type = UIImage::Type::Sliced;
-  bg->color = style.fieldColor;
+  AddFieldBackground(rt.sceneObject(), style);
   auto* dd = rt.sceneObject().AddComponent<Dropdown>();
   dd->options = options;
   dd->textColor = style.textColor;
@@ -189,10 +192,7 @@ Dropdown* UIFactory::CreateDropdown(SceneObject* parent, const std::string& name
 ScrollRect* UIFactory::CreateScrollView(SceneObject* parent, const std::string& name, glm::vec2 size, bool vertical,
                                         const UIStyle& style) {
   RectTransform& rt = CreateRect(parent, name, size);
-  auto* bg = rt.sceneObject().AddComponent<UIImage>();
-  bg->sprite = ProceduralSprites::RoundedRect(style.fieldRadius);
-  bg->type = UIImage::Type::Sliced;
-  bg->color = style.fieldColor;
+  AddFieldBackground(rt.sceneObject(), style);
   auto* scroll = rt.sceneObject().AddComponent<ScrollRect>();
   scroll->horizontal = !vertical;
   scroll->vertical = vertical;
