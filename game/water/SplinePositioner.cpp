@@ -21,25 +21,25 @@ glm::vec3 SplinePositioner::GetPositionAtDistance(float distance) const {
   return spline ? spline->GetSampleAtDistance(distance).location : glm::vec3(0.0f);
 }
 
-SplinePointInfo SplinePositioner::GetPointAtDistance(float distance) const {
+namespace {
+SplinePointInfo PointOf(const platform::CurveSample& s) {
   SplinePointInfo info;
-  if (!spline) return info;
-  const platform::CurveSample s = spline->GetSampleAtDistance(distance);
   info.position = s.location;
   info.rotation = s.rotation();
   info.tangent = s.tangent;
   info.up = s.up;
   return info;
 }
+}  // namespace
+
+SplinePointInfo SplinePositioner::GetPointAtDistance(float distance) const {
+  return spline ? PointOf(spline->GetSampleAtDistance(distance)) : SplinePointInfo{};
+}
 
 SplinePointInfo SplinePositioner::GetClosestPoint(const glm::vec3& point) const {
-  SplinePointInfo info;
-  if (!spline) return info;
+  if (!spline) return {};
   const platform::CurveSample s = spline->GetProjectionSample(point);
-  info.position = s.location;
-  info.rotation = s.rotation();
-  info.tangent = s.tangent;
-  info.up = s.up;
+  SplinePointInfo info = PointOf(s);
   // The spline keeps the running sum of the curve lengths before each curve.
   info.totalDistance = spline->DistanceToCurve(s.curveIndex) + s.distanceInCurve;
   return info;
