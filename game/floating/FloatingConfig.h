@@ -1,21 +1,17 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "CorvaneTools/devtools/BalanceSettings.h"
 
 namespace Keelhart {
 
 /// The buoyancy constants shared by every floating body; one instance per scene, as `instance`.
 /// Neither has a built-in value: the scene sets both.
-class FloatingConfig : public platform::Component {
+class FloatingConfig : public CorvaneTools::devtools::BalanceSettings<FloatingConfig> {
  public:
-  static FloatingConfig* instance;
-
   /// Buoyancy gain per metre of depth: gravity is balanced at a depth of 4 / tensionForce.
   float tensionForce = 0;
   /// Depth in metres beyond which buoyancy acts.
   float emersionHightThreshold = 0;
 
-  void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace Keelhart

@@ -1,18 +1,14 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "CorvaneTools/devtools/BalanceSettings.h"
 
 namespace Keelhart {
 
-/// The game's general balance settings; one instance per scene, reachable as `instance`.
-class GameConfig : public platform::Component {
+/// The game's general balance settings; the latest one is `instance`.
+class GameConfig : public CorvaneTools::devtools::BalanceSettings<GameConfig> {
  public:
-  static GameConfig* instance;
-
   /// Selects the realistic water material (and the matching foam) for water created afterwards.
   bool realisticWater = false;
 
-  void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace Keelhart
