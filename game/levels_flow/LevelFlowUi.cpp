@@ -148,7 +148,7 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
 
 }  // namespace
 
-MainMenuUi MainMenuUi::Build(SceneObject& windowStack) {
+MainMenuUi BuildMainMenuUi(SceneObject& windowStack) {
   MainMenuUi ui;
   SceneObject* root = SceneObject::Create("MainMenuWindow", &windowStack);
   root->SetActive(false);
@@ -156,7 +156,7 @@ MainMenuUi MainMenuUi::Build(SceneObject& windowStack) {
   return ui;
 }
 
-const platform::Template& MainMenuUi::Template() {
+const platform::Template& MainMenuWindowTemplate() {
   static const platform::Template& tpl = platform::Resources::Register("KeelhartMainMenuWindow", [](SceneObject& root) {
     MainMenuUi ui;
     BuildMenu(root, ui);
@@ -208,7 +208,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   stack->backParent = &dim->sceneObject();
   stack->SetMainMenuType<KeelhartMainMenuWindow>();
   ui.windows = stack;
-  ui.menu = MainMenuUi::Build(*stackObject);
+  ui.menu = BuildMainMenuUi(*stackObject);
   return ui;
 }
 

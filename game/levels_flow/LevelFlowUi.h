@@ -29,13 +29,14 @@ struct MainMenuUi {
   platform::Ref<platform::Button> skins;
   /// The level caption (held by the LevelBasedView on the window).
   platform::Ref<platform::UIText> caption;
-
-  /// Builds the menu under the window stack's object, hidden (MainMenuWindow::Show shows it).
-  /// Call it inside the scene's build scope, before the stack wakes, so the stack collects it.
-  static MainMenuUi Build(platform::SceneObject& windowStack);
-  /// The same menu as a template, registered under the resource path "KeelhartMainMenuWindow".
-  static const platform::Template& Template();
 };
+
+/// Builds the menu under the window stack's object, hidden (MainMenuWindow::Show shows it). Call
+/// it inside the scene's build scope, before the stack wakes, so that the stack collects it.
+MainMenuUi BuildMainMenuUi(platform::SceneObject& windowStack);
+/// The same menu as a template, registered under the resource path "KeelhartMainMenuWindow"; the
+/// stack makes it on first use: Windows::Get<KeelhartMainMenuWindow>(&MainMenuWindowTemplate()).
+const platform::Template& MainMenuWindowTemplate();
 
 /// The screen-wide touch area: an invisible full-screen target with the joystick's base and knob.
 /// Place it before the window stack in the same canvas (or in a canvas drawn below), so windows

@@ -230,6 +230,7 @@ class MainMenuTest : public LevelsViewTest {
     play = platform::UIFactory::CreateButton(w, "Play", "PLAY", {400, 150}, {0, 1, 0, 1});
     skins = platform::UIFactory::CreateButton(w, "Skins", "SKINS", {400, 150}, {0, 0, 1, 1});
     menu->_buttonPlay = play;
+    menu->playOnButtonDown = playOnDown();
     menu->_buttonCustomization = skins;
     caption = platform::UIFactory::CreateLabel(w, "Caption", "", 80, {800, 120});
     w->AddComponent<LevelBasedView>()->levelText = caption;
@@ -238,6 +239,8 @@ class MainMenuTest : public LevelsViewTest {
     core->shownParent = SceneObject::Create("Widgets", screen);
     coreScreen = core;
   }
+  [[nodiscard]] virtual bool playOnDown() const { return false; }
+
   CountingLevelsView* view = nullptr;
   MainMenuWindow* menu = nullptr;
   platform::Button* play = nullptr;
@@ -274,6 +277,22 @@ TEST_F(MainMenuTest, GameScreenShowsWhilePlayingAndClearsTheCaption) {
   levels->DoLose();
   engine->Frame();
   EXPECT_FALSE(coreScreen->shown());
+}
+
+class MainMenuOnDownTest : public MainMenuTest {
+ protected:
+  [[nodiscard]] bool playOnDown() const override { return true; }
+};
+
+TEST_F(MainMenuOnDownTest, PlayStartsOnTheTouchDown) {
+  MainMenuWindow::Show();
+  play->Press();  // a click alone does nothing here
+  EXPECT_EQ(levels->state(), State::inMenu);
+  platform::PointerEventData e;
+  platform::ExecuteEvents::Execute<platform::IPointerDownHandler>(
+      &play->sceneObject(), [&](platform::IPointerDownHandler& h) { h.OnPointerDown(e); });
+  EXPECT_EQ(levels->state(), State::playing);
+  EXPECT_FALSE(menu->shown());
 }
 
 }  // namespace
