@@ -14,6 +14,13 @@ class Camera;
 class Collider;
 struct Collision;
 
+/// Execution orders shared across modules: camera rigs move in their late step after the rest of the
+/// frame's work, and what follows the camera's view (screen markers over world points) after them.
+struct ExecutionOrders {
+  static constexpr int kCamera = 1000;
+  static constexpr int kAfterCamera = 2000;
+};
+
 /// Base of everything attached to a scene object. The engine calls the hooks in the frame order
 /// described in Engine.h; within a phase (Start, FixedUpdate, Update, LateUpdate) components run
 /// by ascending execution order, in creation order among equals.
