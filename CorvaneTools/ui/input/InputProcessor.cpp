@@ -59,14 +59,17 @@ glm::vec2 InputProcessor::GetScreenCenterOffset() const {
 
 platform::Routine InputProcessor::AwaitSwipe(SwipeType swipeType) {
   platform::Ref<InputProcessor> self(this);
-  co_await platform::WaitUntil{[self, swipeType] { return !self || self->lastSwipe == swipeType; }};
+  // A named awaitable: g++ 12 destroys a temporary one holding a heap-stored condition twice.
+  platform::WaitUntil swiped{[self, swipeType] { return !self || self->lastSwipe == swipeType; }};
+  co_await swiped;
   if (!self) throw std::runtime_error("InputProcessor was destroyed while a routine waited for a swipe");
   self->lastSwipe = SwipeType::None;
 }
 
 platform::Routine InputProcessor::AwaitNoTouch() {
   platform::Ref<InputProcessor> self(this);
-  co_await platform::WaitUntil{[self] { return !self || !self->activeTouch_; }};
+  platform::WaitUntil lifted{[self] { return !self || !self->activeTouch_; }};
+  co_await lifted;
   if (!self) throw std::runtime_error("InputProcessor was destroyed while a routine waited for the touch to lift");
   self->lastSwipe = SwipeType::None;
 }
