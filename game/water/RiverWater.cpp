@@ -88,7 +88,7 @@ void RiverWater::Awake() {
 void RiverWater::Update() {
   waterTime = static_cast<float>(sceneObject().engine().time()) * wavesSpeed;
   for (const auto& [name, value] : ShaderProperties()) propertyBlock.SetFloat(name, value);
-  SyncTilings();
+  if (Width != uploadedWidth_ || Height != uploadedHeight_) SyncTilings();
   platform::MeshRenderer* renderer = meshRenderer.get();
   if (!renderer) return;
   renderer->SetPropertyBlock(propertyBlock);
