@@ -271,8 +271,10 @@ void Engine::RegisterComponent(Component* c) {
     return;
   }
   if (c->owner_->activeInHierarchy()) {
+    // Awake may destroy its own object, which outside a frame frees the component at once.
+    const std::weak_ptr<void> alive = c->lifeToken();
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (!alive.expired() && c->enabled_) Enable(c);
   }
 }
 
@@ -284,7 +286,7 @@ void Engine::EndBuild() {
     Component* c = ref.get();
     if (!c || c->isDestroyed() || !c->owner_->activeInHierarchy()) continue;
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (ref.get() && c->enabled_) Enable(c);
   }
 }
 
