@@ -119,6 +119,7 @@ void Engine::Reorder(Component* c, int order) {
     return;
   }
   MergePendingOrdered();
+  if (order == c->executionOrder_) return;
   RemoveOrdered(c);
   c->executionOrder_ = order;
   if (order != 0) InsertOrdered(c);
@@ -135,6 +136,7 @@ void Engine::MergePendingOrdered() {
       InsertOrdered(c);
       continue;
     }
+    if (p.order == c->executionOrder_) continue;
     RemoveOrdered(c);
     c->executionOrder_ = p.order;
     if (p.order != 0) InsertOrdered(c);
