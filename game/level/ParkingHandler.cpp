@@ -63,7 +63,9 @@ platform::Routine ParkingHandler::Glide() {
   const FinishArea* f = finish.get();
   const glm::vec3 endPos = f ? f->GetParkingPosition() : startPos;
   const glm::quat endRot = f ? f->GetParkingRotation() : startRot;
+  // One step per frame, from the end of the frame that reached the finish.
   for (;;) {
+    co_await platform::WaitForEndOfFrame{};
     if (!self) co_return;
     if (progress >= 1) {
       gliding_ = false;
@@ -83,7 +85,6 @@ platform::Routine ParkingHandler::Glide() {
     } else {
       _transform->SetPositionAndRotation(p, r);
     }
-    co_await platform::WaitForEndOfFrame{};
   }
 }
 
