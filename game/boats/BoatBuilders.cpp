@@ -224,7 +224,8 @@ SceneObject* BuildShip(SceneObject* parent, glm::vec3 position, float yawDegrees
   box->center = {0, 0.4f, 0};
   auto* rb = ship->AddComponent<platform::Rigidbody>();
   rb->SetMass(600);
-  rb->SetDrag(0.6f);
+  // Light enough that the tuning's speed cap, not the drag, limits the ship.
+  rb->SetDrag(0.3f);
   rb->SetAngularDrag(2.0f);
   auto* floating = ship->AddComponent<FloatingRigidbody>();
   FloatingOrigins(ship, floating, kShipBeam * 0.5f, kShipLength * 0.5f);

@@ -22,7 +22,7 @@ void TugMover::Awake() {
 void TugMover::Start() {
   if (TugboatConfig* c = TugboatConfig::instance) configToken_ = c->ValuesChanged.Subscribe([this] { OnConfigChanged(); });
   OnConfigChanged();
-  SetCanControl(true);
+  if (!paused_) SetCanControl(true);
 }
 
 void TugMover::OnDestroy() {
@@ -56,11 +56,13 @@ void TugMover::SetCanControl(bool canControl) {
 void TugMover::Init(platform::Camera* camera) { mainCamera = camera; }
 
 void TugMover::Pause() {
+  paused_ = true;
   SetCanControl(false);
   if (FloatingRigidbody* f = flRBody.get()) f->SetPhysics(false);
 }
 
 void TugMover::UnPause() {
+  paused_ = false;
   SetCanControl(true);
   if (FloatingRigidbody* f = flRBody.get()) f->SetPhysics(true);
 }

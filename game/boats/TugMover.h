@@ -47,6 +47,8 @@ class TugMover : public platform::Component {
 
  private:
   TugJoystick* joystick_ = nullptr;
+  // Paused before its first frame (the level view may start first): Start must not hand it the joystick.
+  bool paused_ = false;
   platform::Event<>::Token draggedToken_ = 0, releasedToken_ = 0;
   platform::Event<>::Token configToken_ = 0;
 };

@@ -33,6 +33,11 @@ class CameraFollow : public platform::Component {
   platform::Ref<platform::Camera> camera;
   bool followRotation = false;
 
+  /// Late in every phase, so that it sees where everything else moved this frame.
+  static constexpr int kExecutionOrder = 10000;
+
+  CameraFollow() { SetExecutionOrder(kExecutionOrder); }
+
   void InitTargets(std::vector<platform::SceneObject*> transforms);
   /// Eases the orthographic size to half of what it was.
   void Zoom();
