@@ -417,8 +417,9 @@ LevelParseResult ParseLevel(std::string_view text, const std::string& path) {
   json j;
   try {
     j = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // The library's message starts with its own tag; the rest says where and what.
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers out of range (1e999) alike. The library's message starts with
+    // its own tag; the rest says where and what.
     std::string what = e.what();
     if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
     result.error = Fail(path, "<root>", "not valid JSON: " + what);
