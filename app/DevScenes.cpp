@@ -2,6 +2,7 @@
 
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/BoatsScene.h"
+#include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -22,6 +23,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterLevelScenes();  // "level" and "level-N"
 }
 
 }  // namespace Keelhart::app
