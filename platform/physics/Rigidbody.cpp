@@ -58,10 +58,21 @@ void Rigidbody::SetKinematic(bool kinematic) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.setWorldTransform(BtPose(transform().position(), transform().rotation()));
     b.setInterpolationWorldTransform(b.getWorldTransform());
-    record_->writtenPos = transform().position();
-    record_->writtenRot = transform().rotation();
+    record_->writtenPos = record_->prevPos = transform().position();
+    record_->writtenRot = record_->prevRot = transform().rotation();
   }
   record_->world->ApplyBodyMode(*record_);
+}
+
+void Rigidbody::SetInterpolation(bool on) {
+  if (on == interpolation_) return;
+  interpolation_ = on;
+  // From now on the transform is the physics state, also between steps.
+  if (record_ && !on) {
+    interpolation_ = true;
+    record_->world->ShowPhysicsState(*record_);
+    interpolation_ = false;
+  }
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
@@ -104,7 +115,10 @@ void Rigidbody::SetPosition(const glm::vec3& p) {
   btRigidBody& b = *record_->body;
   b.getWorldTransform().setOrigin(Bt(p));
   // A kinematic body keeps its previous pose so that Bullet derives its velocity from the move.
-  if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  if (!kinematic_) {
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    record_->prevPos = p;
+  }
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
 }
@@ -116,7 +130,10 @@ void Rigidbody::SetRotation(const glm::quat& q) {
   if (!record_) return;
   btRigidBody& b = *record_->body;
   b.getWorldTransform().setRotation(Bt(n));
-  if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  if (!kinematic_) {
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    record_->prevRot = n;
+  }
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
 }

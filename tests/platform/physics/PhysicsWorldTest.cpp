@@ -60,13 +60,14 @@ TEST_F(PhysicsTest, FreeFallFollowsGravityStepByStep) {
   Frames(50);
   // Bullet integrates velocity first, then position: after n steps y drops by g·dt²·n(n+1)/2.
   EXPECT_NEAR(rb->velocity().y, -9.81f, 1e-3f);
-  EXPECT_NEAR(rb->transform().position().y, 100 - 9.81f * 0.0004f * 50 * 51 / 2, 1e-3f);
+  EXPECT_NEAR(rb->position().y, 100 - 9.81f * 0.0004f * 50 * 51 / 2, 1e-3f);
   EXPECT_EQ(rb->transform().position().x, 0.0f);
 
   world.SetGravity({0, 0, 0});
-  const float y = rb->transform().position().y;
+  const float y = rb->position().y;
   rb->SetVelocity({0, 0, 0});
   Frames(10);
+  EXPECT_FLOAT_EQ(rb->position().y, y);
   EXPECT_FLOAT_EQ(rb->transform().position().y, y);
   EXPECT_EQ(Physics::gravity(), glm::vec3(0.0f));
 }
@@ -153,7 +154,7 @@ TEST_F(PhysicsTest, TeleportsThroughTheBodyOrTheTransform) {
   rb->SetPosition({10, 0, 0});
   rb->SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
   Frames(1);
-  EXPECT_NEAR(rb->transform().position().x, 10.02f, 1e-4f);
+  EXPECT_NEAR(rb->position().x, 10.02f, 1e-4f);
   EXPECT_NEAR(glm::dot(rb->rotation(), glm::angleAxis(0.5f, glm::vec3(0, 1, 0))), 1.0f, 1e-5f);
   rb->transform().localPosition = {0, 7, 0};
   Frames(1);
@@ -279,7 +280,7 @@ TEST_F(PhysicsTest, CollidersAndBodiesSwitchOnAndOffAtRunTime) {
   rb->SetEnabled(true);
   EXPECT_EQ(rb->velocity(), v);
   Frames(1);
-  EXPECT_LT(rb->transform().position().y, y);
+  EXPECT_LT(rb->position().y, y);
 
   // Deactivating the whole object takes body and collider out; reactivating brings both back.
   rb->sceneObject().SetActive(false);
@@ -357,7 +358,7 @@ TEST(PhysicsWorldLifetime, WorldTakesInExistingBodiesAndLetsThemGo) {
     EXPECT_EQ(o->GetComponent<Collider>()->attachedRigidbody(), rb);
     EXPECT_THROW(PhysicsWorld second(engine), std::logic_error);
     engine.Frame();
-    EXPECT_NEAR(o->transform().position().x, 0.02f, 1e-5f);
+    EXPECT_NEAR(rb->position().x, 0.02f, 1e-5f);
   }
   EXPECT_FALSE(rb->isSimulated());
   EXPECT_EQ(PhysicsWorld::For(engine), nullptr);
@@ -374,7 +375,7 @@ TEST(PhysicsWorldLifetime, HostOwnsTheWorldOfItsScene) {
   o->AddComponent<SphereCollider>();
   o->AddComponent<Rigidbody>();
   engine.Frame();
-  EXPECT_LT(o->transform().position().y, 0.0f);
+  EXPECT_LT(o->GetComponent<Rigidbody>()->position().y, 0.0f);
   engine.DestroyImmediate(host);
   EXPECT_EQ(PhysicsWorld::For(engine), nullptr);
   EXPECT_FALSE(o->GetComponent<Rigidbody>()->isSimulated());
