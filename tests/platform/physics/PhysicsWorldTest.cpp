@@ -381,9 +381,9 @@ TEST(PhysicsWorldLifetime, HostOwnsTheWorldOfItsScene) {
   EXPECT_FALSE(o->GetComponent<Rigidbody>()->isSimulated());
 }
 
-// Runs a small pile of boxes and returns every pose, bit for bit.
-std::vector<float> RunPile() {
-  Engine engine{EngineDef{.fixedFrameDelta = 0.02}};
+// Runs a small pile of boxes and returns every drawn and physics pose, bit for bit.
+std::vector<float> RunPile(double frameDelta) {
+  Engine engine{EngineDef{.fixedFrameDelta = frameDelta}};
   PhysicsWorld world(engine);
   SceneObject* g = engine.CreateObject("ground");
   g->transform().localPosition = {0, -0.5f, 0};
@@ -401,16 +401,19 @@ std::vector<float> RunPile() {
   for (Rigidbody* rb : bodies) {
     glm::vec3 p = rb->transform().position();
     glm::quat q = rb->transform().rotation();
-    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    glm::vec3 pp = rb->position(), v = rb->velocity();
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z, pp.x, pp.y, pp.z, v.x, v.y, v.z});
   }
   return out;
 }
 
 TEST(PhysicsDeterminism, IdenticalRunsGiveIdenticalTransforms) {
-  const std::vector<float> a = RunPile();
-  const std::vector<float> b = RunPile();
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "value " << i;
+  for (double frameDelta : {0.02, 1.0 / 60.0}) {
+    const std::vector<float> a = RunPile(frameDelta);
+    const std::vector<float> b = RunPile(frameDelta);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "value " << i << " at frame delta " << frameDelta;
+  }
 }
 
 }  // namespace
