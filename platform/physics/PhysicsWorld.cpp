@@ -74,6 +74,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make
   engine.SetPhysicsBackend(this);
   bullet_->world.setGravity(Bt(gravity_));
   bullet_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
+  // Static objects move only when their transform does, and then their box is updated at once.
+  bullet_->world.setForceUpdateAllAabbs(false);
   layerMatrix_.fill(0xFFFFFFFFu);
   InstallFilters();
   // Take in what exists already, bodies first so that colliders find them.
@@ -267,9 +269,13 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rec.object->setCollisionFlags(flags);
+    // Not active: Bullet then leaves its bounding box alone in every step.
+    rec.object->setActivationState(ISLAND_SLEEPING);
     group = rec.trigger ? kTriggerStatic : kStatic;
   }
   bullet_->world.addCollisionObject(rec.object.get(), group, MaskOf(group));
+  // With the contact margin that Bullet's own updates give every box.
+  bullet_->world.updateSingleAabb(rec.object.get());
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
