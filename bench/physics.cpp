@@ -47,6 +47,7 @@ struct RiverLevel {
     ship = Boat("ship", {3, 2, 8}, 40);
     tug = Boat("tug", {2, 1.5f, 4}, 10);
     Reset();
+    engine.Frame();  // one full step hands the bodies' settings (drag) to Bullet
   }
 
   Rigidbody* Boat(const char* name, glm::vec3 size, float mass) {
