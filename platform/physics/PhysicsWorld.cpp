@@ -384,12 +384,17 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
     }
     if (body.dirty) RebuildBody(body);
     btRigidBody& b = *body.body;
-    if (body.rb->kinematic_) {
-      b.setWorldTransform(BtPose(pos, rot));
-    } else {
-      TakeTransformEdits(body);
+    TakeTransformEdits(body);
+    if (body.PhysicsOwned()) {
       body.prevPos = Glm(b.getWorldTransform().getOrigin());
       body.prevRot = Glm(b.getWorldTransform().getRotation());
+    }
+    if (body.driven && body.hasTarget) {
+      // Bullet derives the kinematic velocity from this move over the step.
+      b.setWorldTransform(BtPose(body.targetPos, body.targetRot));
+      body.hasTarget = false;
+    } else if (!body.PhysicsOwned()) {
+      b.setWorldTransform(BtPose(pos, rot));
     }
     if (body.dampedDt != dt) {
       b.setDamping(DampingFor(body.rb->drag_, dt), DampingFor(body.rb->angularDrag_, dt));
@@ -429,7 +434,7 @@ void PhysicsWorld::SyncAfterStep() {
   for (auto& bp : bodies_) {
     BodyRecord& body = *bp;
     Transform& t = body.rb->transform();
-    if (!body.rb->kinematic_) {
+    if (body.PhysicsOwned()) {
       const btTransform& w = body.body->getWorldTransform();
       t.SetPosition(Glm(w.getOrigin()));
       t.SetRotation(glm::normalize(Glm(w.getRotation())));
@@ -441,12 +446,17 @@ void PhysicsWorld::SyncAfterStep() {
 }
 
 void PhysicsWorld::TakeTransformEdits(BodyRecord& body) {
-  if (body.rb->kinematic_) return;
+  if (!body.PhysicsOwned()) return;
   const Transform& t = body.rb->transform();
   const glm::vec3 pos = t.position();
   const glm::quat rot = t.rotation();
   const bool movedPos = pos != body.writtenPos, movedRot = rot != body.writtenRot;
   if (!movedPos && !movedRot) return;
+  if (body.rb->kinematic_) {
+    // Moved through its transform: it follows its transform again.
+    body.driven = body.hasTarget = false;
+    return;
+  }
   // Moved through its transform: a teleport of what changed, with nothing to glide from.
   btRigidBody& b = *body.body;
   btTransform w = b.getWorldTransform();
@@ -465,8 +475,9 @@ void PhysicsWorld::TakeTransformEdits(BodyRecord& body) {
 }
 
 void PhysicsWorld::ShowPhysicsState(BodyRecord& body) {
-  if (body.rb->kinematic_ || !body.rb->interpolation_) return;
+  if (!body.PhysicsOwned() || !body.rb->interpolation_) return;
   TakeTransformEdits(body);
+  if (!body.PhysicsOwned()) return;
   Transform& t = body.rb->transform();
   const btTransform& w = body.body->getWorldTransform();
   t.SetPosition(Glm(w.getOrigin()));
@@ -484,8 +495,9 @@ void PhysicsWorld::EndFixedSteps(float fraction) {
   const float f = std::clamp(fraction, 0.0f, 1.0f);
   for (auto& bp : bodies_) {
     BodyRecord& body = *bp;
-    if (body.rb->kinematic_ || !body.rb->interpolation_) continue;
+    if (!body.PhysicsOwned() || !body.rb->interpolation_) continue;
     TakeTransformEdits(body);
+    if (!body.PhysicsOwned()) continue;
     Transform& t = body.rb->transform();
     const btTransform& w = body.body->getWorldTransform();
     t.SetPosition(glm::mix(body.prevPos, Glm(w.getOrigin()), f));

@@ -75,8 +75,16 @@ struct BodyRecord {
   glm::vec3 prevPos{0.0f};
   glm::quat prevRot{1, 0, 0, 0};
   glm::vec3 preVelocity{0.0f}, preAngular{0.0f};
+  // A kinematic body moved by MovePosition/MoveRotation: its pose comes from physics like a
+  // dynamic body's, until its transform is moved directly again.
+  bool driven = false, hasTarget = false;
+  glm::vec3 targetPos{0.0f};
+  glm::quat targetRot{1, 0, 0, 0};
+  [[nodiscard]] bool PhysicsOwned() const;
   float dampedDt = -1;
 };
+
+inline bool BodyRecord::PhysicsOwned() const { return !rb->isKinematic() || driven; }
 
 }  // namespace detail
 

@@ -51,6 +51,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
   if (!record_) return;
+  record_->driven = record_->hasTarget = false;
   btRigidBody& b = *record_->body;
   if (!kinematic) {
     // Start from rest where the kinematic motion left the body.
@@ -115,10 +116,9 @@ void Rigidbody::SetPosition(const glm::vec3& p) {
   btRigidBody& b = *record_->body;
   b.getWorldTransform().setOrigin(Bt(p));
   // A kinematic body keeps its previous pose so that Bullet derives its velocity from the move.
-  if (!kinematic_) {
-    b.setInterpolationWorldTransform(b.getWorldTransform());
-    record_->prevPos = p;
-  }
+  if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  record_->prevPos = p;
+  record_->hasTarget = false;
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
 }
@@ -130,12 +130,33 @@ void Rigidbody::SetRotation(const glm::quat& q) {
   if (!record_) return;
   btRigidBody& b = *record_->body;
   b.getWorldTransform().setRotation(Bt(n));
-  if (!kinematic_) {
-    b.setInterpolationWorldTransform(b.getWorldTransform());
-    record_->prevRot = n;
-  }
+  if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  record_->prevRot = n;
+  record_->hasTarget = false;
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
+}
+
+void Rigidbody::MovePosition(const glm::vec3& p) {
+  if (!record_ || !kinematic_) {
+    SetPosition(p);
+    return;
+  }
+  detail::BodyRecord& r = *record_;
+  if (!r.hasTarget) r.targetRot = rotation();
+  r.targetPos = p;
+  r.driven = r.hasTarget = true;
+}
+
+void Rigidbody::MoveRotation(const glm::quat& q) {
+  if (!record_ || !kinematic_) {
+    SetRotation(q);
+    return;
+  }
+  detail::BodyRecord& r = *record_;
+  if (!r.hasTarget) r.targetPos = position();
+  r.targetRot = glm::normalize(q);
+  r.driven = r.hasTarget = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {

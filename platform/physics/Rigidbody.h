@@ -44,8 +44,8 @@ class Rigidbody : public Component {
   /// While on (the default), a dynamic body's transform is drawn between its last two physics
   /// states by the engine's fixed-step fraction, so that it moves smoothly at any frame rate; in
   /// the fixed steps and their callbacks the transform holds the physics state. position(),
-  /// rotation() and velocity() always give the physics state. Kinematic bodies follow their
-  /// transform and are never interpolated.
+  /// rotation() and velocity() always give the physics state. Kinematic bodies that follow their
+  /// transform are not interpolated (see MovePosition).
   [[nodiscard]] bool interpolation() const { return interpolation_; }
   void SetInterpolation(bool on);
 
@@ -62,6 +62,12 @@ class Rigidbody : public Component {
   [[nodiscard]] glm::quat rotation() const;
   /// Teleports the body (and its transform) to a world rotation.
   void SetRotation(const glm::quat& q);
+
+  /// A kinematic body goes there in the next step, pushing what is in the way with the speed of
+  /// the move, and is drawn interpolated like a dynamic body until its transform is moved
+  /// directly again. A dynamic body is teleported (SetPosition/SetRotation).
+  void MovePosition(const glm::vec3& p);
+  void MoveRotation(const glm::quat& q);
 
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
   /// A force applied at a world point, which also turns the body.

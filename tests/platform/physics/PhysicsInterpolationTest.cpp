@@ -143,4 +143,36 @@ TEST_F(InterpolationTest, KinematicBodiesFollowTheirTransform) {
   }
 }
 
+// Drives its kinematic body along x at 3 m/s in the physics step, as a mover would.
+struct Driver : Component {
+  Rigidbody* rb = nullptr;
+  std::vector<float> seenInUpdate;
+  void FixedUpdate() override { rb->MovePosition(rb->position() + glm::vec3(3 * 0.02f, 0, 0)); }
+  void Update() override { seenInUpdate.push_back(transform().position().x); }
+};
+
+TEST_F(InterpolationTest, KinematicBodyMovedInTheStepIsDrawnSmoothlyAndPushes) {
+  Rigidbody* tug = Cruiser("tug", 0);
+  tug->SetKinematic(true);
+  auto* driver = tug->sceneObject().AddComponent<Driver>();
+  driver->rb = tug;
+  Rigidbody* ship = Cruiser("ship", 0);
+  ship->SetPosition({1.5f, 0, 0});
+  for (int i = 0; i < 90; ++i) engine.Frame();
+  for (size_t i = 3; i < driver->seenInUpdate.size(); ++i)
+    EXPECT_NEAR(driver->seenInUpdate[i] - driver->seenInUpdate[i - 1], 3.0f / 60.0f, 1e-4f) << "frame " << i;
+  EXPECT_NEAR(tug->velocity().x, 3.0f, 1e-3f);
+  EXPECT_GT(ship->position().x, tug->position().x + 0.9f) << "pushed ahead";
+
+  // Moved through its transform, it follows the transform again.
+  driver->SetEnabled(false);
+  engine.Frame();
+  tug->transform().localPosition = {-20, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    engine.Frame();
+    EXPECT_EQ(tug->transform().position(), glm::vec3(-20, 0, 0));
+  }
+  EXPECT_EQ(tug->position(), glm::vec3(-20, 0, 0));
+}
+
 }  // namespace
