@@ -89,6 +89,45 @@ TEST_F(WindowsTest, ShowingHidesTheOthersUnlessTheWindowOpensOnTop) {
   EXPECT_FALSE(Windows::anyShown());
 }
 
+TEST_F(WindowsTest, AWindowThatOpensAnotherWhileShowingEndsHiddenWithItsContentAsleep) {
+  // While the lose window shows, its redirect opens the menu, which closes the lose window again.
+  struct Redirect : platform::Component {
+    Window* to = nullptr;
+    void OnEnable() override {
+      if (Window* w = std::exchange(to, nullptr)) w->SetShown(true);
+    }
+  };
+  struct Content : platform::Component {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  lose->sceneObject().AddComponent<Redirect>()->to = menu;
+  SceneObject* contentObject = engine->CreateObject("Content", &lose->sceneObject());
+  auto* content = contentObject->AddComponent<Content>();
+  auto* after = lose->sceneObject().AddComponent<Content>();  // after the redirect on the same object
+
+  win->SetShown(true);
+  lose->SetShown(true);
+  EXPECT_TRUE(menu->shown());
+  EXPECT_FALSE(lose->shown());
+  EXPECT_FALSE(win->shown());
+  for (Content* c : {content, after}) {
+    EXPECT_FALSE(c->isActiveAndEnabled());
+    EXPECT_EQ(c->enables, c->disables) << "content of a hidden window must not count as enabled";
+  }
+
+  // Shown again without the redirect, the content wakes once and goes to sleep once.
+  lose->SetShown(true);
+  EXPECT_FALSE(menu->shown());
+  for (Content* c : {content, after}) {
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    EXPECT_EQ(c->enables - c->disables, 1);
+  }
+  Windows::CloseAll();
+  for (Content* c : {content, after}) EXPECT_EQ(c->enables, c->disables);
+}
+
 TEST_F(WindowsTest, LookupsByTypeNameDerivedTypesAndOrientation) {
   EXPECT_EQ(Window::Get<WinWindow>(), win);
   EXPECT_EQ(Window::Get<EndLevelWindow>(), nullptr);  // exact type only
