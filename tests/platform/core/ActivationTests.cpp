@@ -169,4 +169,23 @@ TEST(Activation, AnEndlessShowHideLoopIsCutOffWithAnErrorAndStaysSound) {
   EXPECT_EQ(p->enables - p->disables, 1);
 }
 
+TEST(Activation, AComponentOnItsWayOutIsNotEnabledAgainByItsOwnOnDisable) {
+  Engine engine(FixedDelta());
+  SceneObject* o = engine.CreateObject("o");
+  Probe* p = nullptr;
+  int enables = 0, disables = 0;
+  p = o->AddComponent<Probe>([&](Hook h) {
+    if (h == Hook::OnEnable) ++enables;
+    if (h != Hook::OnDisable) return;
+    if (++disables == 1) {
+      p->SetEnabled(false);
+      p->SetEnabled(true);
+    }
+  });
+  engine.Destroy(p);
+  EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(enables, 1);
+  EXPECT_EQ(disables, 1);
+}
+
 }  // namespace
