@@ -68,10 +68,13 @@ void SceneObject::SyncActivation() {
   // request wins and no component is enabled on an inactive object.
   // Work on snapshots: hooks may add, destroy or re-parent. An added component wakes through its
   // own AddComponent and a re-parented child through its SetParent.
+  // A hook may also destroy this object: nothing of it is touched after that.
+  const Ref<SceneObject> self(this);
   std::vector<Ref<Component>> components;
   components.reserve(components_.size());
   for (auto& c : components_) components.emplace_back(c.get());
   for (auto& ref : components) {
+    if (!self) return;
     Component* c = ref.get();
     if (!c || c->isDestroyed()) continue;
     if (activeInHierarchy()) {
@@ -82,10 +85,12 @@ void SceneObject::SyncActivation() {
       engine_->routines().StopAllOf(c);
     }
   }
+  if (!self) return;
   std::vector<Ref<SceneObject>> children;
   children.reserve(children_.size());
   for (auto& ch : children_) children.emplace_back(ch.get());
   for (auto& ref : children) {
+    if (!self) return;
     SceneObject* ch = ref.get();
     if (ch && ch->parent_ == this && ch->activeSelf_) ch->SyncActivation();
   }

@@ -188,4 +188,20 @@ TEST(Activation, AComponentOnItsWayOutIsNotEnabledAgainByItsOwnOnDisable) {
   EXPECT_EQ(disables, 1);
 }
 
+TEST(Activation, AHookThatDestroysItsObjectAtOnceEndsThatObjectsActivation) {
+  for (const char* victim : {"root", "child"}) {
+    SCOPED_TRACE(victim);
+    Scene s;
+    SceneObject* target = std::string(victim) == "root" ? s.root : s.child;
+    s.probes["c1"]->act = Once(Hook::OnEnable, [&s, target] { s.engine.DestroyImmediate(target); });
+    s.root->SetActive(true);
+    EXPECT_EQ(s.engine.FindRoot("root") != nullptr, target != s.root);
+    if (target != s.root) {
+      // The root lives on; its own components ran and stay enabled.
+      EXPECT_TRUE(s.probes["r1"]->isActiveAndEnabled());
+      EXPECT_TRUE(s.root->children().empty());
+    }
+  }
+}
+
 }  // namespace
