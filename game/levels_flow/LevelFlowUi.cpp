@@ -7,6 +7,9 @@
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "CorvaneTools/ui/UI.h"
 #include "game/input/ArtJoystick.h"
+#include "CorvaneTools/ui/input/Joystick.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/KeelhartCoreGameView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Engine.h"
@@ -180,6 +183,21 @@ ArtJoystick* BuildArtJoystickArea(SceneObject& canvas) {
   joy->joy1 = &base->rectTransform();
   joy->joy2 = &knob->rectTransform();
   joy->maxDistance = 150;
+  base->sceneObject().SetActive(false);
+  knob->sceneObject().SetActive(false);
+
+  // The steering stick under the finger: its own base and knob, shown while it is dragged.
+  auto* stick = area->sceneObject().AddComponent<CorvaneTools::Joystick>();
+  UIImage* stickBase = UIFactory::CreateImage(&area->sceneObject(), "Stick Base", {300, 300}, glm::vec4(1, 1, 1, 0.28f));
+  stickBase->sprite = platform::ProceduralSprites::Circle();
+  stickBase->raycastTarget = false;
+  UIImage* stickKnob = UIFactory::CreateImage(&area->sceneObject(), "Stick Knob", {130, 130}, glm::vec4(1, 1, 1, 0.7f));
+  stickKnob->sprite = platform::ProceduralSprites::Circle();
+  stickKnob->raycastTarget = false;
+  stick->originView = &stickBase->rectTransform();
+  stick->pointerView = &stickKnob->rectTransform();
+  stick->maxDistance = 150;
+  area->sceneObject().AddComponent<CorvaneTools::JoystickEvents>()->joystick = stick;
   return joy;
 }
 
@@ -193,11 +211,17 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
 
   SceneObject* screen = SceneObject::Create("Game Screen", root);
   platform::EnsureRectTransform(*screen).Stretch();
-  auto* core = screen->AddComponent<CorvaneTools::ECSGame::Locations::CoreGameView>();
+  auto* core = screen->AddComponent<KeelhartCoreGameView>();
   SceneObject* widgets = SceneObject::Create("Widgets", screen);
   platform::EnsureRectTransform(*widgets).Stretch();
   widgets->SetActive(false);
   core->shownParent = widgets;
+  SceneObject* safe = SceneObject::Create("Safe Area", widgets);
+  platform::EnsureRectTransform(*safe).Stretch();
+  safe->AddComponent<CorvaneTools::ui::SafeRect>();
+  RectTransform& top = UIFactory::CreateRect(safe, "Ship Health", {640, 56});
+  Pin(top, {0.5f, 1.0f}, {0, -150});
+  core->shipHealth = Swellmark::HealthBar::Create(&top.sceneObject(), {640, 56});
   ui.coreGame = core;
 
   SceneObject* stackObject = SceneObject::Create("Windows", root);
