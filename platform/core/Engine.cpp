@@ -119,6 +119,7 @@ void Engine::Reorder(Component* c, int order) {
     return;
   }
   MergePendingOrdered();
+  if (order == c->executionOrder_) return;
   RemoveOrdered(c);
   c->executionOrder_ = order;
   if (order != 0) InsertOrdered(c);
@@ -135,6 +136,7 @@ void Engine::MergePendingOrdered() {
       InsertOrdered(c);
       continue;
     }
+    if (p.order == c->executionOrder_) continue;
     RemoveOrdered(c);
     c->executionOrder_ = p.order;
     if (p.order != 0) InsertOrdered(c);
@@ -275,8 +277,10 @@ void Engine::RegisterComponent(Component* c) {
     return;
   }
   if (c->owner_->activeInHierarchy()) {
+    // Awake may destroy its own object, which outside a frame frees the component at once.
+    const std::weak_ptr<void> alive = c->lifeToken();
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (!alive.expired() && c->enabled_) Enable(c);
   }
 }
 
@@ -288,7 +292,7 @@ void Engine::EndBuild() {
     Component* c = ref.get();
     if (!c || c->isDestroyed() || !c->owner_->activeInHierarchy()) continue;
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (ref.get() && c->enabled_) Enable(c);
   }
 }
 
