@@ -20,6 +20,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
 }
 
 }  // namespace Keelhart::app
