@@ -12,6 +12,7 @@
 #include "game/water/GameConfig.h"
 #include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
+#include "game/water/WaterMaterialSetter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -41,7 +42,11 @@ class SinkTimer : public Component {
 void BuildBoats(Engine& e, bool realisticWater) {
   BuildWaterScene(e);
   Engine::BuildScope scope(e);
-  if (GameConfig* config = GameConfig::instance) config->realisticWater = realisticWater;
+  if (GameConfig* config = GameConfig::instance; config && config->realisticWater != realisticWater) {
+    config->realisticWater = realisticWater;
+    // The water scene's river picked its material when it woke: have it pick again.
+    if (auto* setter = e.FindObjectOfType<WaterMaterialSetter>()) setter->Awake();
+  }
   // The water scene's floating boxes make way for the boats.
   for (const char* name : {"HeavyBox", "LightBox", "PausedBox"})
     for (SceneObject* o : e.roots())
