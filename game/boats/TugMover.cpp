@@ -42,13 +42,14 @@ void TugMover::OnConfigChanged() {
 }
 
 void TugMover::SetCanControl(bool canControl) {
-  if (joystick_) {
+  if (joystick_ && !joystickLife_.expired()) {
     joystick_->Dragged().Unsubscribe(draggedToken_);
     joystick_->Released().Unsubscribe(releasedToken_);
-    joystick_ = nullptr;
   }
+  joystick_ = nullptr;
   if (!canControl || !TugJoystick::current) return;
   joystick_ = TugJoystick::current;
+  joystickLife_ = joystick_->lifeToken();
   draggedToken_ = joystick_->Dragged().Subscribe([this] { Move(); });
   releasedToken_ = joystick_->Released().Subscribe([this] { Stop(); });
 }
@@ -87,7 +88,8 @@ void TugMover::Move() {
       return;
     }
   }
-  const glm::vec2 drag = joystick_ ? joystick_->DragDir() : (TugJoystick::current ? TugJoystick::current->DragDir() : glm::vec2(0));
+  const TugJoystick* j = canControl() ? joystick_ : TugJoystick::current;
+  const glm::vec2 drag = j ? j->DragDir() : glm::vec2(0);
   const glm::vec3 camForward = mainCamera ? mainCamera->transform().forward() : glm::vec3(0, 0, 1);
   m->Move(SteeringDirection(camForward, drag));
 }

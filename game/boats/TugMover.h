@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -30,7 +31,7 @@ class TugMover : public platform::Component {
   platform::Ref<platform::SceneObject> ship;
 
   void SetCanControl(bool canControl);
-  [[nodiscard]] bool canControl() const { return joystick_ != nullptr; }
+  [[nodiscard]] bool canControl() const { return joystick_ != nullptr && !joystickLife_.expired(); }
   void Init(platform::Camera* camera);
   void OnConfigChanged();
   void Pause();
@@ -47,6 +48,7 @@ class TugMover : public platform::Component {
 
  private:
   TugJoystick* joystick_ = nullptr;
+  std::weak_ptr<void> joystickLife_;
   // Paused before its first frame (the level view may start first): Start must not hand it the joystick.
   bool paused_ = false;
   platform::Event<>::Token draggedToken_ = 0, releasedToken_ = 0;

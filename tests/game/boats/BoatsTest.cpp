@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
 #include <vector>
@@ -174,6 +175,15 @@ TEST_F(BoatsTest, TugFollowsTheJoystickUpTo35FromTheShipAndHeadsBackBeyond) {
   tug->UnPause();
   EXPECT_EQ(joystick.dragged.ListenerCount(), 1u);
   EXPECT_FALSE(tugObj->GetComponent<platform::Rigidbody>()->isKinematic());
+  // A joystick that goes away first is let go of, not reached.
+  auto gone = std::make_unique<testing::FakeJoystick>();
+  TugJoystick::current = gone.get();
+  tug->SetCanControl(true);
+  gone.reset();
+  EXPECT_EQ(TugJoystick::current, nullptr);
+  EXPECT_FALSE(tug->canControl());
+  tug->Pause();
+  tug->Move();
 }
 
 TEST_F(BoatsTest, ObstacleHitsCostHitPointsFromTheSpeedThreshold) {

@@ -78,6 +78,7 @@ class KeelhartLevelViewTest : public ::testing::Test {
     view->finish = f->AddComponent<FinishArea>();
   }
   void TearDown() override {
+    physics.reset();
     engine.reset();
     TugJoystick::current = nullptr;
     platform::PlayerPrefs::Close();
