@@ -23,6 +23,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 
