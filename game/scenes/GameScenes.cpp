@@ -1,5 +1,8 @@
 #include "game/scenes/GameScenes.h"
 
+#include <map>
+#include <string>
+
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
@@ -27,10 +30,14 @@ const glm::vec4 kSky{0.62f, 0.82f, 0.96f, 1.0f};
 constexpr float kTensionForce = 8.0f;
 constexpr float kEmersionThreshold = 0.1f;
 
-/// The catalogue lives for the process: level copies keep pointing at its templates.
+/// Each folder's catalogue is read once and lives for the process: level copies keep pointing at
+/// its templates.
 const LevelCatalogue& Catalogue() {
-  static const LevelCatalogue catalogue = LevelCatalogue::Load(LevelsFolder());
-  return catalogue;
+  static std::map<std::string, LevelCatalogue> catalogues;
+  const std::string folder = LevelsFolder();
+  auto it = catalogues.find(folder);
+  if (it == catalogues.end()) it = catalogues.emplace(folder, LevelCatalogue::Load(folder)).first;
+  return it->second;
 }
 
 /// Tells the player that the game has nothing to play, once the window stack is awake.

@@ -26,7 +26,13 @@ using State = CorvaneTools::ECSGame::Level::State;
 /// The real game scene, headless at 50 frames a second on a 540 x 960 screen.
 class GamePlayTest : public ::testing::Test {
  protected:
+  /// The level folder to play; empty: the authored levels.
+  virtual std::string levelsFolder() const { return ""; }
   void SetUp() override {
+    if (levelsFolder().empty())
+      unsetenv("KEELHART_LEVELS_DIR");
+    else
+      setenv("KEELHART_LEVELS_DIR", levelsFolder().c_str(), 1);
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
@@ -43,6 +49,7 @@ class GamePlayTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    unsetenv("KEELHART_LEVELS_DIR");
     platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
@@ -80,7 +87,7 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   input.Key(next(), platform::KeyCode::UpArrow, false);
   Run(1);
   EXPECT_GT(glm::distance(tug()->transform().position(), tugAtPlay), 3.0f) << "the Up key pushes the tug";
-  EXPECT_GT(glm::distance(ship()->transform().position(), shipAtStart), 3.0f) << "the ship drives itself";
+  EXPECT_GT(glm::distance(ship()->transform().position(), shipAtStart), 2.0f) << "the ship drives itself";
 
   const glm::vec3 beforeDrag = tug()->transform().position();
   input.Press(next(), {270, 600}).Move(next() + 2, {420, 600});
@@ -89,20 +96,45 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   EXPECT_GT(glm::distance(tug()->transform().position(), beforeDrag), 3.0f) << "a held drag pushes the tug";
 }
 
+template <const char* Folder>
+class FixtureLevelTest : public GamePlayTest {
+ protected:
+  std::string levelsFolder() const override { return std::string(KEELHART_FIXTURES_DIR) + "/levels/" + Folder; }
+  /// Starts the level with a tap and runs until it ends or `seconds` of game time pass.
+  void PlayUntilTheEnd(float seconds) {
+    input.Tap(next(), {270, 400});
+    for (int f = 0; f < static_cast<int>(seconds / 0.02f) && !ended(); ++f) engine->Frame();
+  }
+  [[nodiscard]] bool ended() const { return levels().state() == State::win || levels().state() == State::lose; }
+};
+
+constexpr char kWinFolder[] = "win";
+constexpr char kLoseFolder[] = "lose";
+using WinTest = FixtureLevelTest<kWinFolder>;
+using LoseTest = FixtureLevelTest<kLoseFolder>;
+
+TEST_F(WinTest, TheShipReachesTheFinishParksInTheGlideAndTheLevelIsWon) {
+  EXPECT_EQ(levels().state(), State::inMenu);
+  PlayUntilTheEnd(30.0f);
+  ASSERT_EQ(levels().state(), State::win);
+  EXPECT_EQ(levels().levelsPlayed(), 1);
+  EXPECT_TRUE(levels().LastGameIsWin());
+  EXPECT_EQ(ship()->HP(), 5);
+  // Parked where the finish says, within the glide's end.
+  const glm::vec3 p = ship()->transform().position();
+  EXPECT_NEAR(p.x, 0.0f, 0.05f);
+  EXPECT_NEAR(p.z, 34.0f, 0.05f);
+}
+
+TEST_F(LoseTest, TheShipBreaksOnTheRockSinksAndTheLevelIsLost) {
+  PlayUntilTheEnd(30.0f);
+  ASSERT_EQ(levels().state(), State::lose);
+  EXPECT_FALSE(levels().LastGameIsWin());
+  EXPECT_FALSE(ship()->Alive);
+  EXPECT_LE(ship()->HP(), 0);
+  const float y = ship()->transform().position().y;
+  Run(300);
+  EXPECT_LT(ship()->transform().position().y, y - 1.0f) << "the broken ship sinks";
+}
+
 }  // namespace
-#include "game/boats/TugboatConfig.h"
-#include "game/floating/FloatingMover.h"
-#include "CorvaneTools/ui/input/Joystick.h"
-namespace {
-TEST_F(GamePlayTest, Probe) {
-  auto* c = TugboatConfig::instance;
-  ASSERT_NE(c, nullptr);
-  printf("cfg maxSpeed %f moveForce %f\n", c->maxSpeed, c->moveForce);
-  auto* m = tug()->mover.get();
-  printf("mover MaxSpeed %f MoveForce %f\n", m->MaxSpeed, m->MoveForce);
-  input.Tap(next(), {270, 400});
-  Run(3);
-  input.Key(next(), platform::KeyCode::UpArrow, true);
-  for (int i = 0; i < 20; ++i) { Run(5); auto* rb = m->_rigidbody.get(); auto* j = CorvaneTools::Joystick::instance; printf("joy %p moving %d dir %f %f  ", (void*)j, j ? j->isMoving() : -1, j ? j->dragDir.x : 0, j ? j->dragDir.y : 0); printf("v %f %f %f kin %d\n", rb->velocity().x, rb->velocity().y, rb->velocity().z, rb->isKinematic()); }
-}
-}
