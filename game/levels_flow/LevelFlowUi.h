@@ -9,6 +9,10 @@ class Button;
 class UIText;
 }  // namespace platform
 
+namespace CorvaneTools {
+class Joystick;
+}
+
 namespace CorvaneTools::ECSGame::Locations {
 class CoreGameView;
 class LevelBasedView;
@@ -38,14 +42,18 @@ MainMenuUi BuildMainMenuUi(platform::SceneObject& windowStack);
 /// stack makes it on first use: Windows::Get<KeelhartMainMenuWindow>(&MainMenuWindowTemplate()).
 const platform::Template& MainMenuWindowTemplate();
 
-/// The screen-wide touch area: an invisible full-screen target with the joystick's base and knob.
-/// Place it before the window stack in the same canvas (or in a canvas drawn below), so windows
-/// stay on top of it.
+/// The screen-wide touch area: an invisible full-screen target carrying the art joystick (which
+/// starts levels from the menu; its own base and knob stay hidden unless Show() is called) and the
+/// steering joystick with its events (its base, with an arrow that turns to the drag, and knob
+/// appear under the finger). Place it before the window stack in the same canvas (or in a canvas
+/// drawn below), so that windows stay on top of it.
 ArtJoystick* BuildArtJoystickArea(platform::SceneObject& canvas);
 
 /// The whole UI of the level flow, as the game scene places it.
 struct LevelFlowUi {
   platform::Ref<ArtJoystick> joystick;
+  /// The steering joystick on the same area (its JoystickEvents beside it).
+  platform::Ref<CorvaneTools::Joystick> stick;
   platform::Ref<KeelhartWindows> windows;
   MainMenuUi menu;
   platform::Ref<CorvaneTools::ECSGame::Locations::CoreGameView> coreGame;

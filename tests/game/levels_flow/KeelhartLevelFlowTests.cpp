@@ -9,6 +9,7 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
+#include "CorvaneTools/ui/input/Joystick.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
@@ -132,6 +133,7 @@ TEST_F(LevelFlowTest, ATapOnTheMenuStartsTheLevelWithoutDragging) {
   EXPECT_TRUE(joy->active);
   EXPECT_NEAR(joy->GetDir().x, 1.0f, 1e-4f);
   EXPECT_NEAR(joy->GetDir().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(ui.stick->dragDir.x, 1.0f, 1e-4f);  // the steering stick on the same area
   RunScript();
   EXPECT_FALSE(joy->active);
   EXPECT_EQ(levels->state(), State::playing);
