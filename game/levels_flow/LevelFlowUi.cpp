@@ -9,6 +9,8 @@
 #include "CorvaneTools/ui/input/Joystick.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -216,11 +218,18 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
 
   SceneObject* screen = SceneObject::Create("Game Screen", root);
   platform::EnsureRectTransform(*screen).Stretch();
-  auto* core = screen->AddComponent<CorvaneTools::ECSGame::Locations::CoreGameView>();
+  auto* core = screen->AddComponent<KeelhartCoreGameView>();
   SceneObject* widgets = SceneObject::Create("Widgets", screen);
   platform::EnsureRectTransform(*widgets).Stretch();
   widgets->SetActive(false);
   core->shownParent = widgets;
+  // The ship's health along the top, below the notch.
+  SceneObject* safe = SceneObject::Create("Safe Area", widgets);
+  platform::EnsureRectTransform(*safe).Stretch();
+  safe->AddComponent<CorvaneTools::ui::SafeRect>();
+  RectTransform& top = UIFactory::CreateRect(safe, "Health", {640, 48});
+  Pin(top, {0.5f, 1.0f}, {0, -150});
+  core->shipHealth = Swellmark::HealthBar::Create(&top.sceneObject(), {640, 48});
   ui.coreGame = core;
 
   SceneObject* stackObject = SceneObject::Create("Windows", root);

@@ -13,14 +13,10 @@ namespace CorvaneTools {
 class Joystick;
 }
 
-namespace CorvaneTools::ECSGame::Locations {
-class CoreGameView;
-class LevelBasedView;
-}  // namespace CorvaneTools::ECSGame::Locations
-
 namespace Keelhart {
 
 class ArtJoystick;
+class KeelhartCoreGameView;
 class KeelhartMainMenuWindow;
 class KeelhartWindows;
 
@@ -56,7 +52,8 @@ struct LevelFlowUi {
   platform::Ref<CorvaneTools::Joystick> stick;
   platform::Ref<KeelhartWindows> windows;
   MainMenuUi menu;
-  platform::Ref<CorvaneTools::ECSGame::Locations::CoreGameView> coreGame;
+  /// The game screen (the ship's health bar along the top), shown while playing.
+  platform::Ref<KeelhartCoreGameView> coreGame;
 
   /// One overlay canvas: the joystick area at the back, the game screen, then the window stack
   /// (with its dim background and the main menu). Opens its own build scope.

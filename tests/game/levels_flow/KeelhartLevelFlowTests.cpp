@@ -16,6 +16,7 @@
 #include "game/levels_flow/KeelhartMoneyConfig.h"
 #include "game/levels_flow/LevelFlowUi.h"
 #include "game/root/KeelhartRoot.h"
+#include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
