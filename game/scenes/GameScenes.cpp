@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
@@ -66,6 +67,7 @@ void SetUpLighting(platform::Engine& engine) {
 
 void BuildGameScene(platform::Engine& engine) {
   platform::Engine::BuildScope scope(engine);
+  CorvaneTools::ui::DefaultWindowTemplates::Register();
   engine.CreateObject("Physics")->AddComponent<platform::PhysicsWorldHost>();
   SetUpLighting(engine);
 

@@ -4,7 +4,9 @@
 
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/UI.h"
+#include "platform/ui/UIText.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
@@ -108,10 +110,25 @@ class FixtureLevelTest : public GamePlayTest {
   [[nodiscard]] bool ended() const { return levels().state() == State::win || levels().state() == State::lose; }
 };
 
+constexpr char kBrokenFolder[] = "broken";
 constexpr char kWinFolder[] = "win";
 constexpr char kLoseFolder[] = "lose";
+using NoLevelTest = FixtureLevelTest<kBrokenFolder>;
 using WinTest = FixtureLevelTest<kWinFolder>;
 using LoseTest = FixtureLevelTest<kLoseFolder>;
+
+TEST_F(NoLevelTest, WithoutAValidLevelTheGameSaysSoAndRunsOn) {
+  Run(5);
+  auto* message = CorvaneTools::ui::Window::Get<CorvaneTools::ui::MessageWindow>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->shown());
+  ASSERT_TRUE(message->message);
+  EXPECT_THAT(message->message->text, ::testing::HasSubstr("01-cut-short.json"));
+  EXPECT_EQ(ship(), nullptr);
+  input.Tap(next(), {270, 400});
+  Run(20);
+  EXPECT_EQ(KeelhartRoot::instance->levels->locationsCount(), 0);
+}
 
 TEST_F(WinTest, TheShipReachesTheFinishParksInTheGlideAndTheLevelIsWon) {
   EXPECT_EQ(levels().state(), State::inMenu);
