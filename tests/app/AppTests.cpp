@@ -45,8 +45,8 @@ TEST(AppTest, BrokenPrefsAndSettingsAreReportedAndReplacedByDefaults) {
   auto dir = TempDir("broken");
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.sqlite") << "this is not a database, it is a shipwreck";
-  std::filesystem::create_directories(dir / "assets" / "settings");
-  std::ofstream(dir / "assets" / "settings" / "BuildModeSettings.json") << "{\"_mode\": ";
+  std::filesystem::create_directories(dir / "assets" / "settings" / "BuildMode");
+  std::ofstream(dir / "assets" / "settings" / "BuildMode" / "BuildModeSettings.json") << "{\"_mode\": ";
   std::ofstream(dir / "assets" / "settings" / "FrameRateSettings.json") << "{\"defaultFPSIOS\": \"sixty\"}";
   const auto previousAssets = platform::Application::assetsPath();
   platform::Application::SetAssetsPath(dir / "assets");

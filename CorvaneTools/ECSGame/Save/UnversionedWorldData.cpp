@@ -47,6 +47,7 @@ void UnversionedWorldData::Read(BinaryReader& br) {
   const MetaLayout layout(meta);
   entities.clear();
   const int32_t count = br.ReadCount(8, "entities");
+  br.Charge(size_t(count), sizeof(UnversionedEntity), "the entity list");
   entities.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) entities.emplace_back().Read(br, layout);
 }

@@ -79,8 +79,8 @@ TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
   BuildRichWorld();
   ASSERT_TRUE(Serialization::SaveWorld());
   const Bytes whole = ReadBytes(Serialization::path());
-  WriteBytes(Serialization::path(), Bytes(whole.begin(), whole.end() - 40));
   for (auto mode : {CorvaneTools::services::BuildModeType::Develop, CorvaneTools::services::BuildModeType::Release}) {
+    WriteBytes(Serialization::path(), Bytes(whole.begin(), whole.end() - 40));
     CorvaneTools::services::BuildModeSettings::UseDefaults()._mode = mode;
     std::vector<std::pair<std::string, std::string>> sent;
     Serialization::SetDeveloperSender([&](const std::string& reason, const std::string& body) { sent.emplace_back(reason, body); });
@@ -88,11 +88,12 @@ TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
     EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
     EXPECT_TRUE(Serialization::migrationFailing);
     const std::vector<std::string> errors = log.Errors();
-    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(errors[0].rfind("save file " + Serialization::path().string() + " cannot be read at ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1].rfind("Inner exception:\nUnable to read beyond the end of the stream", 0), 0u) << errors[1];
-    // The stack where the reader gave up is part of the message.
-    EXPECT_NE(errors[1].find("BinaryReader"), std::string::npos) << errors[1];
+    // The real error first, then " at " and the stack where the reader gave up, then the file.
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("Unable to read beyond the end of the stream", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" at "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("BinaryReader"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("while loading the save file " + Serialization::path().string()), std::string::npos);
     if (mode == CorvaneTools::services::BuildModeType::Release) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0].first, "Broken save");
@@ -300,11 +301,11 @@ TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldSaveLoadable) {
     return 0;
   });
   EXPECT_EQ(status, 42);
-  EXPECT_TRUE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_EQ(AtomicFile::TemporariesOf(Serialization::path()).size(), 1u);
   EXPECT_EQ(LoadedIds(), 2);
-  // The next save replaces the stale temporary file.
+  // The next save removes the stale temporary file.
   SaveIds(5);
-  EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_TRUE(AtomicFile::TemporariesOf(Serialization::path()).empty());
   EXPECT_EQ(LoadedIds(), 5);
 }
 
@@ -319,21 +320,22 @@ TEST_F(SaveFile, FailedWritesLeaveThePreviousSaveAndNameTheCause) {
     LogCapture log;
     for (int i = 0; i < 200; ++i) ECSUtils::CreateEntity(Ids{i});
     if (Serialization::SaveWorld()) return 1;
-    return log.AnyErrorContains("cannot write " + AtomicFile::TemporaryFor(Serialization::path()).string() +
-                                ": File too large")
+    return log.AnyErrorContains("cannot write " + AtomicFile::TemporaryPrefixFor(Serialization::path()).string()) &&
+                   log.AnyErrorContains(": File too large")
                ? 0
                : 2;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(LoadedIds(), 1);
 
-  // The temporary file cannot be made at all.
-  std::filesystem::create_directory(AtomicFile::TemporaryFor(Serialization::path()));
+  // The temporary file cannot be made at all: the save's folder is a file.
+  WriteBytes(dataDir / "blocker", {1});
+  platform::Application::SetPersistentDataPath(dataDir / "blocker");
   LogCapture log;
   ECSUtils::CreateEntity(Ids{9});
   EXPECT_FALSE(Serialization::SaveWorld());
   EXPECT_TRUE(log.AnyErrorContains("Cannot save the world to " + Serialization::path().string() + ": cannot create"));
-  std::filesystem::remove(AtomicFile::TemporaryFor(Serialization::path()));
+  platform::Application::SetPersistentDataPath(dataDir);
   EXPECT_EQ(LoadedIds(), 1);
 
   // A value that has no encoding (a lone surrogate in a text) fails before the file is touched.
