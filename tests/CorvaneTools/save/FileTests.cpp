@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +73,14 @@ TEST_F(SaveFile, HeaderMismatchIsUnreadableWithoutErrorOrReport) {
   EXPECT_FALSE(Serialization::migrationFailing);
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(sent, 0);
-  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::path()), -1);
+  // It is not replaced: it moved aside, and one line says so and where it went.
+  EXPECT_FALSE(Serialization::saveExists());
+  ASSERT_EQ(Serialization::BrokenSaves().size(), 1u);
+  EXPECT_EQ(ReadBytes(Serialization::BrokenSaves()[0]), bytes);
+  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::BrokenSaves()[0]), -1);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0].type, platform::LogType::Warning);
+  EXPECT_TRUE(log.Has({"starts fresh", Serialization::BrokenSaves()[0].string()}));
 }
 
 TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
@@ -229,6 +237,94 @@ TEST_F(SaveFile, UntrustedFilesEndInACaughtErrorNeverACrash) {
     EXPECT_TRUE(log.AnyErrorContains(c.fault)) << ::testing::PrintToString(log.Errors());
     EXPECT_TRUE(log.AnyErrorContains(" at ")) << ::testing::PrintToString(log.Errors());
   }
+}
+
+TEST_F(SaveFile, ValuesThatTakeNoBytesCannotClaimMoreMemoryThanTheFileAllows) {
+  // Elements and fields of structures without fields take no bytes of the file, so only the
+  // reader's budget stops a small file from building gigabytes of them.
+  const auto emptyElements = [](int entities) {
+    return MakeFile([&](BinaryWriter& bw) {
+      WriteMeta(bw, {}, {}, {{"T.Empty", {}}});
+      bw.WriteInt32(entities);
+      for (int i = 0; i < entities; ++i) {
+        bw.WriteInt32(0);
+        bw.WriteInt32(1), bw.WriteInt32(0);
+        // Each claims as many elements as there are bytes after it.
+        bw.WriteInt32((entities - i - 1) * 16);
+      }
+    });
+  };
+  const auto emptyFields = [](int entities, int fields) {
+    return MakeFile([&](BinaryWriter& bw) {
+      std::vector<std::pair<std::string, std::string>> list;
+      for (int f = 0; f < fields; ++f) list.emplace_back("T.Nothing", "f" + std::to_string(f));
+      WriteMeta(bw, {{"T.Wide", list}}, {{"T.Nothing", {}}});
+      bw.WriteInt32(entities);
+      for (int i = 0; i < entities; ++i) bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt32(0);
+    });
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool fits;
+  };
+  const std::vector<Case> cases{
+      {"empty elements, 24 KB", emptyElements(1536), false},
+      {"empty elements, a few", emptyElements(8), true},
+      {"fields of an empty structure, 21 KB", emptyFields(500, 1000), false},
+      {"fields of an empty structure, a few", emptyFields(4, 100), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fits) {
+      EXPECT_TRUE(UnversionedWorldData::FromBytes(c.bytes));
+      continue;
+    }
+    try {
+      (void)UnversionedWorldData::FromBytes(c.bytes);
+      ADD_FAILURE() << "a file of " << c.bytes.size() << " bytes was read whole";
+    } catch (const SaveError& e) {
+      EXPECT_NE(std::string(e.what()).find("memory budget"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SaveFile, ASaveThatIsNotARegularFileIsKeptAsideWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(Serialization::path().c_str(), 0600), 0);
+  LogCapture log;
+  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+  EXPECT_TRUE(log.AnyErrorContains(Serialization::path().string() + " is not a regular file"));
+  EXPECT_FALSE(Serialization::saveExists());
+  ASSERT_EQ(Serialization::BrokenSaves().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_fifo(Serialization::BrokenSaves()[0]));
+  // The save that follows goes where the FIFO was.
+  SaveIds(4);
+  EXPECT_EQ(LoadedIds(), 4);
+}
+
+TEST_F(SaveFile, TheTemporaryFileNeverFollowsALinkPlantedInTheFolder) {
+  const std::filesystem::path victim = dataDir / "victim.txt";
+  WriteBytes(victim, {'k', 'e', 'e', 'p'});
+  for (const std::string suffix : {".tmp", ".tmp-000000", ".tmp-XXXXXX"})
+    std::filesystem::create_symlink(victim, Serialization::path().string() + suffix);
+  ASSERT_EQ(::mkfifo((Serialization::path().string() + ".tmp-fifo").c_str(), 0600), 0);
+  SaveIds(6);
+  EXPECT_EQ(ReadBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(LoadedIds(), 6);
+  // The stale names are gone; the file they pointed to stays.
+  EXPECT_TRUE(AtomicFile::TemporariesOf(Serialization::path()).empty());
+  EXPECT_TRUE(std::filesystem::exists(victim));
+}
+
+TEST_F(SaveFile, ASaveThatCannotBeReadIsKeptAside) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  SaveIds(2);
+  std::filesystem::permissions(Serialization::path(), std::filesystem::perms::none);
+  LogCapture log;
+  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+  EXPECT_TRUE(log.AnyErrorContains("Permission denied"));
+  EXPECT_FALSE(Serialization::saveExists());
+  EXPECT_EQ(Serialization::BrokenSaves().size(), 1u);
 }
 
 TEST_F(SaveFile, ImageRecordsFollowTheDescriptionOrder) {
