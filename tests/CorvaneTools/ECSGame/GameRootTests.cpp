@@ -217,7 +217,13 @@ TEST_F(GameRootTest, SafetyNetMakesARootOnlyWhenTheStartedGameHasNone) {
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02, nullptr, &utc});
     registerScenes(gameHasRoot);
     CorvaneTools::CVTGameRoot::InstallSafetyNet(*engine);
+    // When the start-up scene has loaded, the game's scene is still to come: no root yet.
+    bool rootAtStartup = true;
+    engine->sceneLoaded().Subscribe([&](int index) {
+      if (index == 0) rootAtStartup = CorvaneTools::CVTGameRoot::instance != nullptr;
+    });
     engine->LoadScene(0);
+    EXPECT_FALSE(rootAtStartup);
     engine->Frame();
     const std::vector<CorvaneTools::CVTGameRoot*> roots = engine->FindObjectsOfType<CorvaneTools::CVTGameRoot>(true);
     ASSERT_EQ(roots.size(), 1u);
