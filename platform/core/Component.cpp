@@ -19,6 +19,15 @@ void Component::SetEnabled(bool enabled) {
     owner_->engine().Disable(this);
 }
 
+void Component::SetExecutionOrder(int order) {
+  if (order == executionOrder_) return;
+  if (owner_ && !destroyed_ && creationOrder_ != 0) {
+    owner_->engine().Reorder(this, order);
+  } else {
+    executionOrder_ = order;
+  }
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
