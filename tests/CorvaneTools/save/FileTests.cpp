@@ -317,13 +317,18 @@ TEST_F(SaveFile, TheTemporaryFileNeverFollowsALinkPlantedInTheFolder) {
 }
 
 TEST_F(SaveFile, ASaveThatCannotBeReadIsKeptAside) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   SaveIds(2);
   std::filesystem::permissions(Serialization::path(), std::filesystem::perms::none);
-  LogCapture log;
-  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
-  EXPECT_TRUE(log.AnyErrorContains("Permission denied"));
-  EXPECT_FALSE(Serialization::saveExists());
+  std::filesystem::permissions(dataDir, std::filesystem::perms::all);
+  const int status = InChild([] {
+    // Root reads any file, so the load runs as an unprivileged user.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+    LogCapture log;
+    if (Serialization::TryLoadWorld(nullptr)) return 1;
+    if (!log.AnyErrorContains("Permission denied")) return 2;
+    return Serialization::saveExists() ? 4 : 0;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(Serialization::BrokenSaves().size(), 1u);
 }
 
