@@ -1,5 +1,8 @@
 #include "app/DevScenes.h"
 
+#include "app/scenes/MainMenuScene.h"
+#include "app/scenes/BoatsScene.h"
+#include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -18,6 +21,10 @@ void RegisterAllDevScenes() {
   RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
+  RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
+  RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
+  RegisterLevelScenes();  // "level" and "level-N"
 }
 
 }  // namespace Keelhart::app

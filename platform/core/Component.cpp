@@ -20,7 +20,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::SetExecutionOrder(int order) {
-  if (order == executionOrder_) return;
+  // A registered component always asks the engine: a change waiting for the end of a phase may
+  // have to be undone by setting the current order again.
   if (owner_ && !destroyed_ && creationOrder_ != 0) {
     owner_->engine().Reorder(this, order);
   } else {

@@ -119,6 +119,7 @@ void Engine::Reorder(Component* c, int order) {
     return;
   }
   MergePendingOrdered();
+  if (order == c->executionOrder_) return;
   RemoveOrdered(c);
   c->executionOrder_ = order;
   if (order != 0) InsertOrdered(c);
@@ -135,6 +136,7 @@ void Engine::MergePendingOrdered() {
       InsertOrdered(c);
       continue;
     }
+    if (p.order == c->executionOrder_) continue;
     RemoveOrdered(c);
     c->executionOrder_ = p.order;
     if (p.order != 0) InsertOrdered(c);
@@ -180,7 +182,10 @@ void Engine::Frame() {
 
   // (2) fixed steps
   fixedAccumulator_ += deltaTime_;
-  if (fixedAccumulator_ >= fixedDeltaTime_) startPending();
+  if (fixedAccumulator_ >= fixedDeltaTime_) {
+    startPending();
+    if (physics_) physics_->BeginFixedSteps();
+  }
   int steps = 0;
   const int maxSteps = static_cast<int>(maximumDeltaTime_ / fixedDeltaTime_) + 2;
   while (fixedAccumulator_ >= fixedDeltaTime_ && steps < maxSteps) {
@@ -194,6 +199,7 @@ void Engine::Frame() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
   }
+  if (physics_) physics_->EndFixedSteps(fixedStepFraction());
 
   // (3) start, update
   startPending();
@@ -271,8 +277,10 @@ void Engine::RegisterComponent(Component* c) {
     return;
   }
   if (c->owner_->activeInHierarchy()) {
+    // Awake may destroy its own object, which outside a frame frees the component at once.
+    const std::weak_ptr<void> alive = c->lifeToken();
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (!alive.expired() && c->enabled_) Enable(c);
   }
 }
 
@@ -284,7 +292,7 @@ void Engine::EndBuild() {
     Component* c = ref.get();
     if (!c || c->isDestroyed() || !c->owner_->activeInHierarchy()) continue;
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (ref.get() && c->enabled_) Enable(c);
   }
 }
 
@@ -299,7 +307,9 @@ void Engine::Awaken(Component* c) {
 }
 
 void Engine::Enable(Component* c) {
-  if (c->enabledCalled_ || !c->awoken_ || c->isDestroyed()) return;
+  // The caller's checks are made again here: a hook that ran since may have hidden the object or
+  // disabled the component, and a component on its way out must not come back.
+  if (c->enabledCalled_ || !c->awoken_ || c->destroying_ || !c->isActiveAndEnabled()) return;
   c->enabledCalled_ = true;
   SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
 }

@@ -79,15 +79,14 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrderAndComponentsInCreationOrder) {
                           "scene.built", "sceneLoaded 0", "present"}));
 }
 
-/// Notes its late steps; in its first one it can change another component's order.
+/// Notes its late steps; in the next one it changes the orders it was given, in turn.
 struct Late : Tracer {
   Late(Trace& trace, std::string name, int order) : Tracer(trace, std::move(name)) { SetExecutionOrder(order); }
   void LateUpdate() override {
     Tracer::LateUpdate();
-    if (reorder) std::exchange(reorder, nullptr)->SetExecutionOrder(reorderTo);
+    for (auto [target, order] : std::exchange(reorders, {})) target->SetExecutionOrder(order);
   }
-  Component* reorder = nullptr;
-  int reorderTo = 0;
+  std::vector<std::pair<Component*, int>> reorders;
 };
 
 TEST(FrameOrder, ExecutionOrderSortsEveryPhaseStablyAndChangesFromTheNextPhase) {
@@ -97,7 +96,7 @@ TEST(FrameOrder, ExecutionOrderSortsEveryPhaseStablyAndChangesFromTheNextPhase) 
   auto* camera = o->AddComponent<Late>(trace, "camera", 100);  // made first, runs last
   auto* early = o->AddComponent<Late>(trace, "early", -5);
   auto* a = o->AddComponent<Late>(trace, "a", 0);
-  o->AddComponent<Late>(trace, "windows", 100);  // same order as the camera: creation order
+  auto* windows = o->AddComponent<Late>(trace, "windows", 100);  // same order as the camera: creation order
   auto* b = o->AddComponent<Late>(trace, "b", 0);
   trace.clear();
   engine.Frame();
@@ -113,11 +112,10 @@ TEST(FrameOrder, ExecutionOrderSortsEveryPhaseStablyAndChangesFromTheNextPhase) 
   EXPECT_EQ(phase("Update"), expected);
   EXPECT_EQ(phase("LateUpdate"), expected);
 
-  // Changes made inside a phase wait for its end, so nobody runs twice or is skipped in it.
-  a->reorder = early;
-  a->reorderTo = 200;
-  early->reorder = b;
-  early->reorderTo = -10;
+  // Changes made inside a phase wait for its end, so nobody runs twice or is skipped in it; a
+  // change undone in the same phase leaves the order as it was.
+  a->reorders = {{early, 200}};
+  early->reorders = {{b, -10}, {windows, 50}, {windows, 100}};
   trace.clear();
   engine.Frame();
   EXPECT_EQ(phase("LateUpdate"), expected);
