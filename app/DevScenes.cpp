@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
@@ -22,6 +23,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
+  RegisterDevScene("play", {BuildPlayScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
   RegisterLevelScenes();  // "level" and "level-N"

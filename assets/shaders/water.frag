@@ -24,11 +24,13 @@ uniform float _OffsetY;
 
 uniform vec4 _Color;
 uniform vec4 _DeepColor;
-uniform float _Realistic;
-uniform float _HeightOutput;
 uniform float _HeightMin;
 uniform float _HeightMax;
-uniform float _NormalOutput;
+
+// Compiled in or out per material rather than branched on per pixel.
+#pragma switch _Realistic
+#pragma switch _HeightOutput
+#pragma switch _NormalOutput
 
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
@@ -45,55 +47,46 @@ float PhaseY(vec2 uv) { return (uv.y - _OffsetY) * _FrequenceY + _WaterTime * _T
 // The same formula as the vertex stage, per pixel, so that heights need no interpolation.
 float Waves(vec2 uv) { return _AmplitudeX * sin(PhaseX(uv)) + _AmplitudeY * sin(PhaseY(uv)); }
 
-// World (x, z) gradient of a value that is linear over the triangle, from its change across the
-// pixel quad and that of the position. The river's coordinates bend with the spline, so their
-// world directions and scales come from the mesh rather than from fixed axes.
-vec2 GradientXZ(float perX, float perY, vec2 worldPerX, vec2 worldPerY) {
-  float det = worldPerX.x * worldPerY.y - worldPerX.y * worldPerY.x;
-  if (abs(det) < 1e-14) return vec2(0.0);
-  return vec2(perX * worldPerY.y - perY * worldPerX.y, perY * worldPerX.x - perX * worldPerY.x) / det;
-}
-
 // (-dh/dx, 1, -dh/dz) of the surface height, as the CPU's GetWaterNormal, but with the exact
-// derivative of the waves in place of its central differences.
+// derivative of the waves in place of its central differences. The world (x, z) gradient comes
+// from the change across the pixel quad of the values that are linear over the triangle (base
+// height, uv) and of the position: the river's coordinates bend with the spline, so their world
+// directions and scales come from the mesh rather than from fixed axes. The gradient is linear in
+// those changes, so they are summed first and solved for once.
 vec3 WaveNormal(vec2 uv) {
   vec2 worldPerX = dFdx(v_World.xz);
   vec2 worldPerY = dFdy(v_World.xz);
-  vec2 uvPerX = dFdx(uv);
-  vec2 uvPerY = dFdy(uv);
-  vec2 gradU = GradientXZ(uvPerX.x, uvPerY.x, worldPerX, worldPerY);
-  vec2 gradV = GradientXZ(uvPerX.y, uvPerY.y, worldPerX, worldPerY);
-  vec2 gradBase = GradientXZ(dFdx(v_BaseY), dFdy(v_BaseY), worldPerX, worldPerY);
   float dWdu = _AmplitudeX * _FrequenceX * cos(PhaseX(uv));
   float dWdv = _AmplitudeY * _FrequenceY * cos(PhaseY(uv));
-  vec2 slope = gradBase + dWdu * gradU + dWdv * gradV;
+  float perX = dFdx(v_BaseY) + dWdu * dFdx(uv.x) + dWdv * dFdx(uv.y);
+  float perY = dFdy(v_BaseY) + dWdu * dFdy(uv.x) + dWdv * dFdy(uv.y);
+  float det = worldPerX.x * worldPerY.y - worldPerX.y * worldPerY.x;
+  vec2 slope = abs(det) < 1e-14 ? vec2(0.0)
+                                : vec2(perX * worldPerY.y - perY * worldPerX.y, perY * worldPerX.x - perX * worldPerY.x) / det;
   return normalize(vec3(-slope.x, 1.0, -slope.y));
 }
 
 void main() {
-  float waves = Waves(v_Uv);
-  if (_HeightOutput > 0.5) {
-    float t = clamp((v_World.y - _HeightMin) / max(_HeightMax - _HeightMin, 1e-6), 0.0, 1.0);
-    float scaled = t * 255.0;
-    o_Color = vec4(floor(scaled) / 255.0, fract(scaled), 0.0, 1.0);
-    return;
-  }
+#if defined(_HeightOutput_ON)
+  float t = clamp((v_World.y - _HeightMin) / max(_HeightMax - _HeightMin, 1e-6), 0.0, 1.0);
+  float scaled = t * 255.0;
+  o_Color = vec4(floor(scaled) / 255.0, fract(scaled), 0.0, 1.0);
+#elif defined(_NormalOutput_ON)
+  o_Color = vec4(WaveNormal(v_Uv) * 0.5 + 0.5, 1.0);
+#else
   vec3 n = WaveNormal(v_Uv);
-  if (_NormalOutput > 0.5) {
-    o_Color = vec4(n * 0.5 + 0.5, 1.0);
-    return;
-  }
   vec3 toLight = -u_LightDir;
   float ndl = max(dot(n, toLight), 0.0);
   vec3 albedo = _Color.rgb;
   float alpha = _Color.a;
   vec3 rgb;
-  if (_Realistic > 0.5) {
+#if defined(_Realistic_ON)
+  {
     // 0 at the banks, 1 mid-river: shallow water shows more of its bed and is lighter.
     float depth = smoothstep(0.0, 0.75, 1.0 - abs(2.0 * v_Uv.x - 1.0));
     albedo = mix(_Color.rgb, _DeepColor.rgb, depth);
     float amplitude = max(abs(_AmplitudeX) + abs(_AmplitudeY), 1e-4);
-    float crest = clamp(0.5 + 0.5 * waves / amplitude, 0.0, 1.0);
+    float crest = clamp(0.5 + 0.5 * Waves(v_Uv) / amplitude, 0.0, 1.0);
     albedo *= mix(0.82, 1.0, crest);
     albedo = mix(albedo, mix(_Color.rgb, vec3(1.0), 0.6), 0.55 * smoothstep(0.55, 1.0, crest));
     rgb = albedo * (u_Ambient + u_LightColor * ndl);
@@ -107,13 +100,15 @@ void main() {
     // A broad sheen that follows the wave faces, and a small sun glint on top of it.
     rgb += u_LightColor * (0.18 * pow(ndh, 24.0) + 0.45 * pow(ndh, 220.0));
     alpha = mix(mix(0.7, 1.0, depth) * _Color.a, 1.0, fresnel);
-  } else {
-    rgb = albedo * (u_Ambient + u_LightColor * ndl);
   }
+#else
+  rgb = albedo * (u_Ambient + u_LightColor * ndl);
+#endif
   if (u_Fog.z > 0.5) {
     float f = clamp((u_Fog.y - v_ViewDepth) / max(u_Fog.y - u_Fog.x, 1e-4), 0.0, 1.0);
     rgb = mix(u_FogColor, rgb, f);
     alpha = mix(1.0, alpha, f);
   }
   o_Color = vec4(rgb, alpha);
+#endif
 }

@@ -43,6 +43,17 @@ bool OutsideFrustum(const Bounds& b, const glm::mat4& viewProj) {
   return false;
 }
 
+/// The switches of `shader` that are on for a draw: a float above 0.5, the block's over the material's.
+uint32_t SwitchMask(Shader& shader, const MaterialProperties* block, const MaterialProperties& material) {
+  uint32_t mask = 0;
+  const std::vector<std::string>& names = shader.switches();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const MaterialProperties* from = block && block->Has(names[i], MaterialProperties::Kind::Float) ? block : &material;
+    if (from->GetFloat(names[i]) > 0.5f) mask |= 1u << i;
+  }
+  return mask;
+}
+
 void CallHooks(Camera& camera, bool pre) {
   for (const auto& c : camera.sceneObject().components()) {
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
@@ -290,7 +301,9 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
     for (const DrawItem& item : BuildDrawList(camera)) {
       if (!item.mesh || !item.material || !item.material->shader) continue;
       const bool instanced = item.instances && !item.instances->empty();
-      Shader::Program* prog = item.material->shader->GetProgram(instanced ? Shader::kInstanced : Shader::kPlain);
+      Shader& shader = *item.material->shader;
+      Shader::Program* prog =
+          shader.GetProgram(instanced ? Shader::kInstanced : Shader::kPlain, SwitchMask(shader, item.block, item.material->properties));
       if (!prog || !gl_->Upload(*item.mesh)) continue;
       gl_->SetState(*item.material);
       if (gl_->program != prog->id) {

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,12 +46,27 @@ bool ReadSource(const std::filesystem::path& path, std::string& out, std::string
   return true;
 }
 
+/// Appends the names of the source's `#pragma switch NAME` lines that are not listed yet.
+void ReadSwitches(const std::string& source, std::vector<std::string>& out) {
+  std::istringstream lines(source);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string pragma, kind, name;
+    if (!(words >> pragma >> kind >> name) || pragma != "#pragma" || kind != "switch") continue;
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  }
+}
+
 /// Puts the variant's defines right after the version line, where GLSL allows them.
-std::string WithDefines(const std::string& source, Shader::Variant variant) {
+std::string WithDefines(const std::string& source, Shader::Variant variant, const std::vector<std::string>& switches,
+                        uint32_t switchMask) {
   size_t eol = source.find('\n');
   std::string head = eol == std::string::npos ? source + "\n" : source.substr(0, eol + 1);
   std::string tail = eol == std::string::npos ? std::string() : source.substr(eol + 1);
   std::string defines = variant == Shader::kInstanced ? "#define INSTANCED 1\n" : "";
+  for (size_t i = 0; i < switches.size(); ++i)
+    if (switchMask & (1u << i)) defines += "#define " + switches[i] + "_ON 1\n";
   return head + defines + "#line 2\n" + tail;
 }
 
@@ -85,12 +101,27 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
 Shader::Shader(std::string name) : name_(std::move(name)) {}
 
 Shader::~Shader() {
-  for (auto& p : programs_)
+  for (auto& [key, p] : programs_)
     if (p.id && p.context == gpu::LiveContext()) glDeleteProgram(p.id);
 }
 
-Shader::Program* Shader::GetProgram(Variant variant) {
-  Program& p = programs_[variant];
+const std::vector<std::string>& Shader::switches() {
+  if (switchesRead_) return switches_;
+  switchesRead_ = true;
+  const auto dir = Application::assetsPath() / "shaders";
+  std::string source, ignored;
+  for (const char* ext : {".vert", ".frag"})
+    if (ReadSource(dir / (name_ + ext), source, ignored)) ReadSwitches(source, switches_);
+  if (switches_.size() > kMaxSwitches) {
+    Log::Error("Shader " + name_ + " declares more than " + std::to_string(kMaxSwitches) + " switches; the rest stay off");
+    switches_.resize(kMaxSwitches);
+  }
+  return switches_;
+}
+
+Shader::Program* Shader::GetProgram(Variant variant, uint32_t switchMask) {
+  switchMask &= (1u << switches().size()) - 1u;
+  Program& p = programs_[static_cast<uint32_t>(variant) | (switchMask << 1)];
   const uint64_t live = gpu::LiveContext();
   if (live == 0) return nullptr;
   if (p.context == live) return p.failed ? nullptr : &p;
@@ -107,8 +138,8 @@ Shader::Program* Shader::GetProgram(Variant variant) {
     Log::Error(error_);
     return nullptr;
   }
-  GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(vert, variant), vertPath, error_);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, WithDefines(frag, variant), fragPath, error_) : 0;
+  GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(vert, variant, switches_, switchMask), vertPath, error_);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, WithDefines(frag, variant, switches_, switchMask), fragPath, error_) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     p.failed = true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,11 @@ namespace platform {
 ///
 /// Material properties reach the shader as uniforms of the same name ("_Color", "_MainTex",
 /// "_FrequenceX"); the renderer also sets the built-ins listed in assets/shaders/README.md.
+///
+/// A line `#pragma switch _Name` in either file makes the float property _Name a switch: the
+/// program is compiled once per combination of switches in use, with `#define _Name_ON 1` for each
+/// one whose value is above 0.5. A software rasteriser runs both sides of a branch on a uniform, so
+/// a rarely taken branch costs every pixel unless it is compiled out.
 class Shader {
  public:
   /// Variants compiled from the same files with a define ahead of the source.
@@ -44,15 +50,22 @@ class Shader {
     std::array<int, kBuiltinCount> builtins{};
     std::unordered_map<std::string, Uniform> uniforms;  ///< active non-built-in uniforms by name
   };
-  /// Compiles the variant for the live GL context if needed; null when it cannot be built.
-  /// Only the renderer calls this, with a context current.
-  Program* GetProgram(Variant variant);
+  /// Most switches a shader may declare.
+  static constexpr size_t kMaxSwitches = 8;
+  /// The switch property names, in the order of the bits of a switch mask (read from the files on
+  /// first use; empty when they cannot be read).
+  [[nodiscard]] const std::vector<std::string>& switches();
+  /// Compiles the variant with the switches of `switchMask` on for the live GL context if needed;
+  /// null when it cannot be built. Only the renderer calls this, with a context current.
+  Program* GetProgram(Variant variant, uint32_t switchMask = 0);
   /// The reason the last build failed, or empty.
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   std::string name_;
-  std::array<Program, kVariantCount> programs_{};
+  std::unordered_map<uint32_t, Program> programs_;  ///< by variant and switch mask
+  std::vector<std::string> switches_;
+  bool switchesRead_ = false;
   std::string error_;
 };
 
