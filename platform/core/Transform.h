@@ -59,9 +59,16 @@ class Transform {
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
   /// Resets position, rotation and scale to the identity.
   void ResetLocal();
+  /// Whether this is a UI rectangle (RectTransform): a type test cheap enough for per-frame walks.
+  [[nodiscard]] bool isRectTransform() const { return isRect_; }
+
+ protected:
+  struct RectKind {};
+  Transform(SceneObject& owner, RectKind) : owner_(&owner), isRect_(true) {}
 
  private:
   SceneObject* owner_;
+  bool isRect_ = false;
 };
 
 /// Rotation of Euler angles in degrees, applied z, then x, then y.

@@ -41,7 +41,7 @@ void Visit(RectTransform& rect, const std::function<void(ILayoutController&)>& s
                         [](ILayoutController* c) { return dynamic_cast<ContentSizeFitter*>(c) != nullptr; });
   for (auto* c : controllers) step(*c);
   for (size_t i = 0; i < o.children().size(); ++i)
-    if (auto* child = dynamic_cast<RectTransform*>(&o.children()[i]->transform())) Visit(*child, step);
+    if (RectTransform* child = RectTransform::Of(&o.children()[i]->transform())) Visit(*child, step);
 }
 
 }  // namespace

@@ -23,50 +23,83 @@ RectTransform* RectRef::get() const {
   return o && &o->transform() == rect_ ? rect_ : nullptr;
 }
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const { return Of(parent()); }
+
+std::optional<Rect> RectTransform::ParentRectValue() const {
+  const RectTransform* p = parentRect();
+  if (!p) return std::nullopt;
+  return p->rect();
+}
+
+Rect RectTransform::RectIn(const Rect* parent) const {
+  const glm::vec2 size = (parent ? parent->size() : glm::vec2(0.0f)) * (anchorMax_ - anchorMin_) + sizeDelta_;
+  const glm::vec2 min = -pivot_ * size;
+  return {min.x, min.y, size.x, size.y};
+}
+
+glm::vec2 RectTransform::AnchorReferenceIn(const Rect* parent) const {
+  if (!parent) return glm::vec2(0.0f);
+  const glm::vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  return parent->min() + parent->size() * anchor;
+}
 
 glm::vec2 RectTransform::parentSize() const {
-  RectTransform* p = parentRect();
-  return p ? p->rect().size() : glm::vec2(0.0f);
+  const std::optional<Rect> p = ParentRectValue();
+  return p ? p->size() : glm::vec2(0.0f);
 }
 
 glm::vec2 RectTransform::AnchorReference() const {
-  RectTransform* p = parentRect();
-  if (!p) return glm::vec2(0.0f);
-  Rect pr = p->rect();
-  glm::vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-  return pr.min() + pr.size() * anchor;
+  const std::optional<Rect> p = ParentRectValue();
+  return AnchorReferenceIn(p ? &*p : nullptr);
 }
 
 void RectTransform::Sync() {
+  const std::optional<Rect> p = ParentRectValue();
+  SyncIn(p ? &*p : nullptr);
+}
+
+void RectTransform::SyncIn(const Rect* parent) {
   // A new rectangle starts at anchoredPosition 0, wherever the plain transform had put it.
   if (!applied_) {
-    Apply();
+    ApplyIn(parent);
     return;
   }
   glm::vec2 local(localPosition);
   if (*applied_ == local) return;
-  anchoredPosition_ = local - AnchorReference();
+  anchoredPosition_ = local - AnchorReferenceIn(parent);
   applied_ = local;
 }
 
 void RectTransform::Apply() {
-  glm::vec2 local = AnchorReference() + anchoredPosition_;
+  const std::optional<Rect> p = ParentRectValue();
+  ApplyIn(p ? &*p : nullptr);
+}
+
+void RectTransform::ApplyIn(const Rect* parent) {
+  glm::vec2 local = AnchorReferenceIn(parent) + anchoredPosition_;
   localPosition.x = local.x;
   localPosition.y = local.y;
   applied_ = local;
 }
 
-void RectTransform::ApplyChildren() {
+void RectTransform::ApplyChildren() { ApplyChildrenIn(rect()); }
+
+void RectTransform::ApplyChildrenIn(const Rect& mine) {
   SceneObject& o = sceneObject();
   for (auto& child : o.children())
-    if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) rt->ApplyHierarchy();
+    if (RectTransform* rt = Of(&child->transform())) rt->ApplyHierarchyIn(&mine);
 }
 
 void RectTransform::ApplyHierarchy() {
-  Sync();
-  Apply();
-  ApplyChildren();
+  const std::optional<Rect> p = ParentRectValue();
+  ApplyHierarchyIn(p ? &*p : nullptr);
+}
+
+void RectTransform::ApplyHierarchyIn(const Rect* parent) {
+  SyncIn(parent);
+  ApplyIn(parent);
+  // Neither step changes a size, so the rectangle handed down is the one rect() gives.
+  ApplyChildrenIn(RectIn(parent));
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
@@ -130,9 +163,8 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
 }
 
 Rect RectTransform::rect() const {
-  glm::vec2 size = parentSize() * (anchorMax_ - anchorMin_) + sizeDelta_;
-  glm::vec2 min = -pivot_ * size;
-  return {min.x, min.y, size.x, size.y};
+  const std::optional<Rect> p = ParentRectValue();
+  return RectIn(p ? &*p : nullptr);
 }
 
 float RectTransform::localRotationZ() const {

@@ -40,7 +40,12 @@ class RectTransform : public Transform {
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
 
-  explicit RectTransform(SceneObject& owner) : Transform(owner) {}
+  explicit RectTransform(SceneObject& owner) : Transform(owner, RectKind{}) {}
+
+  /// `t` as a rectangle, or null when it is none (or null).
+  [[nodiscard]] static RectTransform* Of(Transform* t) {
+    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+  }
 
   [[nodiscard]] glm::vec2 anchorMin() const { return anchorMin_; }
   [[nodiscard]] glm::vec2 anchorMax() const { return anchorMax_; }
@@ -85,12 +90,21 @@ class RectTransform : public Transform {
   void ApplyHierarchy();
 
  private:
+  // `parent` is the parent's rectangle, or null without a parent rectangle: a walk down the tree
+  // hands each child its parent's rectangle instead of deriving it again up to the root.
+  [[nodiscard]] Rect RectIn(const Rect* parent) const;
+  [[nodiscard]] glm::vec2 AnchorReferenceIn(const Rect* parent) const;
+  [[nodiscard]] std::optional<Rect> ParentRectValue() const;
   [[nodiscard]] glm::vec2 parentSize() const;
   [[nodiscard]] glm::vec2 AnchorReference() const;
   /// Picks up a position written through the base transform since the last Apply.
   void Sync();
+  void SyncIn(const Rect* parent);
   void Apply();
+  void ApplyIn(const Rect* parent);
   void ApplyChildren();
+  void ApplyChildrenIn(const Rect& mine);
+  void ApplyHierarchyIn(const Rect* parent);
 
   glm::vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f};
   glm::vec2 anchoredPosition_{0.0f};
