@@ -24,7 +24,12 @@ SplinePointInfo RiverWater::GetSplineInfo(const glm::vec3& pos) const {
 
 glm::vec3 RiverWater::GetPointOnSpline(const glm::vec3& pos) const { return GetSplineInfo(pos).position; }
 
-float RiverWater::GetWaterHeight(const glm::vec3& pos) const { return GetWaterHeight(pos, GetSplineInfo(pos)); }
+float RiverWater::GetWaterHeight(const glm::vec3& pos) const {
+  // The surface needs no rotation: leaving it out spares a quaternion per query.
+  const SplinePointInfo info =
+      SplinePositioner::instance ? SplinePositioner::instance->GetClosestPointUnrotated(pos) : SplinePointInfo{};
+  return GetWaterHeight(pos, info);
+}
 
 RiverWater::SurfacePoint RiverWater::SurfaceAt(const glm::vec3& pos, const SplinePointInfo& info) const {
   const glm::vec3 d = glm::vec3(pos.x, 0, pos.z) - glm::vec3(info.position.x, 0, info.position.z);

@@ -22,10 +22,10 @@ glm::vec3 SplinePositioner::GetPositionAtDistance(float distance) const {
 }
 
 namespace {
-SplinePointInfo PointOf(const platform::CurveSample& s) {
+SplinePointInfo PointOf(const platform::CurveSample& s, bool rotated = true) {
   SplinePointInfo info;
   info.position = s.location;
-  info.rotation = s.rotation();
+  if (rotated) info.rotation = s.rotation();
   info.tangent = s.tangent;
   info.up = s.up;
   return info;
@@ -36,14 +36,18 @@ SplinePointInfo SplinePositioner::GetPointAtDistance(float distance) const {
   return spline ? PointOf(spline->GetSampleAtDistance(distance)) : SplinePointInfo{};
 }
 
-SplinePointInfo SplinePositioner::GetClosestPoint(const glm::vec3& point) const {
+SplinePointInfo SplinePositioner::ClosestPoint(const glm::vec3& point, bool rotated) const {
   if (!spline) return {};
   const platform::CurveSample s = spline->GetProjectionSample(point);
-  SplinePointInfo info = PointOf(s);
+  SplinePointInfo info = PointOf(s, rotated);
   // The spline keeps the running sum of the curve lengths before each curve.
   info.totalDistance = spline->DistanceToCurve(s.curveIndex) + s.distanceInCurve;
   return info;
 }
+
+SplinePointInfo SplinePositioner::GetClosestPoint(const glm::vec3& point) const { return ClosestPoint(point, true); }
+
+SplinePointInfo SplinePositioner::GetClosestPointUnrotated(const glm::vec3& point) const { return ClosestPoint(point, false); }
 
 void SplinePositioner::SetPositionAtDistance(platform::SceneObject& targetObject, float distance, bool) const {
   const SplinePointInfo p = GetPointAtDistance(distance);

@@ -37,12 +37,18 @@ class SplinePositioner : public platform::Component {
   /// Position, rotation, tangent and up at `distance`; totalDistance stays 0.
   [[nodiscard]] SplinePointInfo GetPointAtDistance(float distance) const;
   [[nodiscard]] SplinePointInfo GetClosestPoint(const glm::vec3& point) const;
+  /// GetClosestPoint without the rotation (left the identity): for the many water queries that
+  /// need only the point, its frame vectors and its distance.
+  [[nodiscard]] SplinePointInfo GetClosestPointUnrotated(const glm::vec3& point) const;
   /// Moves `targetObject` to the point at `distance` with that point's rotation; the rotation is
   /// applied whatever `useRotation` says.
   void SetPositionAtDistance(platform::SceneObject& targetObject, float distance, bool useRotation) const;
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  [[nodiscard]] SplinePointInfo ClosestPoint(const glm::vec3& point, bool rotated) const;
 };
 
 using SplinePointInfo = SplinePositioner::SplinePointInfo;

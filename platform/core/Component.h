@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Routine.h"
@@ -88,5 +90,16 @@ class Component {
   int executionOrder_ = 0;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
+
+/// Whether `c` is a T: one dynamic_cast per dynamic type, then a table look-up, for walks that test
+/// every component of a tree each frame (most of them are not a T).
+template <class T>
+[[nodiscard]] bool IsA(const Component& c) {
+  thread_local std::unordered_map<const std::type_info*, bool> known;
+  const std::type_info* type = &typeid(c);
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<const T*>(&c) != nullptr).first;
+  return it->second;
+}
 
 }  // namespace platform

@@ -23,7 +23,7 @@ void Collect(SceneObject& o, std::vector<Graphic*>& out) {
   if (!o.activeSelf() || o.isDestroyed()) return;
   for (auto& c : o.components())
     if (!c->isDestroyed() && c->enabled())
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+      if (IsA<Graphic>(*c)) out.push_back(static_cast<Graphic*>(c.get()));
   for (size_t i = 0; i < o.children().size(); ++i) Collect(*o.children()[i], out);
 }
 

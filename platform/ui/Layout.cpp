@@ -14,7 +14,7 @@ float Resolve(const RectTransform& rect, const std::function<float(ILayoutElemen
   int priority = -1 << 30;
   for (auto& c : rect.sceneObject().components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
-    auto* e = dynamic_cast<ILayoutElement*>(c.get());
+    auto* e = IsA<ILayoutElement>(*c) ? dynamic_cast<ILayoutElement*>(c.get()) : nullptr;
     if (!e) continue;
     float v = get(*e);
     if (v < 0) continue;
@@ -35,7 +35,7 @@ void Visit(RectTransform& rect, const std::function<void(ILayoutController&)>& s
   // Fitters size their own rectangle before a group on the same object places the children.
   std::vector<ILayoutController*> controllers;
   for (auto& c : o.components())
-    if (!c->isDestroyed() && c->enabled())
+    if (!c->isDestroyed() && c->enabled() && IsA<ILayoutController>(*c))
       if (auto* lc = dynamic_cast<ILayoutController*>(c.get())) controllers.push_back(lc);
   std::stable_partition(controllers.begin(), controllers.end(),
                         [](ILayoutController* c) { return dynamic_cast<ContentSizeFitter*>(c) != nullptr; });
