@@ -16,6 +16,7 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "app/DevScenes.h"
+#include "app/GameReport.h"
 #include "app/StateHash.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
@@ -63,6 +64,8 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
     r["controllers"] = nlohmann::json::array();
   }
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
+  r["level"] = LevelReport();
+  r["boats"] = BoatsReport(engine);
   r["stateHash"] = StateHashText(ComputeStateHash(engine));
   return r;
 }

@@ -45,6 +45,16 @@ void AddCamera(SceneObject& root, const leveldata::LevelDef& def, const leveldat
 
 }  // namespace
 
+const nlohmann::json& GameBalance() {
+  // A nimble tug and a heavy ship that keeps a steady pace: the tug catches up with it easily and
+  // turns it with a few pushes.
+  static const nlohmann::json balance = {
+      {"TugboatConfig", {{"maxSpeed", 7.0}, {"moveForce", 8.0}, {"mass", 600.0}, {"rotationSpeed", 4.0}}},
+      {"ShipConfig", {{"maxSpeed", 3.0}, {"moveForce", 1.5}, {"mass", 1800.0}, {"HP", 5}}},
+  };
+  return balance;
+}
+
 std::string LevelsFolder() {
   if (const char* dir = std::getenv("KEELHART_LEVELS_DIR"); dir && *dir) return dir;
   return KEELHART_LEVELS_DIR;
@@ -89,8 +99,10 @@ void BuildLevel(SceneObject& root, const leveldata::LevelDef& def) {
   view->_locationName = def.locationName;
   view->manualParking = def.manualParking;
 
-  // The level's own tuning, so that one level's overrides never outlive it.
+  // The level's own tuning, so that one level's overrides never outlive it: the game's values
+  // first, then what the level file changes.
   BuildBoatSettings(&root);
+  ApplyBalanceOverrides(root, GameBalance(), "game balance");
   ApplyBalanceOverrides(root, def.balance, def.source);
 
   const leveldata::BuiltLevel built = leveldata::BuildLevelScene(root, def);

@@ -33,6 +33,9 @@ struct LevelCatalogue {
 /// finish, both boats, the camera rig and the level's tuning with its overrides.
 void BuildLevel(platform::SceneObject& root, const leveldata::LevelDef& def);
 
+/// The game's own balance of the boats, applied to every level before the level's overrides.
+[[nodiscard]] const nlohmann::json& GameBalance();
+
 /// Applies a level's balance overrides ({"TugboatConfig": {"maxSpeed": 4}, ...}) to the balance
 /// components below `root`. Returns one error per type or field it could not apply.
 std::vector<std::string> ApplyBalanceOverrides(platform::SceneObject& root, const nlohmann::json& overrides,
