@@ -55,6 +55,10 @@ void HealthBar::Init(Keelhart::IHpCarrier* carrier) {
   if (hpCarrier) token_ = hpCarrier->HPChanged().Subscribe([this](int32_t h, int32_t d) { ApplyDamage(h, d); });
   SetDamageAlpha(0);
   hp = static_cast<float>(MaxHP());
+  // A new level starts full, even when the last one ended with the bar hidden at 0 and this ship
+  // raised its start before the bar listened.
+  sceneObject().SetActive(true);
+  Layout(0);
 }
 
 void HealthBar::UpdateValues() { hp = static_cast<float>(MaxHP()); }
@@ -66,10 +70,16 @@ void HealthBar::ApplyDamage(int32_t health, int32_t damage) {
   hp = static_cast<float>(std::clamp(health, 0, max));
   const float lost = std::clamp(static_cast<float>(damage), 0.0f, hp);
   SetDamageAlpha(1);
+  Layout(lost);
+  if (platform::ParticleSystem* ps = damageParticles.get()) ps->Play();
+}
+
+void HealthBar::Layout(float lost) {
+  const int32_t max = MaxHP();
+  if (max <= 0) return;
   const float w = maxWidth * hp / static_cast<float>(max);
   const float y = barTr ? barTr->anchoredPosition().y : 0.0f;
   if (damageParticlesTr) damageParticlesTr->SetAnchoredPosition({w, y});
-  if (platform::ParticleSystem* ps = damageParticles.get()) ps->Play();
   if (hpProgressTr) {
     hpProgressTr->SetSizeWithCurrentAnchors(Axis::Horizontal, w);
     hpProgressTr->SetAnchoredPosition({hpProgressTr->rect().width * 0.5f, y});
