@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/LevelScene.h"
+#include "app/scenes/MainMenuScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -19,6 +20,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
+  RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

@@ -14,6 +14,7 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "app/DevScenes.h"
+#include "app/StateHash.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -60,6 +61,7 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
     r["controllers"] = nlohmann::json::array();
   }
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
+  r["stateHash"] = StateHashText(ComputeStateHash(engine));
   return r;
 }
 

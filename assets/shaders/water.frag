@@ -2,8 +2,9 @@
 // Water lit by the scene's light through the normal of the wave formula itself. Simple water is
 // one colour, lit; with _Realistic it shades from _Color near the banks to _DeepColor mid-river,
 // lightens the crests, reflects the sky at grazing angles and catches the sun. For tests, with
-// _HeightOutput the colour is the surface height instead, scaled from _HeightMin.._HeightMax into
-// 16 bits (red high byte, green low byte), and with _NormalOutput the normal as n * 0.5 + 0.5.
+// _HeightOutput the colour is the height of the displaced surface instead (the interpolated
+// world position the vertex stage made), scaled from _HeightMin.._HeightMax into 16 bits (red
+// high byte, green low byte), and with _NormalOutput the normal as n * 0.5 + 0.5.
 precision highp float;
 
 in vec2 v_Uv;
@@ -72,7 +73,7 @@ vec3 WaveNormal(vec2 uv) {
 void main() {
   float waves = Waves(v_Uv);
   if (_HeightOutput > 0.5) {
-    float t = clamp((v_BaseY + waves - _HeightMin) / max(_HeightMax - _HeightMin, 1e-6), 0.0, 1.0);
+    float t = clamp((v_World.y - _HeightMin) / max(_HeightMax - _HeightMin, 1e-6), 0.0, 1.0);
     float scaled = t * 255.0;
     o_Color = vec4(floor(scaled) / 255.0, fract(scaled), 0.0, 1.0);
     return;

@@ -1,6 +1,7 @@
 #version 300 es
-// River and water-piece surface. The mesh's uv carries the lateral (x) and longitudinal (y)
-// coordinates of the CPU wave formula, so the drawn waves are the ones the boats float on.
+// River and water-piece surface. The mesh lies on the still surface of the CPU height formula
+// (its base height) and its uv carries that formula's lateral (x) and longitudinal (y)
+// coordinates, so adding the waves here draws the water the boats float on.
 precision highp float;
 
 layout(location = 0) in vec3 a_Position;

@@ -3,6 +3,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
+#include "game/levels_flow/KeelhartLevelsController.h"
 
 namespace Keelhart {
 
@@ -11,9 +12,6 @@ class KeelhartGameTime : public CorvaneTools::ECSGame::GameTimeController {
  public:
   void ApplyOfflineTime(float /*seconds*/, CorvaneTools::ECSGame::OfflineType /*type*/) override {}
 };
-
-/// The game's levels: locations played one after another.
-class KeelhartLevelsController : public CorvaneTools::ECSGame::Locations::LevelBasedController {};
 
 /// The game's soft money.
 class KeelhartMoneyController : public CorvaneTools::ECSGame::Player::Money::PlayerMoneyController {};

@@ -1,7 +1,10 @@
 #include "game/root/KeelhartRoot.h"
 
 #include "CorvaneTools/ECSGame/Ids.h"
+#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
+#include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/ui/KeelhartWindows.h"
 #include "game/save/KeelhartSavedTypes.h"
 #include "platform/core/Engine.h"
 
@@ -54,8 +57,19 @@ void KeelhartRoot::Awake() {
 void KeelhartRoot::Start() {
   GameRootT<KeelhartRoot>::Start();
   sceneObject().engine().SetTargetFrameRate(60);
+  // The first world is made at the root's creation, which may come before the window stack's.
+  if (mainMenuPending_) ShowMainMenu();
 }
 
-void KeelhartRoot::OnWorldInited() { GameRootT<KeelhartRoot>::OnWorldInited(); }
+void KeelhartRoot::OnWorldInited() {
+  GameRootT<KeelhartRoot>::OnWorldInited();
+  ShowMainMenu();
+}
+
+void KeelhartRoot::ShowMainMenu() {
+  if (auto* stack = dynamic_cast<KeelhartWindows*>(CorvaneTools::ui::Windows::instance()))
+    stack->SetMainMenuType<KeelhartMainMenuWindow>();
+  mainMenuPending_ = Locations::MainMenuWindow::Show() == nullptr;
+}
 
 }  // namespace Keelhart

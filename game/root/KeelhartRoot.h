@@ -21,7 +21,13 @@ class KeelhartRoot : public CorvaneTools::ECSGame::GameRootT<KeelhartRoot> {
   void DeclareControllers(CorvaneTools::ECSGame::ControllerList& list) override { DeclareGameControllers(list); }
   void DeclareViewControllers(CorvaneTools::ECSGame::ViewControllerList& list) override;
   void AssignControllerFields() override;
+  /// Ends every world initialisation: the main menu of the current level.
   void OnWorldInited() override;
+
+ private:
+  void ShowMainMenu();
+  /// The menu could not be shown yet: the window stack did not exist.
+  bool mainMenuPending_ = false;
 };
 
 }  // namespace Keelhart

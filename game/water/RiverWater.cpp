@@ -26,15 +26,19 @@ glm::vec3 RiverWater::GetPointOnSpline(const glm::vec3& pos) const { return GetS
 
 float RiverWater::GetWaterHeight(const glm::vec3& pos) const { return GetWaterHeight(pos, GetSplineInfo(pos)); }
 
-float RiverWater::GetWaterHeight(const glm::vec3& pos, const SplinePointInfo& info) const {
+RiverWater::SurfacePoint RiverWater::SurfaceAt(const glm::vec3& pos, const SplinePointInfo& info) const {
   const glm::vec3 d = glm::vec3(pos.x, 0, pos.z) - glm::vec3(info.position.x, 0, info.position.z);
   const glm::vec3 side = Cross(info.up, info.tangent);
   // A query exactly on the spline counts as the negative side.
   const float s = glm::dot(side, d) > 0 ? 1.0f : -1.0f;
   const float u = (s * glm::length(d) + Width * 0.5f) / Width;
   const float v = info.totalDistance / Height;
-  const float base = info.position.y + side.y * u;
-  return base + Waves(u, v);
+  return {u, v, info.position.y + side.y * u};
+}
+
+float RiverWater::GetWaterHeight(const glm::vec3& pos, const SplinePointInfo& info) const {
+  const SurfacePoint p = SurfaceAt(pos, info);
+  return p.base + Waves(p.u, p.v);
 }
 
 glm::vec3 RiverWater::GetWaterNormal(const glm::vec3& pos) const {
@@ -45,9 +49,36 @@ glm::vec3 RiverWater::GetWaterNormal(const glm::vec3& pos) const {
   return Cross(a, b);
 }
 
+platform::MeshData RiverWater::SurfaceMesh(platform::MeshData laid) const {
+  // Each vertex gets what a height query at its place computes, whatever the banking, slope or
+  // bends, so the drawn surface and the boats' water differ only between vertices.
+  const glm::mat4 toWorld = transform().localToWorldMatrix();
+  const glm::mat4 toLocal = glm::inverse(toWorld);
+  laid.uvs.resize(laid.positions.size());
+  for (size_t i = 0; i < laid.positions.size(); ++i) {
+    glm::vec3 world(toWorld * glm::vec4(laid.positions[i], 1.0f));
+    const SurfacePoint p = SurfaceAt(world, GetSplineInfo(world));
+    world.y = p.base;
+    laid.positions[i] = glm::vec3(toLocal * glm::vec4(world, 1.0f));
+    laid.uvs[i] = {p.u, p.v};
+  }
+  laid.RecalculateNormals();
+  return laid;
+}
+
+void RiverWater::SyncTilings() {
+  for (auto* tiling : sceneObject().GetComponentsInChildren<platform::SplineMeshTiling>(true)) {
+    if (tiling->uvWidth == Width && tiling->uvLength == Height) continue;
+    tiling->uvWidth = Width;
+    tiling->uvLength = Height;
+    if (!tiling->sourceMesh().positions.empty()) tiling->Build();
+  }
+}
+
 void RiverWater::Awake() {
   meshRenderer = GetComponent<platform::MeshRenderer>();
-  // The mesh carries the river coordinates for the shader in the units used here.
+  // The tilings carry the river coordinates in the units used here; the river's own mesh is
+  // laid out again from the height formula when it is drawn.
   for (auto* tiling : sceneObject().GetComponentsInChildren<platform::SplineMeshTiling>(true)) {
     tiling->uvWidth = Width;
     tiling->uvLength = Height;
@@ -56,15 +87,24 @@ void RiverWater::Awake() {
 
 void RiverWater::Update() {
   waterTime = static_cast<float>(sceneObject().engine().time()) * wavesSpeed;
-  for (const auto& [name, value] : RiverProperties()) propertyBlock.SetFloat(name, value);
+  for (const auto& [name, value] : ShaderProperties()) propertyBlock.SetFloat(name, value);
+  if (Width != uploadedWidth_ || Height != uploadedHeight_) SyncTilings();
   platform::MeshRenderer* renderer = meshRenderer.get();
   if (!renderer) return;
   renderer->SetPropertyBlock(propertyBlock);
-  // The tiling makes plain mesh data; the river's renderer draws the latest of it.
-  if (auto* tiling = GetComponent<platform::SplineMeshTiling>(); tiling && tiling->meshVersion() != uploadedMesh_) {
-    uploadedMesh_ = tiling->meshVersion();
-    renderer->mesh = platform::Mesh::Make(tiling->mesh(), tiling->sourceName());
-  }
+  // The tiling makes plain mesh data; the river's renderer draws the latest of it on the surface
+  // of the current size and place.
+  auto* tiling = GetComponent<platform::SplineMeshTiling>();
+  if (!tiling) return;
+  const glm::mat4 toWorld = transform().localToWorldMatrix();
+  if (tiling->meshVersion() == uploadedMesh_ && Width == uploadedWidth_ && Height == uploadedHeight_ &&
+      toWorld == uploadedMatrix_)
+    return;
+  uploadedMesh_ = tiling->meshVersion();
+  uploadedWidth_ = Width;
+  uploadedHeight_ = Height;
+  uploadedMatrix_ = toWorld;
+  renderer->mesh = platform::Mesh::Make(CanQuery() ? SurfaceMesh(tiling->mesh()) : tiling->mesh(), tiling->sourceName());
 }
 
 }  // namespace Keelhart

@@ -11,8 +11,9 @@
 namespace Keelhart {
 
 /// The river surface: a ribbon along the scene's spline whose height moves in two crossing sine
-/// waves. The same formula runs in the water shader, animated through the properties set each
-/// frame, and here for the floating bodies.
+/// waves. The same formula runs here for the floating bodies and in the water shader, animated
+/// through the properties set each frame: the river draws the tiling's mesh with the base height
+/// and the coordinates of this formula at every vertex, so the shader only adds the waves.
 class RiverWater : public platform::Component, public WaveFields {
  public:
   /// The renderer of the river mesh on the same object, taken at creation.
@@ -39,7 +40,18 @@ class RiverWater : public platform::Component, public WaveFields {
   void Update() override;
 
  private:
+  struct SurfacePoint {
+    float u, v;  ///< lateral and longitudinal coordinates
+    float base;  ///< height without the waves
+  };
+  [[nodiscard]] SurfacePoint SurfaceAt(const glm::vec3& pos, const SplinePointInfo& info) const;
+  /// The laid mesh moved onto the still surface, with the coordinates as texture coordinates.
+  [[nodiscard]] platform::MeshData SurfaceMesh(platform::MeshData laid) const;
+  void SyncTilings();
+
   uint64_t uploadedMesh_ = 0;
+  float uploadedWidth_ = 0, uploadedHeight_ = 0;
+  glm::mat4 uploadedMatrix_{0.0f};
 };
 
 }  // namespace Keelhart

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "game/water/WaveFields.h"
 #include "platform/core/Component.h"
@@ -9,7 +10,9 @@
 
 namespace Keelhart {
 
-/// A stand-alone square of water with the river's waves around y = 0, sized by its renderer.
+/// A stand-alone square of water with the river's waves around y = 0, sized by its renderer. Its
+/// renderer draws the given mesh moved onto y = 0 with this formula's coordinates as texture
+/// coordinates, wherever the piece stands, so the shader only adds the waves.
 class WaterSegment : public platform::Component, public WaveFields {
  public:
   platform::Ref<platform::MeshRenderer> meshRenderer;
@@ -23,6 +26,15 @@ class WaterSegment : public platform::Component, public WaveFields {
 
   void Awake() override;
   void Update() override;
+
+ private:
+  /// The two wave coordinates of a world point: 0..1 across the piece along x and z.
+  [[nodiscard]] glm::vec2 Coordinates(const glm::vec3& pos) const;
+  /// Lays the drawn mesh out again when the renderer got another mesh or the piece moved.
+  void FollowMesh();
+
+  std::shared_ptr<platform::Mesh> source_, drawn_;
+  glm::mat4 drawnMatrix_{0.0f};
 };
 
 }  // namespace Keelhart

@@ -7,7 +7,9 @@
 namespace Keelhart {
 
 /// The two crossing sine waves shared by the river and the stand-alone water pieces, with the
-/// values the water shader reads. The shader evaluates exactly Waves() from these properties.
+/// values the water shader reads. The shader adds exactly Waves() of the mesh's texture
+/// coordinates to the mesh's height, so each water body lays out its drawn mesh with its own
+/// coordinates and base height.
 struct WaveFields {
   float frequenceX = 0.143f;
   float frequenceY = 0.387f;
@@ -27,20 +29,18 @@ struct WaveFields {
   }
 
   using Property = std::pair<std::string_view, float>;
-  /// The shader properties of the river, in the order they are written each frame.
-  [[nodiscard]] std::array<Property, 7> RiverProperties() const {
+  /// The shader properties, in the order they are written each frame. The river writes the
+  /// phase offsets too: its height formula uses them, and the shader must draw that height.
+  [[nodiscard]] std::array<Property, 9> ShaderProperties() const {
     return {{{"_FrequenceX", frequenceX},
              {"_FrequenceY", frequenceY},
              {"_AmplitudeX", amplitudeX},
              {"_AmplitudeY", amplitudeY},
              {"_TimeMultiplierX", timeMultiplierX},
              {"_TimeMultiplierY", timeMultiplierY},
-             {"_WaterTime", waterTime}}};
-  }
-  /// A stand-alone piece also writes its phase offsets.
-  [[nodiscard]] std::array<Property, 9> SegmentProperties() const {
-    const auto r = RiverProperties();
-    return {{r[0], r[1], r[2], r[3], r[4], r[5], r[6], {"_OffsetX", offsetX}, {"_OffsetY", offsetY}}};
+             {"_WaterTime", waterTime},
+             {"_OffsetX", offsetX},
+             {"_OffsetY", offsetY}}};
   }
 };
 

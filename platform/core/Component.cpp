@@ -19,6 +19,16 @@ void Component::SetEnabled(bool enabled) {
     owner_->engine().Disable(this);
 }
 
+void Component::SetExecutionOrder(int order) {
+  // A registered component always asks the engine: a change waiting for the end of a phase may
+  // have to be undone by setting the current order again.
+  if (owner_ && !destroyed_ && creationOrder_ != 0) {
+    owner_->engine().Reorder(this, order);
+  } else {
+    executionOrder_ = order;
+  }
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }

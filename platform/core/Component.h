@@ -14,8 +14,16 @@ class Camera;
 class Collider;
 struct Collision;
 
+/// Execution orders shared across modules: camera rigs move in their late step after the rest of the
+/// frame's work, and what follows the camera's view (screen markers over world points) after them.
+struct ExecutionOrders {
+  static constexpr int kCamera = 1000;
+  static constexpr int kAfterCamera = 2000;
+};
+
 /// Base of everything attached to a scene object. The engine calls the hooks in the frame order
-/// described in Engine.h; each hook runs in component creation order within its phase.
+/// described in Engine.h; within a phase (Start, FixedUpdate, Update, LateUpdate) components run
+/// by ascending execution order, in creation order among equals.
 class Component {
  public:
   Component() = default;
@@ -30,6 +38,11 @@ class Component {
   /// Enabled, and its object active in the hierarchy.
   [[nodiscard]] bool isActiveAndEnabled() const;
   [[nodiscard]] bool isDestroyed() const { return destroyed_; }
+  /// Lower runs earlier in each phase; 0 is the default. A follow camera sets a high order so that
+  /// its late step sees where everything else moved this frame.
+  [[nodiscard]] int executionOrder() const { return executionOrder_; }
+  /// Callable from a constructor or at any time; a change takes effect from the next phase.
+  void SetExecutionOrder(int order);
   /// The dynamic type's name without namespaces.
   [[nodiscard]] std::string TypeName() const;
 
@@ -72,6 +85,7 @@ class Component {
   bool destroyed_ = false;
   bool destroying_ = false;  // its OnDisable/OnDestroy are running
   uint64_t creationOrder_ = 0;
+  int executionOrder_ = 0;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

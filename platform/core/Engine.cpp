@@ -61,13 +61,91 @@ void Engine::SafeCall(Component* c, const char* hook, const std::function<void()
 }
 
 template <class F>
-void Engine::ForEachActive(F&& f) {
-  // Components made during the phase join from the next phase on.
+void Engine::ForEachInPhaseOrder(F&& f) {
+  if (phaseDepth_ == 0) MergePendingOrdered();
+  struct Phase {
+    Engine& e;
+    explicit Phase(Engine& engine) : e(engine) { ++e.phaseDepth_; }
+    ~Phase() {
+      if (--e.phaseDepth_ == 0) e.MergePendingOrdered();
+    }
+  } phase(*this);
+  // Counts are taken first: components made during the phase join from the next phase on.
+  const size_t orderedCount = ordered_.size();
+  size_t i = 0;
+  for (; i < orderedCount && ordered_[i].order < 0; ++i)
+    if (Component* c = ordered_[i].component) f(c);
   const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) f(c);
+  for (size_t k = 0; k < count; ++k) {
+    Component* c = components_[k];
+    if (c && c->executionOrder_ == 0) f(c);
   }
+  for (; i < orderedCount; ++i)
+    if (Component* c = ordered_[i].component) f(c);
+}
+
+template <class F>
+void Engine::ForEachActive(F&& f) {
+  ForEachInPhaseOrder([&f](Component* c) {
+    if (c->started_ && c->isActiveAndEnabled()) f(c);
+  });
+}
+
+namespace {
+bool OrderedBefore(int order, uint64_t creation, int otherOrder, uint64_t otherCreation) {
+  return order != otherOrder ? order < otherOrder : creation < otherCreation;
+}
+}  // namespace
+
+void Engine::InsertOrdered(Component* c) {
+  auto at = std::lower_bound(ordered_.begin(), ordered_.end(), c, [](const OrderedEntry& e, const Component* x) {
+    return OrderedBefore(e.order, e.creation, x->executionOrder_, x->creationOrder_);
+  });
+  ordered_.insert(at, OrderedEntry{c->executionOrder_, c->creationOrder_, c});
+}
+
+void Engine::RemoveOrdered(Component* c) {
+  if (c->executionOrder_ == 0) return;
+  auto at = std::lower_bound(ordered_.begin(), ordered_.end(), c, [](const OrderedEntry& e, const Component* x) {
+    return OrderedBefore(e.order, e.creation, x->executionOrder_, x->creationOrder_);
+  });
+  if (at != ordered_.end() && at->component == c) at->component = nullptr;
+}
+
+void Engine::Reorder(Component* c, int order) {
+  if (phaseDepth_ > 0) {
+    // The effective order changes on merge, so that no component runs twice in one phase.
+    orderedPending_.push_back({Ref<Component>(c), order, false});
+    return;
+  }
+  MergePendingOrdered();
+  if (order == c->executionOrder_) return;
+  RemoveOrdered(c);
+  c->executionOrder_ = order;
+  if (order != 0) InsertOrdered(c);
+}
+
+void Engine::MergePendingOrdered() {
+  if (orderedPending_.empty()) return;
+  auto pending = std::move(orderedPending_);
+  orderedPending_.clear();
+  for (auto& p : pending) {
+    Component* c = p.component.get();
+    if (!c || c->isDestroyed()) continue;
+    if (p.registering) {
+      InsertOrdered(c);
+      continue;
+    }
+    if (p.order == c->executionOrder_) continue;
+    RemoveOrdered(c);
+    c->executionOrder_ = p.order;
+    if (p.order != 0) InsertOrdered(c);
+  }
+}
+
+void Engine::CompactComponentLists() {
+  std::erase(components_, nullptr);
+  std::erase_if(ordered_, [](const OrderedEntry& e) { return e.component == nullptr; });
 }
 
 void Engine::Frame() {
@@ -94,14 +172,12 @@ void Engine::Frame() {
   if (input_) input_->PollEvents(*this);
 
   auto startPending = [this] {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (c && !c->started_ && c->isActiveAndEnabled()) {
+    ForEachInPhaseOrder([this](Component* c) {
+      if (!c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
         SafeCall(c, "Start", [c] { c->Start(); });
       }
-    }
+    });
   };
 
   // (2) fixed steps
@@ -186,13 +262,21 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 void Engine::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreationOrder_++;
   components_.push_back(c);
+  if (c->executionOrder_ != 0) {
+    if (phaseDepth_ > 0)
+      orderedPending_.push_back({Ref<Component>(c), c->executionOrder_, true});
+    else
+      InsertOrdered(c);
+  }
   if (buildDepth_ > 0) {
     pendingAwake_.emplace_back(c);
     return;
   }
   if (c->owner_->activeInHierarchy()) {
+    // Awake may destroy its own object, which outside a frame frees the component at once.
+    const std::weak_ptr<void> alive = c->lifeToken();
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (!alive.expired() && c->enabled_) Enable(c);
   }
 }
 
@@ -204,7 +288,7 @@ void Engine::EndBuild() {
     Component* c = ref.get();
     if (!c || c->isDestroyed() || !c->owner_->activeInHierarchy()) continue;
     Awaken(c);
-    if (c->enabled_ && !c->isDestroyed()) Enable(c);
+    if (ref.get() && c->enabled_) Enable(c);
   }
 }
 
@@ -266,6 +350,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::MarkDestroyed(Component* c) {
+  RemoveOrdered(c);
   c->destroyed_ = true;
   c->life_.reset();
   auto it = std::find(components_.begin(), components_.end(), c);
@@ -314,7 +399,7 @@ void Engine::FlushDestruction() {
     for (auto& r : objs)
       if (SceneObject* o = r.get()) DestroyObjectNow(o);
   }
-  std::erase(components_, nullptr);
+  CompactComponentLists();
 }
 
 std::vector<SceneObject*> Engine::roots() const {
@@ -331,16 +416,50 @@ SceneObject* Engine::FindRoot(std::string_view name) const {
 }
 
 SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
-  if (!original.template_)
+  const TemplatePart* part = original.templatePart_.get();
+  if (!part)
     throw std::logic_error("scene object '" + original.name() + "' was not built from a template and cannot be copied");
-  return Instantiate(*original.template_, parent);
+  if (part->path.empty()) return Instantiate(part->source, parent);
+  // A part of a template's tree: build the whole template again, before anything in it wakes,
+  // and keep only that part. Copy the part first: `original` may be that part of a scratch build.
+  const TemplatePart wanted = *part;
+  BuildScope scope(*this);
+  SceneObject* scratch = Instantiate(wanted.source, nullptr);
+  SceneObject* node = scratch;
+  for (size_t index : wanted.path) {
+    if (index >= node->children_.size()) {
+      DestroyObjectNow(scratch);
+      throw std::logic_error("template '" + wanted.source.name() + "' no longer builds the part '" + original.name() +
+                             "' and it cannot be copied");
+    }
+    node = node->children_[index].get();
+  }
+  node->SetParent(parent, false);
+  DestroyObjectNow(scratch);
+  return node;
 }
 
 SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
   BuildScope scope(*this);
-  SceneObject* o = CreateObject(t.name_, parent);
-  o->template_ = &t;
-  t.builder_(*o);
+  SceneObject* o = CreateObject(t.name(), parent);
+  o->templatePart_ = std::make_unique<TemplatePart>(TemplatePart{t, {}});
+  // A copy: a builder that registers its template again must not replace itself while it runs.
+  const Template::Builder build = t.state_->builder;
+  build(*o);
+  // Stamp the parts the builder made (not those that came from templates of their own), so that
+  // each of them can be copied too.
+  std::vector<size_t> path;
+  auto stamp = [&](auto& self, SceneObject& node) -> void {
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+      SceneObject& child = *node.children_[i];
+      if (child.templatePart_ && child.templatePart_->path.empty()) continue;
+      path.push_back(i);
+      child.templatePart_ = std::make_unique<TemplatePart>(TemplatePart{t, path});
+      self(self, child);
+      path.pop_back();
+    }
+  };
+  stamp(stamp, *o);
   return o;
 }
 
@@ -374,7 +493,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
     if (!r->survives_ && !r->destroyed_) doomed.emplace_back(r.get());
   for (auto& o : doomed)
     if (SceneObject* alive = o.get()) DestroyObjectNow(alive);
-  std::erase(components_, nullptr);
+  CompactComponentLists();
   activeScene_ = buildIndex;
   sceneLoading_ = true;
   {

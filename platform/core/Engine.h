@@ -31,6 +31,8 @@ struct EngineDef {
 /// components, then every Update; (4) routines waiting for a frame, a time or a condition;
 /// (5) every LateUpdate; (6) render; (7) routines waiting for the end of the frame;
 /// (8) deferred destruction and a requested scene load.
+/// Start, FixedUpdate, Update and LateUpdate visit components by ascending execution order, then
+/// creation order; lookups (FindObjectOfType) stay in creation order.
 class Engine {
  public:
   explicit Engine(EngineDef def = {});
@@ -150,6 +152,15 @@ class Engine {
   friend class Component;
 
   void RegisterComponent(Component* c);
+  void Reorder(Component* c, int order);
+  void InsertOrdered(Component* c);
+  void RemoveOrdered(Component* c);
+  void MergePendingOrdered();
+  void CompactComponentLists();
+  /// Visits every live component in phase order: negative orders, the default order in creation
+  /// order, positive orders. Components registered meanwhile join from the next phase on.
+  template <class F>
+  void ForEachInPhaseOrder(F&& f);
   void EndBuild();
   void Awaken(Component* c);
   void Enable(Component* c);
@@ -179,6 +190,21 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;
+  /// Components with a non-zero execution order, sorted by (order, creation); null once destroyed.
+  struct OrderedEntry {
+    int order;
+    uint64_t creation;
+    Component* component;
+  };
+  std::vector<OrderedEntry> ordered_;
+  /// Joins ordered_ when no phase is iterating it (an insertion would shift the iteration).
+  struct PendingOrder {
+    Ref<Component> component;
+    int order = 0;
+    bool registering = false;  ///< a new component: insert with the order it has
+  };
+  std::vector<PendingOrder> orderedPending_;
+  int phaseDepth_ = 0;
   uint64_t nextCreationOrder_ = 1;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;

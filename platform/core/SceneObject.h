@@ -6,12 +6,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Template.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
 
 class Engine;
-class Template;
 
 /// A named node of the scene: an own active flag, a transform, children and components.
 /// Scene objects are owned by the engine (roots) or by their parent; refer to them with raw
@@ -104,9 +104,16 @@ class SceneObject {
   /// Keeps this root object alive across scene loads.
   void DontDestroyOnLoad();
   [[nodiscard]] bool survivesSceneLoads() const { return survives_; }
-  /// The template this object was built from, if any.
-  [[nodiscard]] const Template* sourceTemplate() const { return template_; }
-  void SetSourceTemplate(const Template* t) { template_ = t; }
+  /// The template whose root this object is, if any.
+  [[nodiscard]] const Template* sourceTemplate() const {
+    return templatePart_ && templatePart_->path.empty() ? &templatePart_->source : nullptr;
+  }
+  void SetSourceTemplate(const Template* t) {
+    templatePart_ = t ? std::make_unique<TemplatePart>(TemplatePart{*t, {}}) : nullptr;
+  }
+  /// Where this object sits in the tree of the template that built it (the root: an empty path),
+  /// or null for an object no template built. Such objects can be copied (Engine::Instantiate).
+  [[nodiscard]] const TemplatePart* templatePart() const { return templatePart_.get(); }
 
   [[nodiscard]] std::weak_ptr<void> lifeToken() const { return life_; }
   [[nodiscard]] Engine& engine() const { return *engine_; }
@@ -134,7 +141,7 @@ class SceneObject {
   bool destroyed_ = false;
   bool destroying_ = false;  // its subtree's hooks are running
   bool survives_ = false;
-  const Template* template_ = nullptr;
+  std::unique_ptr<TemplatePart> templatePart_;
   SceneObject* parent_ = nullptr;
   std::unique_ptr<Transform> transform_;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -15,9 +15,9 @@ std::map<std::string, std::unique_ptr<Template>>& Resources::Table() {
 
 const Template& Resources::Register(const std::string& path, Template::Builder builder) {
   auto& slot = Table()[path];
-  // Objects remember their template by address: re-registering keeps the same one.
+  // Callers keep the returned reference: re-registering keeps the same handle.
   if (slot)
-    slot->builder_ = std::move(builder);
+    slot->state_->builder = std::move(builder);
   else
     slot = std::make_unique<Template>(path, std::move(builder));
   return *slot;
@@ -33,7 +33,8 @@ void Resources::Unregister(const std::string& path) {
   auto& t = Table();
   auto it = t.find(path);
   if (it == t.end()) return;
-  // Objects built from it still point at it (to be copied), so it is retired, never freed.
+  // Objects built from it share its builder; the handle itself is retired, never freed, so that
+  // references returned by Register stay valid.
   static std::vector<std::unique_ptr<Template>> retired;
   retired.push_back(std::move(it->second));
   t.erase(it);

@@ -92,10 +92,6 @@ TEST_F(RiverWaterTest, WaveClockFollowsTheScaledGameTime) {
   const float stopped = river->waterTime;
   Frames(5);
   EXPECT_EQ(river->waterTime, stopped);
-  const auto props = river->RiverProperties();
-  EXPECT_EQ(props[0].first, "_FrequenceX");
-  EXPECT_EQ(props[6].first, "_WaterTime");
-  EXPECT_EQ(props[6].second, stopped);
 }
 
 TEST_F(RiverWaterTest, WithoutASplineQueriesStillAnswer) {

@@ -79,6 +79,60 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrderAndComponentsInCreationOrder) {
                           "scene.built", "sceneLoaded 0", "present"}));
 }
 
+/// Notes its late steps; in the next one it changes the orders it was given, in turn.
+struct Late : Tracer {
+  Late(Trace& trace, std::string name, int order) : Tracer(trace, std::move(name)) { SetExecutionOrder(order); }
+  void LateUpdate() override {
+    Tracer::LateUpdate();
+    for (auto [target, order] : std::exchange(reorders, {})) target->SetExecutionOrder(order);
+  }
+  std::vector<std::pair<Component*, int>> reorders;
+};
+
+TEST(FrameOrder, ExecutionOrderSortsEveryPhaseStablyAndChangesFromTheNextPhase) {
+  Trace trace;
+  Engine engine(FixedDelta(0.02));
+  SceneObject* o = engine.CreateObject("o");
+  auto* camera = o->AddComponent<Late>(trace, "camera", 100);  // made first, runs last
+  auto* early = o->AddComponent<Late>(trace, "early", -5);
+  auto* a = o->AddComponent<Late>(trace, "a", 0);
+  auto* windows = o->AddComponent<Late>(trace, "windows", 100);  // same order as the camera: creation order
+  auto* b = o->AddComponent<Late>(trace, "b", 0);
+  trace.clear();
+  engine.Frame();
+  auto phase = [&](const std::string& hook) {
+    Trace out;
+    for (auto& t : trace)
+      if (t.size() > hook.size() && t.ends_with("." + hook)) out.push_back(t.substr(0, t.size() - hook.size() - 1));
+    return out;
+  };
+  const Trace expected{"early", "a", "b", "camera", "windows"};
+  EXPECT_EQ(phase("Start"), expected);
+  EXPECT_EQ(phase("FixedUpdate"), expected);
+  EXPECT_EQ(phase("Update"), expected);
+  EXPECT_EQ(phase("LateUpdate"), expected);
+
+  // Changes made inside a phase wait for its end, so nobody runs twice or is skipped in it; a
+  // change undone in the same phase leaves the order as it was.
+  a->reorders = {{early, 200}};
+  early->reorders = {{b, -10}, {windows, 50}, {windows, 100}};
+  trace.clear();
+  engine.Frame();
+  EXPECT_EQ(phase("LateUpdate"), expected);
+  trace.clear();
+  engine.Frame();
+  EXPECT_EQ(phase("LateUpdate"), (Trace{"b", "a", "camera", "windows", "early"}));
+
+  // A destroyed ordered component leaves the order; one added later joins it.
+  SceneObject::Destroy(camera);
+  o->AddComponent<Late>(trace, "last", 100);
+  o->AddComponent<Late>(trace, "c", 0);
+  trace.clear();
+  engine.Frame();
+  EXPECT_EQ(phase("LateUpdate"), (Trace{"b", "a", "c", "windows", "last", "early"}));
+  EXPECT_EQ(engine.FindObjectOfType<Late>(), early) << "lookups keep creation order";
+}
+
 TEST(FrameTime, FixedStepsFollowTheAccumulatedScaledTime) {
   struct Case {
     double frameDelta;

@@ -211,6 +211,31 @@ TEST(Lifecycle, HooksThatDestroyOrAddComponentsWhileTheirObjectIsTornDownAreSafe
   engine.Frame();
 }
 
+TEST(Lifecycle, AnAwakeThatDestroysItsOwnObjectOutsideAFrameEndsItThere) {
+  // A duplicate of a single-instance component removes itself as it wakes.
+  struct SelfRemoving : Tracer {
+    using Tracer::Tracer;
+    void Awake() override {
+      Tracer::Awake();
+      SceneObject::Destroy(&sceneObject());
+    }
+  };
+  Trace trace;
+  Engine engine(FixedDelta());
+  Ref<SceneObject> added(engine.CreateObject("added"));
+  added->AddComponent<SelfRemoving>(trace, "added");
+  EXPECT_FALSE(added);
+  const Template twin("Twin", [&](SceneObject& root) {
+    root.AddComponent<SelfRemoving>(trace, "built");
+    root.AddComponent<Tracer>(trace, "sibling");
+  });
+  (void)twin.Instantiate();  // what it returns is already gone
+  EXPECT_EQ(engine.FindRoot("Twin"), nullptr);
+  EXPECT_EQ(trace, (Trace{"added.Awake", "added.OnDestroy", "built.Awake", "built.OnDestroy"}))
+      << "no OnEnable after the Awake that ended it; the sibling never woke";
+  engine.Frame();
+}
+
 TEST(Lifecycle, FindObjectOfTypeReturnsTheFirstActiveInCreationOrder) {
   Trace trace;
   Engine engine(FixedDelta());

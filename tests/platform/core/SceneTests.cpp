@@ -113,14 +113,16 @@ TEST(Templates, ResourcesBuildSubtreesThatWakeWholeAndCanBeCopied) {
   EXPECT_EQ(trace, (Trace{"crate.Awake", "crate.sees 2", "crate.OnEnable", "lid.Awake", "lid.OnEnable"}));
   EXPECT_EQ(first->name(), "TestCrate");
   EXPECT_EQ(first->parent(), parent);
-  EXPECT_EQ(first->sourceTemplate(), &crate);
+  ASSERT_NE(first->sourceTemplate(), nullptr);
+  EXPECT_TRUE(*first->sourceTemplate() == crate);
 
   first->FindChild("Lid")->transform().localPosition = {5, 5, 5};
   trace.clear();
   SceneObject* copy = engine.Instantiate(*first);
   EXPECT_EQ(trace, (Trace{"crate.Awake", "crate.sees 2", "crate.OnEnable", "lid.Awake", "lid.OnEnable"}));
   EXPECT_EQ(copy->parent(), nullptr);
-  EXPECT_EQ(copy->sourceTemplate(), &crate);
+  ASSERT_NE(copy->sourceTemplate(), nullptr);
+  EXPECT_TRUE(*copy->sourceTemplate() == crate);
   ASSERT_NE(copy->FindChild("Lid"), nullptr);
   EXPECT_EQ(copy->FindChild("Lid")->transform().localPosition, glm::vec3(0, 1, 0)) << "built again, not cloned";
   EXPECT_NE(copy->FindChild("Lid"), first->FindChild("Lid"));
@@ -136,6 +138,63 @@ TEST(Templates, ResourcesBuildSubtreesThatWakeWholeAndCanBeCopied) {
   EXPECT_NE(engine.Instantiate(*first)->FindChild("Plank"), nullptr);
 
   EXPECT_THROW(engine.Instantiate(*parent), std::logic_error) << "an object not built from a template";
+}
+
+struct Marker : Tracer {
+  using Tracer::Tracer;
+  int size = 1;
+  SceneObject* self = nullptr;  ///< a reference inside the part: must point into each copy
+};
+
+TEST(Templates, APartOfATemplateBuiltObjectCopiesItselfAloneAndATemplateOutlivesItsHandle) {
+  Trace trace;
+  Engine engine(FixedDelta());
+  SceneObject* canvas = engine.CreateObject("canvas");
+  SceneObject* view = nullptr;
+  {
+    // A local template: the objects it built keep it alive after it goes out of scope.
+    const Template touches("Touches", [&](SceneObject& root) {
+      root.AddComponent<Tracer>(trace, "touches");
+      SceneObject* holder = SceneObject::Create("Holder", &root);
+      SceneObject* marker = SceneObject::Create("Marker", holder);
+      auto* m = marker->AddComponent<Marker>(trace, "marker");
+      m->size = 5;
+      m->self = marker;
+      SceneObject::Create("Dot", marker)->AddComponent<Tracer>(trace, "dot");
+      Template("Nested", [&](SceneObject& n) { n.AddComponent<Tracer>(trace, "nested"); }).Instantiate(&root);
+    });
+    view = touches.Instantiate(canvas);
+  }
+  SceneObject* marker = view->FindChild("Holder")->FindChild("Marker");
+  ASSERT_NE(marker, nullptr);
+  ASSERT_NE(marker->templatePart(), nullptr);
+  EXPECT_EQ(marker->templatePart()->path, (std::vector<size_t>{0, 0}));
+  EXPECT_EQ(marker->sourceTemplate(), nullptr) << "a part, not a template's root";
+  marker->GetComponent<Marker>()->size = 9;
+
+  trace.clear();
+  const size_t roots = engine.roots().size();
+  SceneObject* copy = engine.Instantiate(*marker, view);
+  EXPECT_EQ(trace, (Trace{"marker.Awake", "marker.OnEnable", "dot.Awake", "dot.OnEnable"}))
+      << "only the part wakes; the rest of the template's tree was never awake";
+  EXPECT_EQ(engine.roots().size(), roots) << "nothing of the rebuild is left over";
+  EXPECT_EQ(copy->parent(), view);
+  EXPECT_EQ(copy->name(), "Marker");
+  ASSERT_NE(copy->FindChild("Dot"), nullptr);
+  auto* m = copy->GetComponent<Marker>();
+  EXPECT_EQ(m->size, 5) << "built again, not cloned";
+  EXPECT_EQ(m->self, copy);
+
+  // The copy copies again, and so does a nested template's root through its own template.
+  SceneObject* again = engine.Instantiate(*copy, canvas);
+  EXPECT_EQ(again->parent(), canvas);
+  EXPECT_NE(again->FindChild("Dot"), nullptr);
+  SceneObject* nested = view->FindChild("Nested");
+  ASSERT_NE(nested, nullptr);
+  trace.clear();
+  engine.Instantiate(*nested);
+  EXPECT_EQ(trace, (Trace{"nested.Awake", "nested.OnEnable"}));
+  EXPECT_EQ(engine.Instantiate(*view)->FindChild("Holder")->FindChild("Marker")->GetComponent<Marker>()->size, 5);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "game/levels_flow/KeelhartLevelsController.h"
+
+#include <string>
+
+#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/common/Utils.h"
+#include "game/analytics/HCAnalyticsManager.h"
+#include "game/levels_flow/KeelhartLevelsView.h"
+#include "game/levels_flow/KeelhartMoneyConfig.h"
+
+namespace Keelhart {
+
+int32_t KeelhartLevelsController::levelWinMoney() const {
+  const KeelhartMoneyConfig* config = KeelhartMoneyConfig::instance;
+  const int32_t base = config ? config->levelWinMoneyBase : KeelhartMoneyConfig::kLevelWinMoneyBase;
+  const int32_t coef = config ? config->levelWinMoneyCoef : KeelhartMoneyConfig::kLevelWinMoneyCoef;
+  // 32-bit arithmetic that wraps instead of overflowing.
+  return static_cast<int32_t>(static_cast<uint32_t>(base) +
+                              static_cast<uint32_t>(currLocationInd()) * static_cast<uint32_t>(coef));
+}
+
+float KeelhartLevelsController::levelWinX3Chance() const { return KeelhartMoneyConfig::levelWinX3Chance(); }
+
+int KeelhartLevelsController::winStarsCount() const { return CorvaneTools::Utils::Random(0.0f, 1.0f) <= 0.7f ? 3 : 2; }
+
+void KeelhartLevelsController::RestartLocation() {
+  LevelBasedController::RestartLocation();
+  if (KeelhartLevelsView* v = KeelhartLevelsView::instance()) v->Reset();
+}
+
+void KeelhartLevelsController::Play() {
+  LevelBasedController::Play();
+  onStart.Invoke();
+  HCAnalyticsManager::LevelStart(std::to_string(currLocationInd()));
+}
+
+void KeelhartLevelsController::OnWin() {
+  LevelBasedController::OnWin();
+  lastGameIsWin_ = true;
+  onFinish.Invoke();
+  HCAnalyticsManager::LevelFinish(std::to_string(currLocationInd()));
+}
+
+void KeelhartLevelsController::OnLose() {
+  LevelBasedController::OnLose();
+  lastGameIsWin_ = false;
+  onFinish.Invoke();
+  HCAnalyticsManager::LevelFailed(std::to_string(currLocationInd()));
+}
+
+void KeelhartLevelsController::DebugChangeLocation(int32_t newLocationInd) {
+  LevelBasedController::DebugChangeLocation(newLocationInd);
+  GoToMenu();
+  CorvaneTools::ECSGame::Locations::MainMenuWindow::Show();
+}
+
+}  // namespace Keelhart
