@@ -434,7 +434,13 @@ std::shared_ptr<platform::Material> WaterMaterial(bool realistic) {
   m->SetColor("_Color", realistic ? glm::vec4(0.32f, 0.78f, 0.8f, 0.85f) : glm::vec4(0.24f, 0.62f, 0.86f, 1.0f));
   m->SetColor("_DeepColor", {0.1f, 0.42f, 0.66f, 1.0f});
   m->SetFloat("_Realistic", realistic ? 1.0f : 0.0f);
-  if (realistic) m->blendMode = platform::BlendMode::Transparent;
+  if (realistic) {
+    m->blendMode = platform::BlendMode::Transparent;
+  } else {
+    // Opaque water goes ahead of the other opaque draws: the bed and bank slopes under it then fail
+    // the depth test instead of being shaded and then drawn over (most of a software-drawn frame).
+    m->renderQueue = platform::RenderQueue::Geometry - 1;
+  }
   return m;
 }
 
