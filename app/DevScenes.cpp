@@ -1,5 +1,6 @@
 #include "app/DevScenes.h"
 
+#include "app/scenes/BoatsScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -18,6 +19,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
+  RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
 }
 
 }  // namespace Keelhart::app

@@ -74,4 +74,62 @@ inline glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
   return glm::normalize(q);
 }
 
+/// Nlerp under its usual name; the same as the rotation `Lerp`.
+inline glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t) { return Lerp(a, b, t); }
+
+/// The angle in degrees between `from` and `to` (0..180); zero when either is (almost) zero.
+inline float Angle(const glm::vec3& from, const glm::vec3& to) {
+  const float len = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (len < kEpsilon * kEpsilon) return 0.0f;
+  return glm::degrees(std::acos(std::clamp(glm::dot(from, to) / len, -1.0f, 1.0f)));
+}
+
+/// The angle in degrees from `from` to `to`, positive when the turn is clockwise looking down
+/// `axis` (a positive turn about up takes +z towards +x), in -180..180.
+inline float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {
+  const float a = Angle(from, to);
+  return glm::dot(axis, glm::cross(from, to)) < 0.0f ? -a : a;
+}
+
+/// The 2D signed angle in degrees from `from` to `to`, counter-clockwise positive (x right, y up),
+/// in -180..180; zero when either is zero.
+inline float SignedAngle(const glm::vec2& from, const glm::vec2& to) {
+  if (glm::dot(from, from) < kEpsilon * kEpsilon || glm::dot(to, to) < kEpsilon * kEpsilon) return 0.0f;
+  return glm::degrees(std::atan2(from.x * to.y - from.y * to.x, glm::dot(from, to)));
+}
+
+/// Critically damped approach of `target`: reaches it in about `smoothTime` seconds without
+/// overshooting, at most `maxSpeed` units a second. `velocity` carries state between calls.
+inline glm::vec3 SmoothDamp(const glm::vec3& current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  if (deltaTime <= 0.0f) return current;
+  smoothTime = std::max(1e-4f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  glm::vec3 change = current - target;
+  const glm::vec3 originalTarget = target;
+  const float maxChange = maxSpeed * smoothTime;
+  const float changeLen = glm::length(change);
+  if (changeLen > maxChange && changeLen > 0.0f) change *= maxChange / changeLen;
+  target = current - change;
+  const glm::vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  glm::vec3 out = target + (change + temp) * decay;
+  // Never step past the target.
+  if (glm::dot(originalTarget - current, out - originalTarget) > 0.0f) {
+    out = originalTarget;
+    velocity = (out - originalTarget) / deltaTime;
+  }
+  return out;
+}
+
+/// The scalar form of the vector `SmoothDamp`.
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+  glm::vec3 v(velocity, 0, 0);
+  const float out = SmoothDamp(glm::vec3(current, 0, 0), glm::vec3(target, 0, 0), v, smoothTime, maxSpeed, deltaTime).x;
+  velocity = v.x;
+  return out;
+}
+
 }  // namespace platform::VectorMath

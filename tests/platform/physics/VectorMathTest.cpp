@@ -66,4 +66,52 @@ TEST(VectorMath, LookRotationAndClampedLerp) {
   EXPECT_NEAR(glm::dot(VectorMath::Lerp(a, -b, 1.0f), b), 1.0f, 1e-6f);  // takes the shorter way
 }
 
+TEST(VectorMath, SignedAngles) {
+  struct Case {
+    glm::vec3 from, to, axis;
+    float degrees;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 90},     // a positive turn about up takes +z to +x
+      {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, -90},
+      {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, -90},   // the axis decides the sign
+      {{0, 0, 1}, {0, 0, 5}, {0, 1, 0}, 0},
+      {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 180},
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0},      // zero input: no angle, no NaN
+      {{0, 0, 1}, {1, 0, 1}, {0, 1, 0}, 45},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(VectorMath::SignedAngle(c.from, c.to, c.axis), c.degrees, 1e-3f);
+  EXPECT_NEAR(VectorMath::SignedAngle(glm::vec2(1, 0), glm::vec2(0, 1)), 90, 1e-4f);
+  EXPECT_NEAR(VectorMath::SignedAngle(glm::vec2(1, 0), glm::vec2(1, -1)), -45, 1e-4f);
+  EXPECT_NEAR(VectorMath::SignedAngle(glm::vec2(0, 0), glm::vec2(1, -1)), 0, 1e-6f);
+}
+
+TEST(VectorMath, SmoothDampApproachesWithoutOvershootAndCapsSpeed) {
+  glm::vec3 pos(0), vel(0);
+  const glm::vec3 target(10, 0, 0);
+  float prev = 0;
+  for (int i = 0; i < 200; ++i) {
+    pos = VectorMath::SmoothDamp(pos, target, vel, 0.5f, 1000.0f, 0.02f);
+    EXPECT_LE(pos.x, 10.0f);
+    EXPECT_GE(pos.x, prev);  // monotone: critically damped
+    prev = pos.x;
+  }
+  EXPECT_NEAR(pos.x, 10.0f, 1e-2f);
+  // About 90% of the way after smoothTime * 2 seconds (the usual critically damped curve).
+  pos = glm::vec3(0), vel = glm::vec3(0);
+  for (int i = 0; i < 50; ++i) pos = VectorMath::SmoothDamp(pos, target, vel, 0.5f, 1000.0f, 0.02f);
+  EXPECT_GT(pos.x, 8.0f);
+  EXPECT_LT(pos.x, 9.9f);
+  // The speed cap: 1 unit a second for 1 second moves about 1 unit.
+  pos = glm::vec3(0), vel = glm::vec3(0);
+  for (int i = 0; i < 50; ++i) pos = VectorMath::SmoothDamp(pos, target, vel, 0.1f, 1.0f, 0.02f);
+  EXPECT_NEAR(pos.x, 1.0f, 0.15f);
+  // A zero delta changes nothing.
+  EXPECT_EQ(VectorMath::SmoothDamp(glm::vec3(1), target, vel, 0.5f, 10.0f, 0.0f), glm::vec3(1));
+  float v = 0;
+  float x = 0;
+  for (int i = 0; i < 200; ++i) x = VectorMath::SmoothDamp(x, -4.0f, v, 0.3f, 100.0f, 0.02f);
+  EXPECT_NEAR(x, -4.0f, 1e-2f);
+}
+
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+#include "CorvaneTools/devtools/BalanceSettings.h"
+
+namespace Keelhart {
+
+/// General game settings kept with the balance; the camera rig in use.
+class KeelhartGeneralConfig : public CorvaneTools::devtools::BalanceSettings<KeelhartGeneralConfig> {
+ public:
+  int32_t CameraIndex = 0;
+};
+
+}  // namespace Keelhart

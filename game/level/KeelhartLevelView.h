@@ -1,0 +1,44 @@
+#pragma once
+#include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+
+namespace HcUtils {
+class CameraFollow;
+}
+
+namespace Keelhart {
+
+class FinishArea;
+class KeelhartLevelsController;
+class RiverWater;
+class Ship;
+class TugMover;
+
+/// The root of a level scene: wires boats, river, camera and health bar together when it starts,
+/// holds the boats still until the levels controller starts play, and reports the win (the ship
+/// parked) or the loss (the ship died).
+class KeelhartLevelView : public CorvaneTools::ECSGame::Locations::LevelView {
+ public:
+  platform::Ref<Ship> ship;
+  platform::Ref<TugMover> tug;
+  platform::Ref<HcUtils::CameraFollow> camera;
+  platform::Ref<RiverWater> river;
+  platform::Ref<FinishArea> finish;
+  /// The player parks the ship by hand at the finish.
+  bool manualParking = false;
+
+  [[nodiscard]] static KeelhartLevelsController* Controller();
+
+  void OnPlay();
+  void DoLose();
+  void OnFinished();
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  platform::Event<>::Token startToken_ = 0, parkedToken_ = 0, deadToken_ = 0;
+};
+
+}  // namespace Keelhart

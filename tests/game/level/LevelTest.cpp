@@ -1,0 +1,210 @@
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "game/boats/Ship.h"
+#include "game/boats/ShipMover.h"
+#include "game/boats/ShipSkin.h"
+#include "game/boats/ShipView.h"
+#include "game/floating/FloatingRigidbody.h"
+#include "game/level/CameraFollow.h"
+#include "game/level/CameraSelector.h"
+#include "game/level/FinishArea.h"
+#include "game/level/ParkingHandler.h"
+#include "game/level/Process.h"
+#include "game/level/SceneHelpers.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleSystem.h"
+#include "tests/game/boats/BoatFixture.h"
+
+namespace Keelhart {
+namespace {
+
+using platform::SceneObject;
+
+class LevelTest : public testing::BoatFixture {
+ protected:
+  SceneObject* shipObj = nullptr;
+  FinishArea* finish = nullptr;
+  platform::BoxCollider* finishTrigger = nullptr;
+
+  Ship* MakeShip(glm::vec3 pos, bool manualParking) {
+    platform::Engine::BuildScope scope(engine);
+    shipObj = engine.CreateObject("ship");
+    shipObj->transform().localPosition = pos;
+    shipObj->AddComponent<platform::BoxCollider>()->size = {3, 2, 8};
+    shipObj->AddComponent<platform::Rigidbody>();
+    shipObj->AddComponent<FloatingRigidbody>()->riverWater = river;
+    shipObj->AddComponent<ShipMover>();
+    shipObj->AddComponent<ShipView>();
+    shipObj->AddComponent<ParkingHandler>()->manualParking = manualParking;
+    return shipObj->AddComponent<Ship>();
+  }
+
+  // A finish whose parking point is at (0, 0, 100), facing +z.
+  void Finish() {
+    SceneObject* f = engine.CreateObject("finish");
+    f->transform().localPosition = {0, 0, 100};
+    finishTrigger = f->AddComponent<platform::BoxCollider>();
+    finishTrigger->isTrigger = true;
+    finishTrigger->size = {20, 4, 30};
+    finish = f->AddComponent<FinishArea>();
+    SceneObject* point = engine.CreateObject("parking point", f);
+    point->transform().localPosition = {0, 3, 0};  // its height does not count
+    finish->parkingPoint = point;
+  }
+};
+
+TEST_F(LevelTest, ParkedWithinOneAndAHalfMetresAndTenDegrees) {
+  StraightRiver();
+  Finish();
+  SceneObject* s = engine.CreateObject("probe");
+  struct Case {
+    float offset, degrees;
+    bool parked;
+  };
+  const Case cases[] = {{1.49f, 9.9f, true}, {1.5f, 0, false}, {0, 10.0f, false}, {1.49f, -9.9f, true}, {0, 0, true}};
+  for (const Case& c : cases) {
+    // Offset sideways and tilted a little: the tilt and the height do not count.
+    s->transform().SetPositionAndRotation({c.offset, 2, 100},
+                                          glm::angleAxis(glm::radians(c.degrees), glm::vec3(0, 1, 0)) *
+                                              glm::angleAxis(glm::radians(5.0f), glm::vec3(1, 0, 0)));
+    EXPECT_EQ(finish->IsShipParked(s->transform()), c.parked) << c.offset << " m, " << c.degrees << " degrees";
+  }
+}
+
+TEST_F(LevelTest, ManualParkingWaitsForThePlayerThenGlides) {
+  StraightRiver();
+  Configs();
+  Finish();
+  Ship* ship = MakeShip({0, 0, 90}, true);
+  engine.Frame();
+  int parked = 0;
+  ship->Parked.Subscribe([&] { ++parked; });
+  ship->OnTriggerEnter(*finishTrigger);
+  EXPECT_FLOAT_EQ(ship->mover->MaxSpeed, 0);  // the ship's own drive is off
+  ParkingHandler& handler = *ship->parkingHandler;
+  shipObj->transform().SetPosition({1.5f, 0, 100});
+  handler.OnTriggerStay(*finishTrigger);
+  EXPECT_TRUE(handler.parking);
+  EXPECT_FALSE(handler.gliding());
+  shipObj->transform().SetPosition({1.49f, 0, 100});
+  handler.OnTriggerStay(*finishTrigger);
+  EXPECT_FALSE(handler.parking);
+  EXPECT_TRUE(handler.gliding());
+  Frames(102);
+  EXPECT_EQ(parked, 1);
+  EXPECT_FALSE(handler.enabled());
+  const glm::vec3 p = shipObj->transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-4f);
+  EXPECT_NEAR(p.z, 100, 1e-4f);
+}
+
+TEST_F(LevelTest, AutomaticParkingTakesTwoSecondsAndAFrameWithCollidersOff) {
+  StraightRiver();
+  Configs();
+  Finish();
+  // Inside the finish trigger from the start: the first physics step reports it.
+  Ship* ship = MakeShip({4, 0, 95}, false);
+  long long finishFrame = -1, parkedFrame = -1;
+  ship->FinishReached.Subscribe([&](FinishArea*) { finishFrame = engine.frameCount(); });
+  ship->Parked.Subscribe([&] { parkedFrame = engine.frameCount(); });
+  engine.Frame();
+  ASSERT_EQ(finishFrame, 1);
+  EXPECT_FALSE(shipObj->GetComponent<platform::Collider>()->enabled());
+  EXPECT_FALSE(ship->flRBody->enabled());
+  EXPECT_TRUE(shipObj->GetComponent<platform::Rigidbody>()->isKinematic());
+  std::vector<int> lost;
+  ship->hpChanged.Subscribe([&](int, int l) { lost.push_back(l); });
+  for (int i = 0; i < 120 && parkedFrame < 0; ++i) engine.Frame();
+  // 100 frames of 0.02 s from the finish frame on, and the report in the frame after them.
+  EXPECT_EQ(parkedFrame - finishFrame, 100);
+  EXPECT_TRUE(lost.empty());
+  EXPECT_FALSE(ship->parkingHandler->enabled());
+  const glm::vec3 p = shipObj->transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-4f);
+  EXPECT_NEAR(p.y, 0, 1e-4f);
+  EXPECT_NEAR(p.z, 100, 1e-4f);
+}
+
+TEST(CameraSelector, IndexStepsWrapAndMoveOneAtATime) {
+  struct Case {
+    int current, step, count, expected;
+  };
+  const Case cases[] = {{2, 1, 3, 0}, {2, -1, 3, 1}, {2, 5, 3, 0}, {0, -1, 3, 2}, {0, -7, 3, 2}, {1, 0, 3, 1}, {4, 1, 0, 5}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HcUtils::CameraSelector::StepIndex(c.current, c.step, c.count), c.expected)
+        << c.current << " + " << c.step << " over " << c.count;
+}
+
+TEST(CameraSelector, ActivatesTheChosenRigAndEasesTheCameraToIt) {
+  platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
+  SceneObject* root = engine.CreateObject("root");
+  auto* sel = root->AddComponent<HcUtils::CameraSelector>();
+  for (int i = 0; i < 3; ++i) {
+    sel->cameras.emplace_back(engine.CreateObject("cam", root));
+    SceneObject* t = engine.CreateObject("rig", root);
+    t->transform().localPosition = {10.0f * static_cast<float>(i), 5, 0};
+    sel->transforms.emplace_back(t);
+  }
+  SceneObject* parent = engine.CreateObject("camera parent");
+  sel->cameraParent = parent;
+  engine.Frame();  // starts on rig 0
+  EXPECT_TRUE(sel->cameras[0]->activeSelf());
+  sel->SetActiveCamera(2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sel->cameras[static_cast<size_t>(i)]->activeSelf(), i == 2);
+    EXPECT_EQ(sel->transforms[static_cast<size_t>(i)]->activeSelf(), i == 2);
+  }
+  for (int i = 0; i < 200; ++i) engine.Frame();
+  EXPECT_NEAR(parent->transform().position().x, 20, 1e-2f);
+  sel->SetActiveCamera(7);  // past the rigs: the camera stays
+  EXPECT_FALSE(sel->targetTransform);
+}
+
+TEST(ObjectSelector, ShowsTheIndexModuloTheCount) {
+  platform::Engine engine;
+  for (const int index : {7, 0, 2, 3, -1}) {
+    HcUtils::ObjectSelector* sel = nullptr;
+    {
+      platform::Engine::BuildScope scope(engine);  // Awake once the objects are listed
+      SceneObject* root = engine.CreateObject("root");
+      sel = root->AddComponent<HcUtils::ObjectSelector>();
+      sel->index = index;
+      for (int i = 0; i < 3; ++i) sel->objects.emplace_back(engine.CreateObject("o", root));
+    }
+    ASSERT_GE(sel->index, 0);
+    if (index >= 0) {
+      EXPECT_EQ(sel->index, index % 3);
+    }
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) {
+      const bool active = sel->objects[static_cast<size_t>(i)]->activeSelf();
+      shown += active;
+      EXPECT_EQ(active, i == sel->index) << "index " << index;
+    }
+    EXPECT_EQ(shown, 1);
+  }
+}
+
+TEST(Process, ProgressShapesAndStops) {
+  HcUtils::Process p(2.0f);
+  EXPECT_TRUE(p.isGoing);
+  p.OnUpdate(0.5f);
+  EXPECT_FLOAT_EQ(p.progress(), 0.25f);
+  EXPECT_FLOAT_EQ(p.smoothProgress(), 0.15625f);
+  EXPECT_NEAR(p.easeOutProgress(), std::sin(0.25f * 1.5707963f), 1e-6f);
+  EXPECT_FALSE(p.StopIsFinished());
+  for (int i = 0; i < 4; ++i) p.OnUpdate(0.5f);
+  EXPECT_TRUE(p.isFinished());
+  p.OnUpdate(1.0f);  // no more time once past the end
+  EXPECT_FLOAT_EQ(p.elapsed, 2.5f);
+  EXPECT_TRUE(p.StopIsFinished());
+  EXPECT_FALSE(p.isGoing);
+  EXPECT_FLOAT_EQ(HcUtils::Process(0).progress(), 0.0f);
+  EXPECT_FALSE(HcUtils::Process(-1).isGoing);
+}
+
+}  // namespace
+}  // namespace Keelhart
