@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/BoatsScene.h"
+#include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -20,6 +21,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterLevelScenes();  // "level" and "level-N"
 }
 
 }  // namespace Keelhart::app

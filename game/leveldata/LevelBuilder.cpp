@@ -1,0 +1,210 @@
+#include "game/leveldata/LevelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "game/leveldata/LevelModels.h"
+#include "game/leveldata/LevelParser.h"
+#include "game/water/PlaneBuilder.h"
+#include "game/water/RiverWater.h"
+#include "game/water/SplinePositioner.h"
+#include "game/water/WaterMaterialSetter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/spline/Spline.h"
+#include "platform/spline/SplineMeshTiling.h"
+
+namespace Keelhart::leveldata {
+
+using platform::SceneObject;
+
+namespace {
+
+struct Pose {
+  glm::vec3 position{0.0f};
+  float yaw = 0;  ///< degrees about up
+  [[nodiscard]] glm::quat rotation() const { return platform::EulerToQuat({0, yaw, 0}); }
+  [[nodiscard]] glm::mat4 matrix() const {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation());
+  }
+};
+
+float YawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
+
+/// `groundHeight` lifts a placement along the river by the ground under it (decorations stand on
+/// the bank; boats, obstacles and triggers sit at the water line).
+Pose Resolve(const platform::Spline& spline, const Placement& p, float riverWidth = 0, bool onGround = false) {
+  if (!p.alongRiver) return {p.position, p.yaw};
+  const RiverFrame at = FrameAt(spline, p.distance);
+  float y = p.height + at.bankSlope * std::clamp(p.offset, -riverWidth * 0.5f, riverWidth * 0.5f);
+  if (onGround) y += std::max(BankHeight(riverWidth, p.offset), -0.3f);
+  return {at.position + at.side * p.offset + glm::vec3(0, y, 0), YawOf(at.forward) + p.yaw};
+}
+
+SceneObject* Child(SceneObject& parent, std::string name) { return parent.engine().CreateObject(std::move(name), &parent); }
+
+SceneObject* Marker(SceneObject& parent, std::string name, const Pose& pose) {
+  SceneObject* o = Child(parent, std::move(name));
+  o->transform().SetPositionAndRotation(pose.position, pose.rotation());
+  return o;
+}
+
+void BuildRiver(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  SceneObject* splineObj = Child(root, "RiverSpline");
+  out.spline = splineObj->AddComponent<platform::Spline>();
+  std::vector<platform::SplineNode> nodes;
+  for (const RiverPointDef& p : def.river.points) nodes.push_back({p.position, p.roll});
+  out.spline->SetNodes(std::move(nodes));
+  out.positioner = splineObj->AddComponent<SplinePositioner>();
+  out.positioner->spline = out.spline;
+
+  // Renderer, tiling and grid first: the river and the material setter look for them when they wake.
+  SceneObject* water = Child(root, "River");
+  water->AddComponent<platform::MeshRenderer>();
+  auto* tiling = water->AddComponent<platform::SplineMeshTiling>();
+  tiling->spline = out.spline;
+  auto* grid = water->AddComponent<Swellmark::PlaneBuilder>();
+  grid->sizeX = def.river.width;
+  grid->sizeY = 6.0f;
+  grid->countX = std::max(4, static_cast<int>(std::round(def.river.width)));
+  grid->countY = 6;
+  grid->meshTiling = tiling;
+  out.river = water->AddComponent<RiverWater>();
+  out.river->Width = def.river.width;
+  const WavesDef& w = def.river.waves;
+  out.river->frequenceX = w.frequenceX;
+  out.river->frequenceY = w.frequenceY;
+  out.river->amplitudeX = w.amplitudeX;
+  out.river->amplitudeY = w.amplitudeY;
+  out.river->wavesSpeed = w.wavesSpeed;
+  out.river->timeMultiplierX = w.timeMultiplierX;
+  out.river->timeMultiplierY = w.timeMultiplierY;
+  water->AddComponent<WaterMaterialSetter>()->materials = {WaterMaterial(false), WaterMaterial(true)};
+}
+
+void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  const platform::Spline& spline = *out.spline;
+  platform::MeshBuilder land;
+  AppendBankTerrain(land, spline, def.river.width, def.banks);
+  uint32_t seed = def.banks.seed * 7919u + 17u;
+  for (const DecorationDef& d : def.decorations) {
+    const Pose pose = Resolve(spline, d.at, def.river.width, true);
+    land.Append(DecorationMesh(d.kind, d.scale, def.banks.style, seed++), pose.matrix());
+  }
+  out.banks = Child(root, "Banks");
+  out.banks->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(land.Build(), "Banks"), platform::Material::Make("lit"));
+
+  out.bankWalls = Child(root, "BankWalls");
+  out.bankWalls->AddComponent<platform::MeshCollider>()->SetMesh(
+      std::make_shared<platform::MeshData>(BankWallMesh(spline, def.river.width)));
+}
+
+void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& size, const platform::MeshData& model) {
+  ColliderKind kind = d.collider;
+  if (kind == ColliderKind::automatic) {
+    switch (d.kind) {
+      case ObstacleKind::rock: kind = ColliderKind::mesh; break;
+      case ObstacleKind::pier: kind = ColliderKind::box; break;
+      default: kind = ColliderKind::capsule; break;
+    }
+  }
+  switch (kind) {
+    case ColliderKind::box: {
+      auto* c = o.AddComponent<platform::BoxCollider>();
+      c->size = size;
+      // A pier stands on posts: its collider reaches down to the bed.
+      if (d.kind == ObstacleKind::pier) {
+        c->size.y += 3.0f;
+        c->center.y = -1.5f;
+      }
+      break;
+    }
+    case ColliderKind::sphere:
+      o.AddComponent<platform::SphereCollider>()->radius = std::max({size.x, size.y, size.z}) * 0.5f;
+      break;
+    case ColliderKind::capsule: {
+      auto* c = o.AddComponent<platform::CapsuleCollider>();
+      const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+      c->direction = axis;
+      c->height = size[axis];
+      float across = 0;
+      for (int i = 0; i < 3; ++i)
+        if (i != axis) across = std::max(across, size[i]);
+      c->radius = across * 0.5f;
+      break;
+    }
+    case ColliderKind::mesh:
+      o.AddComponent<platform::MeshCollider>()->SetMesh(std::make_shared<platform::MeshData>(model));
+      break;
+    case ColliderKind::none:
+    case ColliderKind::automatic: break;
+  }
+}
+
+void BuildObstacles(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  if (def.obstacles.empty()) return;
+  SceneObject* group = Child(root, "Obstacles");
+  platform::MeshBuilder models;
+  uint32_t seed = def.banks.seed * 104729u + 3u;
+  for (size_t i = 0; i < def.obstacles.size(); ++i) {
+    const ObstacleDef& d = def.obstacles[i];
+    const glm::vec3 size = d.size.x > 0 ? d.size : DefaultObstacleSize(d.kind);
+    Pose pose = Resolve(*out.spline, d.at, def.river.width);
+    pose.position.y += ObstacleLift(d.kind, size);
+    const platform::MeshData model = ObstacleMesh(d.kind, size, seed++);
+    SceneObject* o = Marker(*group, "Obstacle " + std::to_string(i) + " (" + ToString(d.kind) + ")", pose);
+    AddObstacleCollider(*o, d, size, model);
+    // Static models drawn as one mesh: a rock garden costs one draw call, not one per rock.
+    models.Append(model, pose.matrix());
+    out.obstacles.emplace_back(o, d.damage);
+  }
+  out.obstacleModels = Child(root, "ObstacleModels");
+  out.obstacleModels->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(models.Build(), "Obstacles"),
+                                                           platform::Material::Make("lit"));
+}
+
+void BuildMarkers(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  const platform::Spline& spline = *out.spline;
+  const float width = def.river.width;
+  out.shipSpawn = &Marker(root, "ShipSpawn", Resolve(spline, def.shipSpawn, width))->transform();
+  out.tugSpawn = &Marker(root, "TugSpawn", Resolve(spline, def.tugSpawn, width))->transform();
+
+  out.finishTrigger = Marker(root, "Finish", Resolve(spline, def.finish.at, width));
+  auto* box = out.finishTrigger->AddComponent<platform::BoxCollider>();
+  box->isTrigger = true;
+  box->size = def.finish.size;
+  if (box->size.x <= 0) box->size.x = width;
+  out.parkingPoint = &Marker(root, "ParkingPoint", Resolve(spline, def.finish.parking, width))->transform();
+
+  const glm::vec3 centre = (out.shipSpawn->position() + out.tugSpawn->position()) * 0.5f;
+  for (size_t i = 0; i < def.cameras.size(); ++i) {
+    const CameraRigDef& c = def.cameras[i];
+    SceneObject* rig = Child(root, "CameraRig " + std::to_string(i));
+    rig->transform().SetPositionAndRotation(centre + c.offset, platform::EulerToQuat({c.pitch, c.yaw, 0}));
+    out.cameraRigs.push_back(&rig->transform());
+  }
+}
+
+}  // namespace
+
+BuiltLevel BuildLevelScene(SceneObject& root, const LevelDef& def) {
+  // The whole level exists before any of it wakes: the river finds its renderer and tiling then.
+  platform::Engine::BuildScope scope(root.engine());
+  BuiltLevel out;
+  out.root = &root;
+  BuildRiver(root, def, out);
+  BuildBanks(root, def, out);
+  BuildObstacles(root, def, out);
+  BuildMarkers(root, def, out);
+  return out;
+}
+
+}  // namespace Keelhart::leveldata
