@@ -1,5 +1,6 @@
 #include "app/DevScenes.h"
 
+#include "app/scenes/MainMenuScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
@@ -20,6 +21,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("render-test", {BuildRenderTestScene, ReportRenderTestScene});
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
+  RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }

@@ -123,6 +123,14 @@ void BuildLevelScene(Engine& e, const std::string& which) {
           ProceduralMesh::Hull(12.0f, 3.0f, 1.6f, {0.85f, 0.24f, 0.18f, 1.0f}, {0.92f, 0.86f, 0.72f, 1.0f}));
   AddBoat(e, *built.tugSpawn, "Tug", ProceduralMesh::Hull(5.0f, 2.2f, 1.2f, {0.98f, 0.76f, 0.2f, 1.0f}, {0.3f, 0.3f, 0.35f, 1.0f}));
   AddOverviewCamera(e, *built.spline);
+  // KEELHART_LEVEL_VIEW=rig looks through the first camera rig instead: the view of play.
+  if (const char* view = std::getenv("KEELHART_LEVEL_VIEW"); view && std::string(view) == "rig") {
+    SceneObject* cam = e.FindRoot("Main Camera");
+    cam->transform().SetPositionAndRotation(built.cameraRigs[0]->position(), built.cameraRigs[0]->rotation());
+    cam->GetComponent<Camera>()->farClipPlane = 400.0f;
+    RenderSettings::fogStartDistance = 80.0f;
+    RenderSettings::fogEndDistance = 220.0f;
+  }
 
   g_report["name"] = def->name;
   g_report["locationName"] = def->locationName;

@@ -84,8 +84,8 @@ struct FinishDef {
 
 struct CameraRigDef {
   /// Offset from the centre of the two boats, in world axes.
-  glm::vec3 offset{0.0f, 30.0f, -20.0f};
-  float pitch = 55;
+  glm::vec3 offset{0.0f, 24.0f, -26.0f};
+  float pitch = 40;
   float yaw = 0;
   /// Smoothing time of the follow in seconds and its speed cap.
   float smooth = 0.6f;

@@ -309,9 +309,9 @@ void AppendBankTerrain(MeshBuilder& b, const platform::Spline& spline, float riv
     for (size_t k = 0; k < 2; ++k)
       for (size_t i = 0; i + 1 < kStripPoints; ++i) {
         const glm::vec3 &a = rings[s][k][i], &c = rings[s][k][i + 1], &d = rings[s + 1][k][i], &e = rings[s + 1][k][i + 1];
-        // The filled trench past the ends is beach and meadow, not river bed.
-        const bool dry = filled[s] + filled[s + 1] >= 1.0f;
-        const glm::vec4 color = ProfileColor(pal, dry ? std::max<size_t>(i, 4) : i);
+        // Past the ends the trench is a beach where it closes and meadow beyond, not river bed.
+        const bool closing = filled[s] != filled[s + 1], dry = filled[s] >= 1.0f && filled[s + 1] >= 1.0f;
+        const glm::vec4 color = ProfileColor(pal, dry ? std::max<size_t>(i, 4) : closing ? std::max<size_t>(i, 3) : i);
         AddUpward(b, a, c, e, Shade(color, 0.95f + 0.1f * rnd.Unit()));
         AddUpward(b, a, e, d, Shade(color, 0.95f + 0.1f * rnd.Unit()));
       }

@@ -182,7 +182,10 @@ void Engine::Frame() {
 
   // (2) fixed steps
   fixedAccumulator_ += deltaTime_;
-  if (fixedAccumulator_ >= fixedDeltaTime_) startPending();
+  if (fixedAccumulator_ >= fixedDeltaTime_) {
+    startPending();
+    if (physics_) physics_->BeginFixedSteps();
+  }
   int steps = 0;
   const int maxSteps = static_cast<int>(maximumDeltaTime_ / fixedDeltaTime_) + 2;
   while (fixedAccumulator_ >= fixedDeltaTime_ && steps < maxSteps) {
@@ -196,6 +199,7 @@ void Engine::Frame() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
   }
+  if (physics_) physics_->EndFixedSteps(fixedStepFraction());
 
   // (3) start, update
   startPending();

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -71,6 +72,10 @@ class Engine {
   void SetTimeScale(float scale) { timeScale_ = scale >= 0 ? scale : 0; }
   [[nodiscard]] long long frameCount() const { return frameCount_; }
   [[nodiscard]] bool inFixedStep() const { return inFixedStep_; }
+  /// How far the accumulated time has run into the next fixed step, 0..1.
+  [[nodiscard]] float fixedStepFraction() const {
+    return static_cast<float>(std::clamp(fixedAccumulator_ / fixedDeltaTime_, 0.0, 1.0));
+  }
   [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   [[nodiscard]] int vSyncCount() const { return vSyncCount_; }

@@ -17,6 +17,11 @@ class IPhysicsBackend {
   virtual ~IPhysicsBackend() = default;
   virtual void Step(float fixedDeltaTime) = 0;
   virtual void DispatchCallbacks() = 0;
+  /// Before the first fixed step of a frame that has any.
+  virtual void BeginFixedSteps() {}
+  /// After the fixed steps of every frame; `fraction` (0..1) is how far the frame's time has run
+  /// into the next step, for drawing bodies between their last two states.
+  virtual void EndFixedSteps(float /*fraction*/) {}
 };
 
 /// Draws the frame; absent when the engine runs headless.

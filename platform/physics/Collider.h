@@ -17,6 +17,20 @@ namespace detail {
 struct ColliderRecord;
 }
 
+/// How the values of two touching colliders combine. When their modes differ, the later one in this
+/// list wins (Maximum over Multiply over Minimum over Average).
+enum class PhysicsCombine { Average, Minimum, Multiply, Maximum };
+
+/// The surface of a collider: read whenever a contact point is made, so changes apply at once.
+struct PhysicsMaterial {
+  /// Coulomb friction coefficient (0: ice); negative values count as 0.
+  float friction = 0.5f;
+  /// Restitution: 0 stops dead, 1 bounces back at the impact speed; clamped to 0..1.
+  float bounciness = 0.0f;
+  PhysicsCombine frictionCombine = PhysicsCombine::Average;
+  PhysicsCombine bounceCombine = PhysicsCombine::Average;
+};
+
 /// Base of the collision shapes. A collider joins the nearest Rigidbody on its object or above it
 /// (so colliders on child objects move with the body); without one it is static. Shape fields may be
 /// changed at any time: the world picks the change up before its next step.
@@ -28,6 +42,10 @@ class Collider : public Component {
   bool isTrigger = false;
   /// Offset of the shape in the object's local space.
   glm::vec3 center{0.0f};
+  PhysicsMaterial material;
+  /// Collision layer 0..31 (values outside are clamped); which layers meet is the world's
+  /// layer matrix (PhysicsWorld::SetLayerCollision), and queries select by layer mask.
+  int layer = 0;
 
   /// The body this collider moves with, or null while static or out of the simulation.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;

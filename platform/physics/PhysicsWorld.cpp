@@ -16,12 +16,11 @@ using namespace detail::convert;
 using detail::BodyRecord;
 using detail::ColliderRecord;
 using detail::Place;
+using detail::kUserBody;
+using detail::kUserCollider;
 
 namespace {
 
-constexpr int kUserBody = 1, kUserCollider = 2;
-// Surfaces closer than this count as touching; Bullet keeps points up to its breaking threshold.
-constexpr float kContactSlop = 1e-3f;
 
 // Collision groups. Static never meets static; kinematic never meets static or kinematic solids;
 // triggers on moving bodies see everything, static triggers see everything that moves.
@@ -65,23 +64,6 @@ void WorldPose(const Collider& c, glm::vec3& pos, glm::quat& rot) {
   rot = t.rotation();
 }
 
-template <class F>
-void CallHooks(SceneObject& target, F&& hook) {
-  std::vector<Ref<Component>> receivers;
-  for (auto& comp : target.components()) receivers.emplace_back(comp.get());
-  for (auto& ref : receivers) {
-    Component* comp = ref.get();
-    if (!comp || !comp->isActiveAndEnabled()) continue;
-    try {
-      hook(*comp);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    } catch (...) {
-      Log::Error("unknown exception in a contact callback of " + comp->TypeName());
-    }
-  }
-}
-
 }  // namespace
 
 // ---- Registration ------------------------------------------------------------------------------
@@ -92,6 +74,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make
   engine.SetPhysicsBackend(this);
   bullet_->world.setGravity(Bt(gravity_));
   bullet_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
+  // Static objects move only when their transform does, and then their box is updated at once.
+  bullet_->world.setForceUpdateAllAabbs(false);
+  layerMatrix_.fill(0xFFFFFFFFu);
+  InstallFilters();
   // Take in what exists already, bodies first so that colliders find them.
   std::vector<Ref<Component>> existing;
   for (Component* c : engine.allComponents())
@@ -109,6 +95,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   colliders_.clear();
   for (auto& b : bodies_) {
+    ShowPhysicsState(*b);
     b->rb->velocity_ = Glm(b->body->getLinearVelocity());
     b->rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
     if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
@@ -143,8 +130,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->body->setUserIndex(kUserBody);
   rec->body->setLinearVelocity(Bt(rb.velocity_));
   rec->body->setAngularVelocity(Bt(rb.angularVelocity_));
-  rec->writtenPos = t.position();
-  rec->writtenRot = t.rotation();
+  rec->writtenPos = rec->prevPos = t.position();
+  rec->writtenRot = rec->prevRot = t.rotation();
   BodyRecord& body = *rec;
   rb.record_ = rec.get();
   bodies_.push_back(std::move(rec));
@@ -171,6 +158,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         Detach(*c);
       }
     }
+  ShowPhysicsState(*body);
   rb.velocity_ = Glm(body->body->getLinearVelocity());
   rb.angularVelocity_ = Glm(body->body->getAngularVelocity());
   if (body->inWorld) bullet_->world.removeRigidBody(body->body.get());
@@ -187,8 +175,10 @@ void PhysicsWorld::BodyDestroyed(Rigidbody& rb) {
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.record_) return;
   auto rec = std::make_unique<ColliderRecord>();
+  rec->world = this;
   rec->collider = &c;
   rec->id = nextColliderId_++;
+  rec->layer = detail::ClampLayer(c.layer);
   c.record_ = rec.get();
   ColliderRecord& r = *rec;
   colliders_.push_back(std::move(rec));
@@ -199,6 +189,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   ColliderRecord* rec = c.record_;
   if (!rec) return;
   DropPairsOf(c, true);
+  std::erase_if(ignored_, [id = rec->id](const PairKey& k) { return k.a == id || k.b == id; });
   Detach(*rec);
   c.record_ = nullptr;
   std::erase_if(colliders_, [rec](auto& p) { return p.get() == rec; });
@@ -262,6 +253,7 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
   rec.shape = c.CreateShape(rec.scale, false);
   WorldPose(c, rec.pos, rec.rot);
   if (!rec.shape) return;
+  rec.shape->setUserPointer(&rec);
   rec.object = std::make_unique<btCollisionObject>();
   rec.object->setCollisionShape(rec.shape.get());
   rec.object->setWorldTransform(BtPose(rec.pos, rec.rot));
@@ -269,16 +261,21 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
   rec.object->setUserIndex(kUserCollider);
   int group;
   if (rec.place == Place::MovingTrigger) {
-    rec.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    rec.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     rec.object->setActivationState(DISABLE_DEACTIVATION);
     group = kTriggerMoving;
   } else {
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rec.object->setCollisionFlags(flags);
+    // Not active: Bullet then leaves its bounding box alone in every step.
+    rec.object->setActivationState(ISLAND_SLEEPING);
     group = rec.trigger ? kTriggerStatic : kStatic;
   }
   bullet_->world.addCollisionObject(rec.object.get(), group, MaskOf(group));
+  // With the contact margin that Bullet's own updates give every box.
+  bullet_->world.updateSingleAabb(rec.object.get());
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
@@ -290,6 +287,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
   const glm::quat invRot = glm::inverse(bt.rotation());
   auto compound = std::make_unique<btCompoundShape>();
   body.childOrder.clear();
+  body.layers = 0;
   for (ColliderRecord* rec : body.solids) {
     Collider& c = *rec->collider;
     const Collider::ShapeKey key = c.Key();
@@ -299,6 +297,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
       rec->key = key;
       rec->scale = scale;
       rec->shape = c.CreateShape(scale, true);
+      if (rec->shape) rec->shape->setUserPointer(rec);
     }
     glm::vec3 wp;
     glm::quat wr;
@@ -308,6 +307,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
     if (!rec->shape) continue;
     compound->addChildShape(BtPose(rec->pos, rec->rot), rec->shape.get());
     body.childOrder.push_back(rec);
+    body.layers |= detail::LayerBit(rec->layer);
   }
   body.hasShape = !body.childOrder.empty();
   body.body->setCollisionShape(body.hasShape ? static_cast<btCollisionShape*>(compound.get()) : body.placeholder.get());
@@ -329,7 +329,7 @@ void PhysicsWorld::ApplyBodyMode(BodyRecord& body) {
   }
   int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  b.setCollisionFlags(flags);
+  b.setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   b.updateInertiaTensor();
   b.setActivationState(DISABLE_DEACTIVATION);
   b.setFlags(rb.useGravity_ ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
@@ -353,6 +353,15 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
       Detach(rec);
       Attach(rec, nullptr);
     }
+    const int layer = detail::ClampLayer(rec.collider->layer);
+    if (layer != rec.layer) {
+      rec.layer = layer;
+      if (rec.place == Place::BodyChild) {
+        rec.body->layers = 0;
+        for (const ColliderRecord* child : rec.body->childOrder) rec.body->layers |= detail::LayerBit(child->layer);
+      }
+      RefilterPairs(&rec);
+    }
   }
   for (auto& bp : bodies_) {
     BodyRecord& body = *bp;
@@ -375,12 +384,17 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
     }
     if (body.dirty) RebuildBody(body);
     btRigidBody& b = *body.body;
-    if (body.rb->kinematic_) {
+    TakeTransformEdits(body);
+    if (body.PhysicsOwned()) {
+      body.prevPos = Glm(b.getWorldTransform().getOrigin());
+      body.prevRot = Glm(b.getWorldTransform().getRotation());
+    }
+    if (body.driven && body.hasTarget) {
+      // Bullet derives the kinematic velocity from this move over the step.
+      b.setWorldTransform(BtPose(body.targetPos, body.targetRot));
+      body.hasTarget = false;
+    } else if (!body.PhysicsOwned()) {
       b.setWorldTransform(BtPose(pos, rot));
-    } else if (pos != body.writtenPos || rot != body.writtenRot) {
-      // Moved through its transform since the last step: teleport.
-      b.setWorldTransform(BtPose(pos, rot));
-      b.setInterpolationWorldTransform(b.getWorldTransform());
     }
     if (body.dampedDt != dt) {
       b.setDamping(DampingFor(body.rb->drag_, dt), DampingFor(body.rb->angularDrag_, dt));
@@ -410,14 +424,17 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, float) {
   auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
-  for (auto& b : self->bodies_) b->preVelocity = Glm(b->body->getLinearVelocity());
+  for (auto& b : self->bodies_) {
+    b->preVelocity = Glm(b->body->getLinearVelocity());
+    b->preAngular = Glm(b->body->getAngularVelocity());
+  }
 }
 
 void PhysicsWorld::SyncAfterStep() {
   for (auto& bp : bodies_) {
     BodyRecord& body = *bp;
     Transform& t = body.rb->transform();
-    if (!body.rb->kinematic_) {
+    if (body.PhysicsOwned()) {
       const btTransform& w = body.body->getWorldTransform();
       t.SetPosition(Glm(w.getOrigin()));
       t.SetRotation(glm::normalize(Glm(w.getRotation())));
@@ -428,6 +445,72 @@ void PhysicsWorld::SyncAfterStep() {
   }
 }
 
+void PhysicsWorld::TakeTransformEdits(BodyRecord& body) {
+  if (!body.PhysicsOwned()) return;
+  const Transform& t = body.rb->transform();
+  const glm::vec3 pos = t.position();
+  const glm::quat rot = t.rotation();
+  const bool movedPos = pos != body.writtenPos, movedRot = rot != body.writtenRot;
+  if (!movedPos && !movedRot) return;
+  if (body.rb->kinematic_) {
+    // Moved through its transform: it follows its transform again.
+    body.driven = body.hasTarget = false;
+    return;
+  }
+  // Moved through its transform: a teleport of what changed, with nothing to glide from.
+  btRigidBody& b = *body.body;
+  btTransform w = b.getWorldTransform();
+  if (movedPos) {
+    w.setOrigin(Bt(pos));
+    body.prevPos = pos;
+  }
+  if (movedRot) {
+    w.setRotation(Bt(glm::normalize(rot)));
+    body.prevRot = glm::normalize(rot);
+  }
+  b.setWorldTransform(w);
+  b.setInterpolationWorldTransform(w);
+  body.writtenPos = pos;
+  body.writtenRot = rot;
+}
+
+void PhysicsWorld::ShowPhysicsState(BodyRecord& body) {
+  if (!body.PhysicsOwned() || !body.rb->interpolation_) return;
+  TakeTransformEdits(body);
+  if (!body.PhysicsOwned()) return;
+  Transform& t = body.rb->transform();
+  const btTransform& w = body.body->getWorldTransform();
+  t.SetPosition(Glm(w.getOrigin()));
+  t.SetRotation(glm::normalize(Glm(w.getRotation())));
+  body.writtenPos = t.position();
+  body.writtenRot = t.rotation();
+}
+
+void PhysicsWorld::BeginFixedSteps() {
+  // Fixed steps and their callbacks work on the physics state, not on the drawn one.
+  for (auto& bp : bodies_) ShowPhysicsState(*bp);
+}
+
+void PhysicsWorld::EndFixedSteps(float fraction) {
+  const float f = std::clamp(fraction, 0.0f, 1.0f);
+  for (auto& bp : bodies_) {
+    BodyRecord& body = *bp;
+    if (!body.PhysicsOwned() || !body.rb->interpolation_) continue;
+    TakeTransformEdits(body);
+    if (!body.PhysicsOwned()) continue;
+    Transform& t = body.rb->transform();
+    const btTransform& w = body.body->getWorldTransform();
+    t.SetPosition(glm::mix(body.prevPos, Glm(w.getOrigin()), f));
+    t.SetRotation(glm::normalize(glm::slerp(body.prevRot, glm::normalize(Glm(w.getRotation())), f)));
+    body.writtenPos = t.position();
+    body.writtenRot = t.rotation();
+  }
+}
+
+void PhysicsWorld::StepBare(float dt) {
+  if (dt > 0) bullet_->world.stepSimulation(dt, 0, dt);
+}
+
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
   SyncBeforeStep(dt);
@@ -435,133 +518,6 @@ void PhysicsWorld::Step(float dt) {
   ++stepCount_;
   SyncAfterStep();
   CollectContacts();
-}
-
-Collider* PhysicsWorld::Resolve(const btCollisionObject* object, int childIndex) const {
-  if (!object) return nullptr;
-  if (object->getUserIndex() == kUserCollider) return static_cast<ColliderRecord*>(object->getUserPointer())->collider;
-  if (object->getUserIndex() != kUserBody) return nullptr;
-  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
-  if (body->childOrder.empty()) return nullptr;
-  if (childIndex < 0 || childIndex >= static_cast<int>(body->childOrder.size())) return body->childOrder.front()->collider;
-  return body->childOrder[static_cast<size_t>(childIndex)]->collider;
-}
-
-void PhysicsWorld::CollectContacts() {
-  struct Gathered {
-    Collider* a;
-    Collider* b;
-    std::vector<ContactPoint> points;  // as seen by a
-  };
-  std::map<PairKey, Gathered> current;
-  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    for (int j = 0; j < m->getNumContacts(); ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() >= kContactSlop) continue;
-      Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
-      Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
-      if (!c0 || !c1 || c0 == c1 || !c0->record_ || !c1->record_) continue;
-      const bool swap = c0->record_->id > c1->record_->id;
-      PairKey key{swap ? c1->record_->id : c0->record_->id, swap ? c0->record_->id : c1->record_->id};
-      auto [it, fresh] = current.try_emplace(key, Gathered{swap ? c1 : c0, swap ? c0 : c1, {}});
-      ContactPoint cp;
-      cp.point = (Glm(pt.getPositionWorldOnA()) + Glm(pt.getPositionWorldOnB())) * 0.5f;
-      // Bullet's normal points from body 1 towards body 0.
-      cp.normal = Glm(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-      cp.separation = pt.getDistance();
-      cp.thisCollider = it->second.a;
-      cp.otherCollider = it->second.b;
-      it->second.points.push_back(cp);
-    }
-  }
-
-  auto velocityOf = [](Collider* c) {
-    Rigidbody* rb = c->attachedRigidbody();
-    return rb && rb->record_ ? rb->record_->preVelocity : glm::vec3(0.0f);
-  };
-  for (auto& [key, g] : current) {
-    auto it = pairs_.find(key);
-    if (it != pairs_.end()) {
-      it->second.lastSeen = stepCount_;
-      continue;
-    }
-    PairState state{g.a, g.b, stepCount_, stepCount_, g.a->isTrigger || g.b->isTrigger};
-    pairs_.emplace(key, state);
-    if (state.trigger) {
-      pending_.push_back({EventKind::TriggerEnter, g.a, g.b, {}});
-      pending_.push_back({EventKind::TriggerEnter, g.b, g.a, {}});
-      continue;
-    }
-    const glm::vec3 rel = velocityOf(g.a) - velocityOf(g.b);
-    Collision forA{g.b, g.b->attachedRigidbody(), rel, g.points};
-    Collision forB{g.a, g.a->attachedRigidbody(), -rel, g.points};
-    for (auto& cp : forB.contacts) {
-      cp.normal = -cp.normal;
-      std::swap(cp.thisCollider, cp.otherCollider);
-    }
-    pending_.push_back({EventKind::CollisionEnter, g.a, g.b, std::move(forA)});
-    pending_.push_back({EventKind::CollisionEnter, g.b, g.a, std::move(forB)});
-  }
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    PairState& s = it->second;
-    if (!s.a || !s.b) {
-      it = pairs_.erase(it);
-      continue;
-    }
-    const bool separated = stepCount_ - s.lastSeen >= kSeparationSteps;
-    if (s.trigger && separated) {
-      pending_.push_back({EventKind::TriggerExit, s.a, s.b, {}});
-      pending_.push_back({EventKind::TriggerExit, s.b, s.a, {}});
-    } else if (s.trigger && s.entered != stepCount_) {
-      pending_.push_back({EventKind::TriggerStay, s.a, s.b, {}});
-      pending_.push_back({EventKind::TriggerStay, s.b, s.a, {}});
-    }
-    it = separated ? pairs_.erase(it) : std::next(it);
-  }
-}
-
-void PhysicsWorld::DropPairsOf(const Collider& c, bool notify) {
-  if (!c.record_) return;
-  const uint64_t id = c.record_->id;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->first.a != id && it->first.b != id) {
-      ++it;
-      continue;
-    }
-    PairState& s = it->second;
-    if (notify && s.trigger && s.a && s.b) {
-      pending_.push_back({EventKind::TriggerExit, s.a, s.b, {}});
-      pending_.push_back({EventKind::TriggerExit, s.b, s.a, {}});
-    }
-    it = pairs_.erase(it);
-  }
-}
-
-void PhysicsWorld::DispatchCallbacks() {
-  std::vector<PendingEvent> events = std::move(pending_);
-  pending_.clear();
-  for (PendingEvent& ev : events) {
-    Collider* receiver = ev.receiver.get();
-    Collider* other = ev.other.get();
-    if (!receiver || !other) continue;
-    std::vector<SceneObject*> targets{&receiver->sceneObject()};
-    if (Rigidbody* rb = receiver->attachedRigidbody())
-      if (&rb->sceneObject() != targets.front()) targets.push_back(&rb->sceneObject());
-    for (SceneObject* target : targets) {
-      CallHooks(*target, [&](Component& comp) {
-        switch (ev.kind) {
-          case EventKind::CollisionEnter: comp.OnCollisionEnter(ev.collision); break;
-          case EventKind::TriggerEnter: comp.OnTriggerEnter(*other); break;
-          case EventKind::TriggerStay: comp.OnTriggerStay(*other); break;
-          case EventKind::TriggerExit: comp.OnTriggerExit(*other); break;
-        }
-      });
-      if (!ev.receiver.get() || !ev.other.get()) break;  // destroyed at once by a callback
-    }
-  }
 }
 
 // ---- Component side ----------------------------------------------------------------------------

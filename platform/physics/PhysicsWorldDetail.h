@@ -1,6 +1,7 @@
 #pragma once
 // Bullet-side records of the physics world, shared by its implementation files only.
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -31,7 +32,16 @@ enum class Place { Out, Static, BodyChild, MovingTrigger };
 
 struct BodyRecord;
 
+// User indices of Bullet objects: a body's record or a standalone collider's record.
+constexpr int kUserBody = 1, kUserCollider = 2;
+// Surfaces closer than this count as touching; Bullet keeps points up to its breaking threshold.
+constexpr float kContactSlop = 1e-3f;
+
+inline int ClampLayer(int layer) { return std::clamp(layer, 0, 31); }
+inline uint32_t LayerBit(int layer) { return 1u << ClampLayer(layer); }
+
 struct ColliderRecord {
+  PhysicsWorld* world = nullptr;
   Collider* collider = nullptr;
   uint64_t id = 0;
   Place place = Place::Out;
@@ -41,6 +51,7 @@ struct ColliderRecord {
   Collider::ShapeKey key;
   glm::vec3 scale{1.0f};
   bool trigger = false;
+  int layer = 0;  // as applied to Bullet's cached pairs
   // World pose for standalone objects, pose relative to the body for body children.
   glm::vec3 pos{0.0f};
   glm::quat rot{1, 0, 0, 0};
@@ -59,9 +70,21 @@ struct BodyRecord {
   bool hasShape = false;
   glm::vec3 writtenPos{0.0f};
   glm::quat writtenRot{1, 0, 0, 0};
-  glm::vec3 preVelocity{0.0f};
+  uint32_t layers = 0;  // union of the solid colliders' layer bits
+  // The physics state before the latest step, drawn towards the current one by interpolation.
+  glm::vec3 prevPos{0.0f};
+  glm::quat prevRot{1, 0, 0, 0};
+  glm::vec3 preVelocity{0.0f}, preAngular{0.0f};
+  // A kinematic body moved by MovePosition/MoveRotation: its pose comes from physics like a
+  // dynamic body's, until its transform is moved directly again.
+  bool driven = false, hasTarget = false;
+  glm::vec3 targetPos{0.0f};
+  glm::quat targetRot{1, 0, 0, 0};
+  [[nodiscard]] bool PhysicsOwned() const;
   float dampedDt = -1;
 };
+
+inline bool BodyRecord::PhysicsOwned() const { return !rb->isKinematic() || driven; }
 
 }  // namespace detail
 

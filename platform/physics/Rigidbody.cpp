@@ -51,6 +51,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
   if (!record_) return;
+  record_->driven = record_->hasTarget = false;
   btRigidBody& b = *record_->body;
   if (!kinematic) {
     // Start from rest where the kinematic motion left the body.
@@ -58,10 +59,21 @@ void Rigidbody::SetKinematic(bool kinematic) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.setWorldTransform(BtPose(transform().position(), transform().rotation()));
     b.setInterpolationWorldTransform(b.getWorldTransform());
-    record_->writtenPos = transform().position();
-    record_->writtenRot = transform().rotation();
+    record_->writtenPos = record_->prevPos = transform().position();
+    record_->writtenRot = record_->prevRot = transform().rotation();
   }
   record_->world->ApplyBodyMode(*record_);
+}
+
+void Rigidbody::SetInterpolation(bool on) {
+  if (on == interpolation_) return;
+  interpolation_ = on;
+  // From now on the transform is the physics state, also between steps.
+  if (record_ && !on) {
+    interpolation_ = true;
+    record_->world->ShowPhysicsState(*record_);
+    interpolation_ = false;
+  }
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
@@ -105,6 +117,8 @@ void Rigidbody::SetPosition(const glm::vec3& p) {
   b.getWorldTransform().setOrigin(Bt(p));
   // A kinematic body keeps its previous pose so that Bullet derives its velocity from the move.
   if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  record_->prevPos = p;
+  record_->hasTarget = false;
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
 }
@@ -117,8 +131,32 @@ void Rigidbody::SetRotation(const glm::quat& q) {
   btRigidBody& b = *record_->body;
   b.getWorldTransform().setRotation(Bt(n));
   if (!kinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+  record_->prevRot = n;
+  record_->hasTarget = false;
   record_->writtenPos = t.position();
   record_->writtenRot = t.rotation();
+}
+
+void Rigidbody::MovePosition(const glm::vec3& p) {
+  if (!record_ || !kinematic_) {
+    SetPosition(p);
+    return;
+  }
+  detail::BodyRecord& r = *record_;
+  if (!r.hasTarget) r.targetRot = rotation();
+  r.targetPos = p;
+  r.driven = r.hasTarget = true;
+}
+
+void Rigidbody::MoveRotation(const glm::quat& q) {
+  if (!record_ || !kinematic_) {
+    SetRotation(q);
+    return;
+  }
+  detail::BodyRecord& r = *record_;
+  if (!r.hasTarget) r.targetPos = position();
+  r.targetRot = glm::normalize(q);
+  r.driven = r.hasTarget = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {

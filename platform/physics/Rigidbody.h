@@ -41,6 +41,14 @@ class Rigidbody : public Component {
   [[nodiscard]] bool freezeRotation() const { return freezeRotation_; }
   void SetFreezeRotation(bool freeze);
 
+  /// While on (the default), a dynamic body's transform is drawn between its last two physics
+  /// states by the engine's fixed-step fraction, so that it moves smoothly at any frame rate; in
+  /// the fixed steps and their callbacks the transform holds the physics state. position(),
+  /// rotation() and velocity() always give the physics state. Kinematic bodies that follow their
+  /// transform are not interpolated (see MovePosition).
+  [[nodiscard]] bool interpolation() const { return interpolation_; }
+  void SetInterpolation(bool on);
+
   [[nodiscard]] glm::vec3 velocity() const;
   void SetVelocity(const glm::vec3& v);
   /// Radians per second about each world axis.
@@ -48,11 +56,18 @@ class Rigidbody : public Component {
   void SetAngularVelocity(const glm::vec3& w);
 
   [[nodiscard]] glm::vec3 position() const;
-  /// Teleports the body (and its transform) to a world position.
+  /// Teleports the body (and its transform) to a world position; an interpolated body shows the
+  /// new position at once, without gliding there.
   void SetPosition(const glm::vec3& p);
   [[nodiscard]] glm::quat rotation() const;
   /// Teleports the body (and its transform) to a world rotation.
   void SetRotation(const glm::quat& q);
+
+  /// A kinematic body goes there in the next step, pushing what is in the way with the speed of
+  /// the move, and is drawn interpolated like a dynamic body until its transform is moved
+  /// directly again. A dynamic body is teleported (SetPosition/SetRotation).
+  void MovePosition(const glm::vec3& p);
+  void MoveRotation(const glm::quat& q);
 
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
   /// A force applied at a world point, which also turns the body.
@@ -69,7 +84,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   float mass_ = 1.0f, drag_ = 0.0f, angularDrag_ = 0.05f;
-  bool useGravity_ = true, kinematic_ = false, freezeRotation_ = false;
+  bool useGravity_ = true, kinematic_ = false, freezeRotation_ = false, interpolation_ = true;
   // Kept while out of the simulation.
   glm::vec3 velocity_{0.0f}, angularVelocity_{0.0f};
   detail::BodyRecord* record_ = nullptr;

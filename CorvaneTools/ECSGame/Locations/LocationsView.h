@@ -11,6 +11,7 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
@@ -108,8 +109,15 @@ class LocationsViewT : public LocationsView {
     if (s < 0 || s >= static_cast<int32_t>(templates.size()) || !templates[static_cast<size_t>(s)].tpl) return nullptr;
     return &templates[static_cast<size_t>(s)];
   }
+  /// A missing window is a scene error: logged, and the view goes on.
   virtual void ShowChangeLocationWindow() {
-    if (auto* w = ui::Window::Show<TChangeLocationWindow>()) w->Init();
+    auto* w = ui::Windows::Get<TChangeLocationWindow>(nullptr, true);
+    if (!w) {
+      platform::Log::Error("No change-location window in the window stack");
+      return;
+    }
+    w->SetShown(true);
+    w->Init();
   }
 
   LocationView* ShowLocation(int32_t locationInd) override {

@@ -60,13 +60,14 @@ TEST_F(PhysicsTest, FreeFallFollowsGravityStepByStep) {
   Frames(50);
   // Bullet integrates velocity first, then position: after n steps y drops by g·dt²·n(n+1)/2.
   EXPECT_NEAR(rb->velocity().y, -9.81f, 1e-3f);
-  EXPECT_NEAR(rb->transform().position().y, 100 - 9.81f * 0.0004f * 50 * 51 / 2, 1e-3f);
+  EXPECT_NEAR(rb->position().y, 100 - 9.81f * 0.0004f * 50 * 51 / 2, 1e-3f);
   EXPECT_EQ(rb->transform().position().x, 0.0f);
 
   world.SetGravity({0, 0, 0});
-  const float y = rb->transform().position().y;
+  const float y = rb->position().y;
   rb->SetVelocity({0, 0, 0});
   Frames(10);
+  EXPECT_FLOAT_EQ(rb->position().y, y);
   EXPECT_FLOAT_EQ(rb->transform().position().y, y);
   EXPECT_EQ(Physics::gravity(), glm::vec3(0.0f));
 }
@@ -153,7 +154,7 @@ TEST_F(PhysicsTest, TeleportsThroughTheBodyOrTheTransform) {
   rb->SetPosition({10, 0, 0});
   rb->SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
   Frames(1);
-  EXPECT_NEAR(rb->transform().position().x, 10.02f, 1e-4f);
+  EXPECT_NEAR(rb->position().x, 10.02f, 1e-4f);
   EXPECT_NEAR(glm::dot(rb->rotation(), glm::angleAxis(0.5f, glm::vec3(0, 1, 0))), 1.0f, 1e-5f);
   rb->transform().localPosition = {0, 7, 0};
   Frames(1);
@@ -279,7 +280,7 @@ TEST_F(PhysicsTest, CollidersAndBodiesSwitchOnAndOffAtRunTime) {
   rb->SetEnabled(true);
   EXPECT_EQ(rb->velocity(), v);
   Frames(1);
-  EXPECT_LT(rb->transform().position().y, y);
+  EXPECT_LT(rb->position().y, y);
 
   // Deactivating the whole object takes body and collider out; reactivating brings both back.
   rb->sceneObject().SetActive(false);
@@ -357,7 +358,7 @@ TEST(PhysicsWorldLifetime, WorldTakesInExistingBodiesAndLetsThemGo) {
     EXPECT_EQ(o->GetComponent<Collider>()->attachedRigidbody(), rb);
     EXPECT_THROW(PhysicsWorld second(engine), std::logic_error);
     engine.Frame();
-    EXPECT_NEAR(o->transform().position().x, 0.02f, 1e-5f);
+    EXPECT_NEAR(rb->position().x, 0.02f, 1e-5f);
   }
   EXPECT_FALSE(rb->isSimulated());
   EXPECT_EQ(PhysicsWorld::For(engine), nullptr);
@@ -374,15 +375,15 @@ TEST(PhysicsWorldLifetime, HostOwnsTheWorldOfItsScene) {
   o->AddComponent<SphereCollider>();
   o->AddComponent<Rigidbody>();
   engine.Frame();
-  EXPECT_LT(o->transform().position().y, 0.0f);
+  EXPECT_LT(o->GetComponent<Rigidbody>()->position().y, 0.0f);
   engine.DestroyImmediate(host);
   EXPECT_EQ(PhysicsWorld::For(engine), nullptr);
   EXPECT_FALSE(o->GetComponent<Rigidbody>()->isSimulated());
 }
 
-// Runs a small pile of boxes and returns every pose, bit for bit.
-std::vector<float> RunPile() {
-  Engine engine{EngineDef{.fixedFrameDelta = 0.02}};
+// Runs a small pile of boxes and returns every drawn and physics pose, bit for bit.
+std::vector<float> RunPile(double frameDelta) {
+  Engine engine{EngineDef{.fixedFrameDelta = frameDelta}};
   PhysicsWorld world(engine);
   SceneObject* g = engine.CreateObject("ground");
   g->transform().localPosition = {0, -0.5f, 0};
@@ -400,16 +401,19 @@ std::vector<float> RunPile() {
   for (Rigidbody* rb : bodies) {
     glm::vec3 p = rb->transform().position();
     glm::quat q = rb->transform().rotation();
-    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    glm::vec3 pp = rb->position(), v = rb->velocity();
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z, pp.x, pp.y, pp.z, v.x, v.y, v.z});
   }
   return out;
 }
 
 TEST(PhysicsDeterminism, IdenticalRunsGiveIdenticalTransforms) {
-  const std::vector<float> a = RunPile();
-  const std::vector<float> b = RunPile();
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "value " << i;
+  for (double frameDelta : {0.02, 1.0 / 60.0}) {
+    const std::vector<float> a = RunPile(frameDelta);
+    const std::vector<float> b = RunPile(frameDelta);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "value " << i << " at frame delta " << frameDelta;
+  }
 }
 
 }  // namespace

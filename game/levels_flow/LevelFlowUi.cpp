@@ -1,0 +1,215 @@
+#include "game/levels_flow/LevelFlowUi.h"
+
+#include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
+#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
+#include "CorvaneTools/ui/CVTButton.h"
+#include "CorvaneTools/ui/SafeRect.h"
+#include "CorvaneTools/ui/TweenInTime.h"
+#include "CorvaneTools/ui/UI.h"
+#include "game/input/ArtJoystick.h"
+#include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/ui/KeelhartWindows.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UIFactory.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace Keelhart {
+namespace {
+
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::TextAnchor;
+using platform::UIFactory;
+using platform::UIImage;
+using platform::UIStyle;
+using platform::UIText;
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kTextShadow{0.04f, 0.10f, 0.24f, 0.45f};
+
+/// Anchors a rectangle to a point of its parent (fractions) and places it there.
+void Pin(RectTransform& rt, glm::vec2 anchor, glm::vec2 position) {
+  rt.SetAnchors(anchor, anchor);
+  rt.SetAnchoredPosition(position);
+}
+
+/// White bold text over a soft shadow a little below it, readable over water and sky. Neither
+/// catches pointers. Returns the front label.
+UIText* ShadowedLabel(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
+                      float shadowDrop) {
+  RectTransform& holder = UIFactory::CreateRect(parent, name, box);
+  UIText* shadow = UIFactory::CreateLabel(&holder.sceneObject(), "Shadow", text, size, box, TextAnchor::MiddleCenter, true);
+  shadow->color = kTextShadow;
+  shadow->raycastTarget = false;
+  shadow->rectTransform().SetAnchoredPosition({0, -shadowDrop});
+  UIText* front = UIFactory::CreateLabel(&holder.sceneObject(), "Text", text, size, box, TextAnchor::MiddleCenter, true);
+  front->color = kWhite;
+  front->raycastTarget = false;
+  for (UIText* t : {shadow, front}) {
+    t->horizontalOverflow = UIText::HorizontalWrap::Overflow;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = size;
+    t->resizeTextMinSize = size / 3;
+  }
+  return front;
+}
+
+/// Keeps the shadow of a shadowed label saying what the label says.
+class ShadowFollowsText : public platform::Component {
+ public:
+  platform::Ref<UIText> front, shadow;
+  void LateUpdate() override {
+    if (front && shadow && shadow->text != front->text) shadow->text = front->text;
+  }
+};
+
+platform::Button* MenuButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size, glm::vec4 color,
+                             int textSize) {
+  UIStyle style = UIStyle::Default();
+  style.buttonTextSize = textSize;
+  style.buttonRadius = static_cast<int>(size.y * 0.5f);  // a pill
+  // A darker rim under the button gives it the chunky casual look.
+  RectTransform& holder = UIFactory::CreateRect(parent, name, size);
+  UIImage* rim = UIFactory::CreateImage(&holder.sceneObject(), "Rim", size, glm::vec4(glm::vec3(color) * 0.72f, 1.0f));
+  rim->sprite = platform::ProceduralSprites::RoundedRect(style.buttonRadius);
+  rim->type = UIImage::Type::Sliced;
+  rim->raycastTarget = false;
+  rim->rectTransform().SetAnchoredPosition({0, -14});
+  platform::Button* b = UIFactory::CreateButton(&holder.sceneObject(), "Button", text, size, color, style);
+  b->sceneObject().AddComponent<CorvaneTools::ui::CVTButton>();
+  b->sceneObject().AddComponent<CorvaneTools::ui::ButtonScale>()->scale = 1.08f;
+  return b;
+}
+
+void BuildMenu(SceneObject& root, MainMenuUi& ui) {
+  const UIStyle& style = UIStyle::Default();
+  platform::EnsureRectTransform(root).Stretch();
+  auto* window = root.AddComponent<KeelhartMainMenuWindow>();
+  ui.window = window;
+
+  SceneObject* safe = SceneObject::Create("Safe Area", &root);
+  platform::EnsureRectTransform(*safe).Stretch();
+  safe->AddComponent<CorvaneTools::ui::SafeRect>();
+
+  // The caption: the game's name in small letters over the level, both big and white.
+  RectTransform& header = UIFactory::CreateRect(safe, "Header", {1000, 420});
+  Pin(header, {0.5f, 1.0f}, {0, -260});
+  UIText* game = ShadowedLabel(&header.sceneObject(), "Game", "KEELHART", 64, {900, 90}, 5);
+  game->color = glm::vec4(1, 1, 1, 0.9f);
+  game->sceneObject().parent()->transform().localPosition = {0, 120, 0};
+  UIImage* ribbon = UIFactory::CreateImage(&header.sceneObject(), "Ribbon", {720, 200}, glm::vec4(0.05f, 0.14f, 0.34f, 0.38f));
+  ribbon->sprite = platform::ProceduralSprites::RoundedRect(100);
+  ribbon->type = UIImage::Type::Sliced;
+  ribbon->raycastTarget = false;
+  ribbon->rectTransform().SetAnchoredPosition({0, -40});
+  UIText* caption = ShadowedLabel(&ribbon->sceneObject(), "Caption", "LEVEL 1", 132, {660, 170}, 8);
+  auto* follow = caption->sceneObject().AddComponent<ShadowFollowsText>();
+  follow->front = caption;
+  follow->shadow = caption->sceneObject().parent()->FindChild("Shadow")->GetComponent<UIText>();
+  auto* levelView = root.AddComponent<CorvaneTools::ECSGame::Locations::LevelBasedView>();
+  levelView->levelText = caption;
+  ui.caption = caption;
+
+  // The bottom: the hint, PLAY and SKINS.
+  RectTransform& footer = UIFactory::CreateRect(safe, "Footer", {1000, 700});
+  Pin(footer, {0.5f, 0.0f}, {0, 390});
+  UIText* hint = ShadowedLabel(&footer.sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {900, 70}, 4);
+  hint->sceneObject().parent()->transform().localPosition = {0, 250, 0};
+  platform::Button* play = MenuButton(&footer.sceneObject(), "Play", "PLAY", {600, 200}, style.primaryColor, 96);
+  play->sceneObject().parent()->transform().localPosition = {0, 40, 0};
+  // The pulse scales the holder, so that it adds to the press scale of the button itself.
+  auto* pulse = play->sceneObject().parent()->AddComponent<CorvaneTools::ui::TweenScale>();
+  pulse->tgt = play->sceneObject().parent();
+  pulse->tgtScale = 1.06f;
+  pulse->duration = 1.4f;
+  pulse->startsEnabled = true;
+  platform::Button* skins = MenuButton(&footer.sceneObject(), "Skins", "SKINS", {380, 130}, style.secondaryColor, 60);
+  skins->sceneObject().parent()->transform().localPosition = {0, -200, 0};
+  UIImage* star = UIFactory::CreateImage(&skins->sceneObject(), "Icon", {76, 76}, style.accentColor);
+  star->sprite = platform::ProceduralSprites::Star();
+  star->preserveAspect = true;
+  star->raycastTarget = false;
+  Pin(star->rectTransform(), {0.0f, 0.5f}, {78, 2});
+  // The label moves over to make room for the icon.
+  RectTransform& label = static_cast<RectTransform&>(skins->sceneObject().FindChild("Label")->transform());
+  label.SetOffsetMin({120, 8});
+  label.SetOffsetMax({-36, -8});
+  window->_buttonPlay = play;
+  window->_buttonCustomization = skins;
+  ui.play = play;
+  ui.skins = skins;
+}
+
+}  // namespace
+
+MainMenuUi BuildMainMenuUi(SceneObject& windowStack) {
+  MainMenuUi ui;
+  SceneObject* root = SceneObject::Create("MainMenuWindow", &windowStack);
+  root->SetActive(false);
+  BuildMenu(*root, ui);
+  return ui;
+}
+
+const platform::Template& MainMenuWindowTemplate() {
+  static const platform::Template& tpl = platform::Resources::Register("KeelhartMainMenuWindow", [](SceneObject& root) {
+    MainMenuUi ui;
+    BuildMenu(root, ui);
+  });
+  return tpl;
+}
+
+ArtJoystick* BuildArtJoystickArea(SceneObject& canvas) {
+  const UIStyle& style = UIStyle::Default();
+  // An invisible target: drawn with no alpha, it costs no pixels but takes every touch.
+  UIImage* area = UIFactory::CreateDim(&canvas, "Joystick Area", style);
+  area->color = glm::vec4(1, 1, 1, 0);
+  area->raycastTarget = true;
+  auto* joy = area->sceneObject().AddComponent<ArtJoystick>();
+  UIImage* base = UIFactory::CreateImage(&area->sceneObject(), "Base", {300, 300}, glm::vec4(1, 1, 1, 0.30f));
+  base->sprite = platform::ProceduralSprites::RoundedRectOutline(150, 14);
+  base->raycastTarget = false;
+  UIImage* knob = UIFactory::CreateImage(&area->sceneObject(), "Knob", {140, 140}, glm::vec4(1, 1, 1, 0.65f));
+  knob->sprite = platform::ProceduralSprites::Circle();
+  knob->raycastTarget = false;
+  joy->joy1 = &base->rectTransform();
+  joy->joy2 = &knob->rectTransform();
+  joy->maxDistance = 150;
+  return joy;
+}
+
+LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
+  LevelFlowUi ui;
+  platform::Engine::BuildScope scope(engine);
+  CorvaneTools::ui::UI::EnsureInited();
+  platform::Canvas* canvas = UIFactory::CreateCanvas(engine, "Level Flow Canvas", 0);
+  SceneObject* root = &canvas->sceneObject();
+  ui.joystick = BuildArtJoystickArea(*root);
+
+  SceneObject* screen = SceneObject::Create("Game Screen", root);
+  platform::EnsureRectTransform(*screen).Stretch();
+  auto* core = screen->AddComponent<CorvaneTools::ECSGame::Locations::CoreGameView>();
+  SceneObject* widgets = SceneObject::Create("Widgets", screen);
+  platform::EnsureRectTransform(*widgets).Stretch();
+  widgets->SetActive(false);
+  core->shownParent = widgets;
+  ui.coreGame = core;
+
+  SceneObject* stackObject = SceneObject::Create("Windows", root);
+  platform::EnsureRectTransform(*stackObject).Stretch();
+  UIImage* dim = UIFactory::CreateDim(stackObject, "Back");
+  dim->sceneObject().SetActive(false);
+  auto* stack = stackObject->AddComponent<KeelhartWindows>();
+  stack->backParent = &dim->sceneObject();
+  stack->SetMainMenuType<KeelhartMainMenuWindow>();
+  ui.windows = stack;
+  ui.menu = BuildMainMenuUi(*stackObject);
+  return ui;
+}
+
+}  // namespace Keelhart

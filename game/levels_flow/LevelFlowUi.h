@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+
+namespace platform {
+class Engine;
+class SceneObject;
+class Button;
+class UIText;
+}  // namespace platform
+
+namespace CorvaneTools::ECSGame::Locations {
+class CoreGameView;
+class LevelBasedView;
+}  // namespace CorvaneTools::ECSGame::Locations
+
+namespace Keelhart {
+
+class ArtJoystick;
+class KeelhartMainMenuWindow;
+class KeelhartWindows;
+
+/// The main menu in the game's style: the level caption big at the top, a pulsing PLAY button and a
+/// SKINS button at the bottom, a hint that a tap anywhere starts. Only the buttons catch pointers,
+/// so a tap elsewhere reaches the joystick area behind the window stack.
+struct MainMenuUi {
+  platform::Ref<KeelhartMainMenuWindow> window;
+  platform::Ref<platform::Button> play;
+  platform::Ref<platform::Button> skins;
+  /// The level caption (held by the LevelBasedView on the window).
+  platform::Ref<platform::UIText> caption;
+};
+
+/// Builds the menu under the window stack's object, hidden (MainMenuWindow::Show shows it). Call
+/// it inside the scene's build scope, before the stack wakes, so that the stack collects it.
+MainMenuUi BuildMainMenuUi(platform::SceneObject& windowStack);
+/// The same menu as a template, registered under the resource path "KeelhartMainMenuWindow"; the
+/// stack makes it on first use: Windows::Get<KeelhartMainMenuWindow>(&MainMenuWindowTemplate()).
+const platform::Template& MainMenuWindowTemplate();
+
+/// The screen-wide touch area: an invisible full-screen target with the joystick's base and knob.
+/// Place it before the window stack in the same canvas (or in a canvas drawn below), so windows
+/// stay on top of it.
+ArtJoystick* BuildArtJoystickArea(platform::SceneObject& canvas);
+
+/// The whole UI of the level flow, as the game scene places it.
+struct LevelFlowUi {
+  platform::Ref<ArtJoystick> joystick;
+  platform::Ref<KeelhartWindows> windows;
+  MainMenuUi menu;
+  platform::Ref<CorvaneTools::ECSGame::Locations::CoreGameView> coreGame;
+
+  /// One overlay canvas: the joystick area at the back, the game screen, then the window stack
+  /// (with its dim background and the main menu). Opens its own build scope.
+  static LevelFlowUi Build(platform::Engine& engine);
+};
+
+}  // namespace Keelhart
