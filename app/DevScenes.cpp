@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
@@ -23,6 +24,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
+  RegisterDevScene("play", {BuildPlayScene, ReportPlayScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

@@ -289,7 +289,12 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
 SceneObject* BuildBoatSettings(SceneObject* parent) {
   platform::Engine::BuildScope scope(platform::Engine::Current());
   SceneObject* o = SceneObject::Create("BoatSettings", parent);
-  o->AddComponent<TugboatConfig>();
+  // The shipped tuning: the tug is twice as quick as the ship and turns briskly, so that one finger
+  // can run round the hull and shove its bow; the ship keeps the class defaults.
+  auto* tug = o->AddComponent<TugboatConfig>();
+  tug->maxSpeed = kTugMaxSpeed;
+  tug->moveForce = kTugMoveForce;
+  tug->rotationSpeed = kTugRotationSpeed;
   o->AddComponent<ShipConfig>();
   auto* fx = o->AddComponent<EffectsManager>();
   // A splash of spray and splinters that removes itself once its last particle has died.
