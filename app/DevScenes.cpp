@@ -1,7 +1,6 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/MainMenuScene.h"
-#include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
@@ -24,7 +23,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
-  RegisterDevScene("play", {BuildPlayScene, ReportPlayScene});
+  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

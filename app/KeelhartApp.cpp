@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <boost/core/demangle.hpp>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -14,6 +16,7 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "app/DevScenes.h"
+#include "app/GameReport.h"
 #include "app/StateHash.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/autoplay/AutoplayInput.h"
@@ -63,6 +66,8 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
     r["controllers"] = nlohmann::json::array();
   }
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
+  r["level"] = LevelReport();
+  r["boats"] = BoatsReport(engine);
   r["stateHash"] = StateHashText(ComputeStateHash(engine));
   return r;
 }
@@ -82,13 +87,27 @@ bool WriteReport(const nlohmann::json& report, const std::string& target) {
   return true;
 }
 
+// CLI11's PositiveNumber lets "nan" and "inf" through, and either freezes the game in its first frame.
+CLI::Validator PositiveFiniteSeconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v <= 0)
+          return "must be a positive finite number of seconds, got '" + text + "'";
+        return {};
+      },
+      "SECONDS>0");
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"Keelhart: shove the ship down the river."};
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
-  cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path")->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path (0: no limit, the default)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(PositiveFiniteSeconds());
   cli.add_option("--data-dir", o.dataDir, "Folder for the save and settings (default: XDG data folder)");
   cli.add_option("--build-mode", o.buildMode, "Override the build mode: develop, test or release")
       ->check(CLI::IsMember({"develop", "test", "release"}, CLI::ignore_case));

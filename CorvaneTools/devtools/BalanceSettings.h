@@ -1,9 +1,13 @@
 #pragma once
 #include <algorithm>
+#include <boost/core/demangle.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Json.h"
 #include "platform/core/SceneObject.h"
 
 namespace CorvaneTools::devtools {
@@ -16,6 +20,13 @@ class BalanceSettingsBase : public platform::Component {
   [[nodiscard]] static const std::vector<BalanceSettingsBase*>& instances() { return registry(); }
   /// The tab that shows it in the developer tools; by default its scene object's name.
   [[nodiscard]] virtual std::string tabName() const { return sceneObject().name(); }
+  /// The type's name without its namespaces, as balance texts and level files write it.
+  [[nodiscard]] virtual std::string balanceTypeName() const = 0;
+  /// The tunable fields (those the type describes) as one JSON object.
+  [[nodiscard]] virtual nlohmann::json ToJson() const = 0;
+  /// Overwrites the described fields that `j` names; on a wrong value returns false with `error`
+  /// naming the field, keeping the fields read before it.
+  virtual bool FromJson(const nlohmann::json& j, std::string& error) = 0;
 
   void Awake() override { registry().push_back(this); }
   void OnDestroy() override { std::erase(registry(), this); }
@@ -41,6 +52,27 @@ class BalanceSettings : public BalanceSettingsBase {
   void OnDestroy() override {
     if (instance == static_cast<T*>(this)) instance = nullptr;
     BalanceSettingsBase::OnDestroy();
+  }
+
+  [[nodiscard]] std::string balanceTypeName() const override {
+    std::string name = boost::core::demangle(typeid(T).name());
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+  }
+  [[nodiscard]] nlohmann::json ToJson() const override {
+    if constexpr (boost::describe::has_describe_members<T>::value)
+      return platform::json::ToJson(*static_cast<const T*>(this));
+    else
+      return nlohmann::json::object();
+  }
+  bool FromJson(const nlohmann::json& j, std::string& error) override {
+    if constexpr (boost::describe::has_describe_members<T>::value) {
+      return platform::json::FromJson(j, *static_cast<T*>(this), error);
+    } else {
+      if (j.is_object() && j.empty()) return true;
+      error = balanceTypeName() + " has no tunable fields";
+      return false;
+    }
   }
 };
 

@@ -7,10 +7,13 @@ namespace CorvaneTools::ui {
 /// themselves before their children had sizes).
 class NestedLayoutsUpdater : public platform::Component {
  public:
-  void OnEnable() override { Do(sceneObject()); }
+  void OnEnable() override;
   /// Deactivates and reactivates every horizontal or vertical layout group's object below `root`
   /// and rebuilds its layout.
   static void Do(platform::SceneObject& root);
+
+ private:
+  static void Refresh(platform::SceneObject& root, bool switchRoot);
 };
 
 }  // namespace CorvaneTools::ui

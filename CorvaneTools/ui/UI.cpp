@@ -17,12 +17,18 @@ void UI::SetPressEnabled(bool enabled) {
 }
 
 void UI::DelayPressing(int32_t frames) {
-  minPressingFrame = currFrame + frames;
+  // currFrame is the next frame's number only once the gate has counted the current frame; a
+  // caller that runs earlier (a click handler, the usual one) would otherwise lose one frame.
+  int32_t nextFrame = currFrame;
+  if (instance_ && instance_->countedFrame_ != instance_->sceneObject().engine().frameCount()) ++nextFrame;
+  minPressingFrame = nextFrame + frames;
   if (instance_) instance_->Apply();
 }
 
 void UI::Awake() {
   instance_ = this;
+  // A gate made during a frame joins the late step from the next frame on: this one counts as done.
+  countedFrame_ = sceneObject().engine().frameCount();
   Apply();
 }
 
@@ -32,6 +38,7 @@ void UI::OnDestroy() {
 
 void UI::LateUpdate() {
   ++currFrame;
+  countedFrame_ = sceneObject().engine().frameCount();
   Apply();
 }
 

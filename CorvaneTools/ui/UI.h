@@ -11,8 +11,9 @@ namespace CorvaneTools::ui {
 /// so that every UI press is ignored during a delay. Presses are allowed when `_pressEnabled` is
 /// set and currFrame >= minPressingFrame.
 ///
-/// The gate counts frames at the end of each frame and sets the dispatcher for the next one, so
-/// that DelayPressing(n) ignores exactly the next n frames whichever runs first.
+/// The gate counts frames at the end of each frame and sets the dispatcher for the next one.
+/// DelayPressing(n) ignores exactly the next n frames wherever in a frame it is called: before the
+/// gate has counted the current frame (a click handler) or after it.
 class UI : public platform::Component {
  public:
   static constexpr int32_t FramesDelay = 3;
@@ -37,6 +38,7 @@ class UI : public platform::Component {
  private:
   void Apply();
   static inline UI* instance_ = nullptr;
+  long long countedFrame_ = 0;  // the engine frame whose end the gate counted last
 };
 
 }  // namespace CorvaneTools::ui

@@ -9,8 +9,10 @@
 #include "game/boats/TugMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/CameraFollow.h"
+#include "game/water/GameConfig.h"
 #include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
+#include "game/water/WaterMaterialSetter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -37,11 +39,14 @@ class SinkTimer : public Component {
   }
 };
 
-}  // namespace
-
-void BuildBoatsScene(Engine& e) {
+void BuildBoats(Engine& e, bool realisticWater) {
   BuildWaterScene(e);
   Engine::BuildScope scope(e);
+  if (GameConfig* config = GameConfig::instance; config && config->realisticWater != realisticWater) {
+    config->realisticWater = realisticWater;
+    // The water scene's river picked its material when it woke: have it pick again.
+    if (auto* setter = e.FindObjectOfType<WaterMaterialSetter>()) setter->Awake();
+  }
   // The water scene's floating boxes make way for the boats.
   for (const char* name : {"HeavyBox", "LightBox", "PausedBox"})
     for (SceneObject* o : e.roots())
@@ -75,6 +80,11 @@ void BuildBoatsScene(Engine& e) {
     }
   e.CreateObject("SinkTimer")->AddComponent<SinkTimer>()->ship = ship->GetComponent<Ship>();
 }
+
+}  // namespace
+
+void BuildBoatsScene(Engine& e) { BuildBoats(e, true); }
+void BuildBoatsSimpleWaterScene(Engine& e) { BuildBoats(e, false); }
 
 void ReportBoatsScene(nlohmann::json& report) {
   Engine* e = Engine::CurrentOrNull();

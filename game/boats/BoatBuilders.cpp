@@ -289,12 +289,7 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
 SceneObject* BuildBoatSettings(SceneObject* parent) {
   platform::Engine::BuildScope scope(platform::Engine::Current());
   SceneObject* o = SceneObject::Create("BoatSettings", parent);
-  // The shipped tuning: the tug is twice as quick as the ship and turns briskly, so that one finger
-  // can run round the hull and shove its bow; the ship keeps the class defaults.
-  auto* tug = o->AddComponent<TugboatConfig>();
-  tug->maxSpeed = kTugMaxSpeed;
-  tug->moveForce = kTugMoveForce;
-  tug->rotationSpeed = kTugRotationSpeed;
+  o->AddComponent<TugboatConfig>();
   o->AddComponent<ShipConfig>();
   auto* fx = o->AddComponent<EffectsManager>();
   // A splash of spray and splinters that removes itself once its last particle has died.

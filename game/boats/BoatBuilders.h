@@ -15,11 +15,6 @@ platform::SceneObject* BuildShip(platform::SceneObject* parent, glm::vec3 positi
 /// Builds the player's tug: body, collider, floating, steering, view and foam.
 platform::SceneObject* BuildTug(platform::SceneObject* parent, glm::vec3 position, float yawDegrees);
 
-/// The tug's shipped tuning (BuildBoatSettings sets it).
-inline constexpr float kTugMaxSpeed = 7.0f;
-inline constexpr float kTugMoveForce = 12.0f;
-inline constexpr float kTugRotationSpeed = 3.0f;
-
 /// The boats' shared settings on one object: tug and ship tuning and the effects manager with the
 /// contact-particle template.
 platform::SceneObject* BuildBoatSettings(platform::SceneObject* parent);

@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/describe.hpp>
 #include <cstdint>
 
 #include "CorvaneTools/devtools/BalanceSettings.h"
@@ -28,6 +29,8 @@ class ShipConfig : public CorvaneTools::devtools::BalanceSettings<ShipConfig> {
     moveForceChanger.CheckIsChanged(moveForce, ValuesChanged);
     massChanger.CheckIsChanged(mass, ValuesChanged);
   }
+
+  BOOST_DESCRIBE_CLASS(ShipConfig, (), (maxSpeed, moveForce, mass, HP), (), ())
 };
 
 }  // namespace Keelhart

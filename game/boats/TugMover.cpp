@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/boats/TugJoystick.h"
+#include "CorvaneTools/ui/input/Joystick.h"
 #include "game/boats/TugboatConfig.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
@@ -42,15 +42,16 @@ void TugMover::OnConfigChanged() {
 }
 
 void TugMover::SetCanControl(bool canControl) {
-  if (joystick_) {
-    joystick_->Dragged().Unsubscribe(draggedToken_);
-    joystick_->Released().Unsubscribe(releasedToken_);
-    joystick_ = nullptr;
+  if (CorvaneTools::JoystickEvents* ev = events_.get()) {
+    ev->eDragged.Unsubscribe(draggedToken_);
+    ev->eReleased.Unsubscribe(releasedToken_);
   }
-  if (!canControl || !TugJoystick::current) return;
-  joystick_ = TugJoystick::current;
-  draggedToken_ = joystick_->Dragged().Subscribe([this] { Move(); });
-  releasedToken_ = joystick_->Released().Subscribe([this] { Stop(); });
+  events_ = nullptr;
+  CorvaneTools::JoystickEvents* ev = CorvaneTools::JoystickEvents::instance;
+  if (!canControl || !ev) return;
+  events_ = ev;
+  draggedToken_ = ev->eDragged.Subscribe([this] { Move(); });
+  releasedToken_ = ev->eReleased.Subscribe([this] { Stop(); });
 }
 
 void TugMover::Init(platform::Camera* camera) { mainCamera = camera; }
@@ -87,7 +88,8 @@ void TugMover::Move() {
       return;
     }
   }
-  const glm::vec2 drag = joystick_ ? joystick_->DragDir() : (TugJoystick::current ? TugJoystick::current->DragDir() : glm::vec2(0));
+  const CorvaneTools::Joystick* j = CorvaneTools::Joystick::instance;
+  const glm::vec2 drag = j ? j->dragDir : glm::vec2(0);
   const glm::vec3 camForward = mainCamera ? mainCamera->transform().forward() : glm::vec3(0, 0, 1);
   m->Move(SteeringDirection(camForward, drag));
 }

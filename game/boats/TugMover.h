@@ -9,12 +9,14 @@
 namespace platform {
 class Camera;
 }
+namespace CorvaneTools {
+class JoystickEvents;
+}
 
 namespace Keelhart {
 
 class FloatingMover;
 class FloatingRigidbody;
-class TugJoystick;
 
 /// The player's tug: while the joystick is dragged it is pushed the way the finger points, relative
 /// to the camera; strayed too far from the ship it heads straight back to it.
@@ -30,12 +32,13 @@ class TugMover : public platform::Component {
   platform::Ref<platform::SceneObject> ship;
 
   void SetCanControl(bool canControl);
-  [[nodiscard]] bool canControl() const { return joystick_ != nullptr; }
+  /// Subscribed to the joystick's events (JoystickEvents::instance when control was switched on).
+  [[nodiscard]] bool canControl() const { return static_cast<bool>(events_); }
   void Init(platform::Camera* camera);
   void OnConfigChanged();
   void Pause();
   void UnPause();
-  /// One steering step from the joystick's drag.
+  /// One steering step from the joystick's drag (Joystick::instance's dragDir).
   void Move();
   void Stop();
   /// The world push the tug gets for a screen-space drag with the given camera forward.
@@ -46,7 +49,7 @@ class TugMover : public platform::Component {
   void OnDestroy() override;
 
  private:
-  TugJoystick* joystick_ = nullptr;
+  platform::Ref<CorvaneTools::JoystickEvents> events_;
   // Paused before its first frame (the level view may start first): Start must not hand it the joystick.
   bool paused_ = false;
   platform::Event<>::Token draggedToken_ = 0, releasedToken_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/describe.hpp>
 #include "CorvaneTools/devtools/BalanceSettings.h"
 #include "game/boats/Val.h"
 #include "platform/core/Event.h"
@@ -30,6 +31,8 @@ class TugboatConfig : public CorvaneTools::devtools::BalanceSettings<TugboatConf
     massChanger.CheckIsChanged(mass, ValuesChanged);
     rotationSpeedChanger.CheckIsChanged(rotationSpeed, ValuesChanged);
   }
+
+  BOOST_DESCRIBE_CLASS(TugboatConfig, (), (maxSpeed, moveForce, mass, rotationSpeed), (), ())
 };
 
 }  // namespace Keelhart

@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/describe.hpp>
 #include "CorvaneTools/devtools/BalanceSettings.h"
 
 namespace Keelhart {
@@ -12,6 +13,8 @@ class FloatingConfig : public CorvaneTools::devtools::BalanceSettings<FloatingCo
   /// Depth in metres beyond which buoyancy acts.
   float emersionHightThreshold = 0;
 
+
+  BOOST_DESCRIBE_CLASS(FloatingConfig, (), (tensionForce, emersionHightThreshold), (), ())
 };
 
 }  // namespace Keelhart

@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/describe.hpp>
 #include <cstdint>
 
 #include "CorvaneTools/devtools/BalanceSettings.h"
@@ -9,6 +10,8 @@ namespace Keelhart {
 class KeelhartGeneralConfig : public CorvaneTools::devtools::BalanceSettings<KeelhartGeneralConfig> {
  public:
   int32_t CameraIndex = 0;
+
+  BOOST_DESCRIBE_CLASS(KeelhartGeneralConfig, (), (CameraIndex), (), ())
 };
 
 }  // namespace Keelhart

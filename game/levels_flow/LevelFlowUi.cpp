@@ -6,8 +6,14 @@
 #include "CorvaneTools/ui/SafeRect.h"
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "CorvaneTools/ui/UI.h"
+#include "CorvaneTools/ui/input/Joystick.h"
 #include "game/input/ArtJoystick.h"
+#include "CorvaneTools/ui/input/Joystick.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/KeelhartCoreGameView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -146,6 +152,25 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   ui.skins = skins;
 }
 
+/// A ring with a knob, hidden until a finger is down; the ring has an arrow at its top.
+std::pair<RectTransform*, RectTransform*> StickGraphics(SceneObject* area, const char* prefix, bool arrow) {
+  UIImage* base = UIFactory::CreateImage(area, std::string(prefix) + "Base", {300, 300}, glm::vec4(1, 1, 1, 0.35f));
+  base->sprite = platform::ProceduralSprites::RoundedRectOutline(150, 14);
+  base->raycastTarget = false;
+  if (arrow) {
+    UIImage* tip = UIFactory::CreateImage(&base->sceneObject(), "Arrow", {70, 70}, glm::vec4(1, 1, 1, 0.6f));
+    tip->sprite = platform::ProceduralSprites::Triangle();
+    tip->preserveAspect = true;
+    tip->raycastTarget = false;
+    tip->rectTransform().SetAnchoredPosition({0, 185});
+  }
+  UIImage* knob = UIFactory::CreateImage(area, std::string(prefix) + "Knob", {130, 130}, glm::vec4(1, 1, 1, 0.7f));
+  knob->sprite = platform::ProceduralSprites::Circle();
+  knob->raycastTarget = false;
+  for (UIImage* img : {base, knob}) img->sceneObject().SetActive(false);
+  return {&base->rectTransform(), &knob->rectTransform()};
+}
+
 }  // namespace
 
 MainMenuUi BuildMainMenuUi(SceneObject& windowStack) {
@@ -170,17 +195,19 @@ ArtJoystick* BuildArtJoystickArea(SceneObject& canvas) {
   UIImage* area = UIFactory::CreateDim(&canvas, "Joystick Area", style);
   area->color = glm::vec4(1, 1, 1, 0);
   area->raycastTarget = true;
-  auto* joy = area->sceneObject().AddComponent<ArtJoystick>();
-  UIImage* base = UIFactory::CreateImage(&area->sceneObject(), "Base", {300, 300}, glm::vec4(1, 1, 1, 0.30f));
-  base->sprite = platform::ProceduralSprites::RoundedRectOutline(150, 14);
-  base->raycastTarget = false;
-  UIImage* knob = UIFactory::CreateImage(&area->sceneObject(), "Knob", {140, 140}, glm::vec4(1, 1, 1, 0.65f));
-  knob->sprite = platform::ProceduralSprites::Circle();
-  knob->raycastTarget = false;
-  joy->joy1 = &base->rectTransform();
-  joy->joy2 = &knob->rectTransform();
-  joy->maxDistance = 150;
-  return joy;
+  SceneObject* o = &area->sceneObject();
+  auto* art = o->AddComponent<ArtJoystick>();
+  auto [artBase, artKnob] = StickGraphics(o, "Art ", false);
+  art->joy1 = artBase;
+  art->joy2 = artKnob;
+  art->maxDistance = 150;
+  auto* stick = o->AddComponent<CorvaneTools::Joystick>();
+  auto [base, knob] = StickGraphics(o, "", true);
+  stick->originView = base;
+  stick->pointerView = knob;
+  stick->maxDistance = 150;
+  o->AddComponent<CorvaneTools::JoystickEvents>()->joystick = stick;
+  return art;
 }
 
 LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
@@ -190,14 +217,22 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   platform::Canvas* canvas = UIFactory::CreateCanvas(engine, "Level Flow Canvas", 0);
   SceneObject* root = &canvas->sceneObject();
   ui.joystick = BuildArtJoystickArea(*root);
+  ui.stick = ui.joystick->GetComponent<CorvaneTools::Joystick>();
 
   SceneObject* screen = SceneObject::Create("Game Screen", root);
   platform::EnsureRectTransform(*screen).Stretch();
-  auto* core = screen->AddComponent<CorvaneTools::ECSGame::Locations::CoreGameView>();
+  auto* core = screen->AddComponent<KeelhartCoreGameView>();
   SceneObject* widgets = SceneObject::Create("Widgets", screen);
   platform::EnsureRectTransform(*widgets).Stretch();
   widgets->SetActive(false);
   core->shownParent = widgets;
+  // The ship's health along the top, below the notch.
+  SceneObject* safe = SceneObject::Create("Safe Area", widgets);
+  platform::EnsureRectTransform(*safe).Stretch();
+  safe->AddComponent<CorvaneTools::ui::SafeRect>();
+  RectTransform& top = UIFactory::CreateRect(safe, "Health", {640, 48});
+  Pin(top, {0.5f, 1.0f}, {0, -150});
+  core->shipHealth = Swellmark::HealthBar::Create(&top.sceneObject(), {640, 48});
   ui.coreGame = core;
 
   SceneObject* stackObject = SceneObject::Create("Windows", root);

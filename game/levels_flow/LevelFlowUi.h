@@ -9,14 +9,14 @@ class Button;
 class UIText;
 }  // namespace platform
 
-namespace CorvaneTools::ECSGame::Locations {
-class CoreGameView;
-class LevelBasedView;
-}  // namespace CorvaneTools::ECSGame::Locations
+namespace CorvaneTools {
+class Joystick;
+}
 
 namespace Keelhart {
 
 class ArtJoystick;
+class KeelhartCoreGameView;
 class KeelhartMainMenuWindow;
 class KeelhartWindows;
 
@@ -38,17 +38,22 @@ MainMenuUi BuildMainMenuUi(platform::SceneObject& windowStack);
 /// stack makes it on first use: Windows::Get<KeelhartMainMenuWindow>(&MainMenuWindowTemplate()).
 const platform::Template& MainMenuWindowTemplate();
 
-/// The screen-wide touch area: an invisible full-screen target with the joystick's base and knob.
-/// Place it before the window stack in the same canvas (or in a canvas drawn below), so windows
-/// stay on top of it.
+/// The screen-wide touch area: an invisible full-screen target carrying the art joystick (which
+/// starts levels from the menu; its own base and knob stay hidden unless Show() is called) and the
+/// steering joystick with its events (its base, with an arrow that turns to the drag, and knob
+/// appear under the finger). Place it before the window stack in the same canvas (or in a canvas
+/// drawn below), so that windows stay on top of it.
 ArtJoystick* BuildArtJoystickArea(platform::SceneObject& canvas);
 
 /// The whole UI of the level flow, as the game scene places it.
 struct LevelFlowUi {
   platform::Ref<ArtJoystick> joystick;
+  /// The steering joystick on the same area (its JoystickEvents beside it).
+  platform::Ref<CorvaneTools::Joystick> stick;
   platform::Ref<KeelhartWindows> windows;
   MainMenuUi menu;
-  platform::Ref<CorvaneTools::ECSGame::Locations::CoreGameView> coreGame;
+  /// The game screen (the ship's health bar along the top), shown while playing.
+  platform::Ref<KeelhartCoreGameView> coreGame;
 
   /// One overlay canvas: the joystick area at the back, the game screen, then the window stack
   /// (with its dim background and the main menu). Opens its own build scope.

@@ -1,4 +1,5 @@
 #pragma once
+#include <boost/describe.hpp>
 #include "CorvaneTools/devtools/BalanceSettings.h"
 
 namespace Keelhart {
@@ -9,6 +10,8 @@ class GameConfig : public CorvaneTools::devtools::BalanceSettings<GameConfig> {
   /// Selects the realistic water material (and the matching foam) for water created afterwards.
   bool realisticWater = false;
 
+
+  BOOST_DESCRIBE_CLASS(GameConfig, (), (realisticWater), (), ())
 };
 
 }  // namespace Keelhart

@@ -307,7 +307,9 @@ void Engine::Awaken(Component* c) {
 }
 
 void Engine::Enable(Component* c) {
-  if (c->enabledCalled_ || !c->awoken_ || c->isDestroyed()) return;
+  // The caller's checks are made again here: a hook that ran since may have hidden the object or
+  // disabled the component, and a component on its way out must not come back.
+  if (c->enabledCalled_ || !c->awoken_ || c->destroying_ || !c->isActiveAndEnabled()) return;
   c->enabledCalled_ = true;
   SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
 }

@@ -3,8 +3,24 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace platform {
+namespace {
+
+// How deeply SetActive calls are nested inside the hooks of other SetActive calls. Re-entry is
+// allowed (the latest request wins); only a hook pair that keeps flipping an object for ever is cut.
+int g_activationDepth = 0;
+constexpr int kMaxActivationDepth = 64;
+
+struct ActivationNesting {
+  ActivationNesting() { ++g_activationDepth; }
+  ~ActivationNesting() { --g_activationDepth; }
+  ActivationNesting(const ActivationNesting&) = delete;
+  ActivationNesting& operator=(const ActivationNesting&) = delete;
+};
+
+}  // namespace
 
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
@@ -32,26 +48,52 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (active == activeSelf_) return;
+  if (g_activationDepth >= kMaxActivationDepth) {
+    Log::Error("SetActive(" + std::string(active ? "true" : "false") + ") on '" + name_ +
+               "' ignored: the activation hooks keep switching it on and off");
+    return;
+  }
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = active;
-  if (parentActive && !destroyed_) PropagateActivation(active);
+  if (parentActive && !destroyed_) {
+    ActivationNesting nesting;
+    SyncActivation();
+  }
 }
 
-void SceneObject::PropagateActivation(bool nowActive) {
-  // Components first, then children that follow this object's activity.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (c->isDestroyed()) continue;
-    if (nowActive) {
+void SceneObject::SyncActivation() {
+  // A hook may change the activity of this object or an ancestor again (a window that closes
+  // others while it shows). Each component and child is therefore brought in line with the
+  // activity as it is when its turn comes, never with the one this call began with: the latest
+  // request wins and no component is enabled on an inactive object.
+  // Work on snapshots: hooks may add, destroy or re-parent. An added component wakes through its
+  // own AddComponent and a re-parented child through its SetParent.
+  // A hook may also destroy this object: nothing of it is touched after that.
+  const Ref<SceneObject> self(this);
+  std::vector<Ref<Component>> components;
+  components.reserve(components_.size());
+  for (auto& c : components_) components.emplace_back(c.get());
+  for (auto& ref : components) {
+    if (!self) return;
+    Component* c = ref.get();
+    if (!c || c->isDestroyed()) continue;
+    if (activeInHierarchy()) {
       engine_->Awaken(c);
-      if (c->enabled_) engine_->Enable(c);
+      engine_->Enable(c);
     } else {
       engine_->Disable(c);
       engine_->routines().StopAllOf(c);
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i]->activeSelf_) children_[i]->PropagateActivation(nowActive);
+  if (!self) return;
+  std::vector<Ref<SceneObject>> children;
+  children.reserve(children_.size());
+  for (auto& ch : children_) children.emplace_back(ch.get());
+  for (auto& ref : children) {
+    if (!self) return;
+    SceneObject* ch = ref.get();
+    if (ch && ch->parent_ == this && ch->activeSelf_) ch->SyncActivation();
+  }
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
@@ -80,7 +122,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     for (int i = 0; i < 3; ++i) transform_->localScale[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : 0;
   }
   const bool nowActive = activeInHierarchy();
-  if (wasActive != nowActive) PropagateActivation(nowActive);
+  if (wasActive != nowActive) SyncActivation();
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {

@@ -132,8 +132,9 @@ class SceneObject {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren(out, includeInactive);
   }
-  /// Runs Awake/OnEnable or OnDisable for this subtree after its hierarchy activity changed.
-  void PropagateActivation(bool nowActive);
+  /// Runs Awake/OnEnable or OnDisable for this subtree after its hierarchy activity changed, each
+  /// against the activity current at its turn.
+  void SyncActivation();
 
   Engine* engine_;
   std::string name_;

@@ -94,10 +94,10 @@ class PhysicsWorld : public IPhysicsBackend {
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit) const {
     return Raycast(origin, direction, maxDistance, kAllLayers, hit);
   }
-  /// The colliders on a layer of `layerMask` that overlap the sphere, each once, in creation order.
+  /// The colliders on a layer of `layerMask` that overlap the sphere, each once, in the order they joined the world.
   [[nodiscard]] std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                                      bool includeTriggers = false) const;
-  /// The colliders on a layer of `layerMask` that overlap the box, each once, in creation order.
+  /// The colliders on a layer of `layerMask` that overlap the box, each once, in the order they joined the world.
   [[nodiscard]] std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                                   const glm::quat& rotation, uint32_t layerMask = kAllLayers,
                                                   bool includeTriggers = false) const;

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -97,10 +98,15 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
   std::erase(Enabled(), this);
   for (auto& [id, data] : pointers_) {
-    if (data.pressed) ignored_[id] = true;
+    if (data.pressed && id != releasing_) ignored_[id] = true;
     CancelPointer(data);
   }
-  pointers_.clear();
+  // Switched off by a handler of its own events (a click that delays presses): the pointer being
+  // handled must outlive the handler, so the list is emptied once the dispatch has returned.
+  if (dispatching_)
+    halted_ = true;
+  else
+    pointers_.clear();
 }
 
 void EventSystem::OnDestroy() { std::erase(Enabled(), this); }
@@ -120,10 +126,14 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 void EventSystem::Update() {
   Canvas::UpdateAllLayouts();
+  dispatching_ = true;
+  halted_ = false;
   if (Input::touchCount() > 0)
     ProcessTouches();
   else
     ProcessMouse();
+  dispatching_ = false;
+  if (std::exchange(halted_, false)) pointers_.clear();
 }
 
 void EventSystem::Raycast(PointerEventData& data) {
@@ -150,12 +160,15 @@ void EventSystem::ProcessTouches() {
     data.position = t.position;
     Raycast(data);
     ProcessPress(data, pressed, released, true);
+    if (halted_) return;
     if (released) {
       pointers_.erase(id);
       continue;
     }
     ProcessMove(data);
+    if (halted_) return;
     ProcessDrag(data);
+    if (halted_) return;
   }
 }
 
@@ -175,8 +188,11 @@ void EventSystem::ProcessMouse() {
   }
   if (up && !data.pressed) up = false;  // a press this dispatcher never saw
   ProcessPress(data, down, up, false);
+  if (halted_) return;
   ProcessMove(data);
+  if (halted_) return;
   if (data.pressed) ProcessDrag(data);
+  if (halted_) return;
   const glm::vec2 wheel = Input::mouseScrollDelta();
   if (wheel != glm::vec2(0.0f))
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.gameObject.get(),
@@ -186,6 +202,7 @@ void EventSystem::ProcessMouse() {
 void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool released, bool leaveOnRelease) {
   // The same finger down again before its lift was seen: finish the old press first.
   if (pressed && data.pressed) ProcessPress(data, false, true, false);
+  if (halted_) return;
   SceneObject* over = data.pointerCurrentRaycast.gameObject.get();
   if (pressed) {
     data.pressed = true;
@@ -197,8 +214,10 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
     data.pointerPressRaycast = data.pointerCurrentRaycast;
     DeselectIfSelectionChanged(over);
     if (data.pointerEnter.get() != over) HandlePointerExitAndEnter(data, over);
+    if (halted_) return;
     SceneObject* newPressed =
         ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (halted_) return;
     if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     const float now = Now(*this);
     if (newPressed && newPressed == data.pointerPress.get() && now - data.clickTime < doubleClickTime)
@@ -214,12 +233,19 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
           drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
   }
   if (released) {
+    releasing_ = data.pointerId;
+    struct Done {
+      std::optional<int>& r;
+      ~Done() { r.reset(); }
+    } done{releasing_};
     if (SceneObject* press = data.pointerPress.get())
       ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    if (halted_) return;
     SceneObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     SceneObject* press = data.pointerPress.get();
     if (press && press == clickTarget && data.eligibleForClick)
       ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    if (halted_) return;
     if (SceneObject* drag = data.pointerDrag.get(); drag && data.dragging)
       ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.pressed = false;

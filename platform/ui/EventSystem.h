@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -49,6 +50,11 @@ class EventSystem : public Component {
   void CancelPointer(PointerEventData& data);
 
   std::map<int, PointerEventData> pointers_;
+  bool dispatching_ = false;
+  /// A handler switched the dispatcher off while it was sending: it sends nothing more this frame.
+  bool halted_ = false;
+  /// The pointer whose release is being sent: it is not held down any more.
+  std::optional<int> releasing_;
   /// Pointers that went down while disabled (or not seen going down): ignored until lifted.
   std::map<int, bool> ignored_;
   Ref<SceneObject> selected_;

@@ -117,4 +117,46 @@ TEST(AppTest, BadFlagIsRefused) {
   EXPECT_NE(*exit, 0);
 }
 
+TEST(AppTest, FrameDeltaMustBeAPositiveFiniteNumber) {
+  struct Case {
+    const char* dt;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"0.02", true}, Case{"1e-3", true}, Case{"nan", false}, Case{"NaN", false},
+                        Case{"inf", false}, Case{"-inf", false}, Case{"1e999", false}, Case{"0", false},
+                        Case{"-0.5", false}, Case{"fast", false}}) {
+    SCOPED_TRACE(c.dt);
+    const char* argv[] = {"keelhart", "--headless", "--dt", c.dt};
+    Keelhart::app::AppOptions o;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    auto exit = Keelhart::app::ParseOptions(4, const_cast<char**>(argv), o);
+    const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exit.has_value(), !c.accepted);
+    if (c.accepted) {
+      ASSERT_TRUE(o.dt.has_value());
+      EXPECT_DOUBLE_EQ(*o.dt, std::stod(c.dt));
+    } else {
+      EXPECT_NE(exit.value_or(0), 0);
+      EXPECT_THAT(err, testing::HasSubstr("--dt"));
+      EXPECT_THAT(err, testing::HasSubstr("positive finite number of seconds"));
+    }
+  }
+}
+
+TEST(AppTest, ZeroFramesMeansNoLimitAndHelpSaysSo) {
+  const char* argv[] = {"keelhart", "--frames", "0"};
+  Keelhart::app::AppOptions o;
+  o.frames = 7;
+  EXPECT_FALSE(Keelhart::app::ParseOptions(3, const_cast<char**>(argv), o).has_value());
+  EXPECT_EQ(o.frames, 0);
+
+  const char* help[] = {"keelhart", "--help"};
+  testing::internal::CaptureStdout();
+  auto exit = Keelhart::app::ParseOptions(2, const_cast<char**>(help), o);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exit, 0);
+  EXPECT_THAT(out, testing::HasSubstr("0: no limit"));
+}
+
 }  // namespace

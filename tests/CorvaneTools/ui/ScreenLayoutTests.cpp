@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneTools/ui/FillParentRect.h"
+#include "CorvaneTools/ui/NestedLayoutsUpdater.h"
 #include "CorvaneTools/ui/OrientationFromRect.h"
 #include "CorvaneTools/ui/SafeRect.h"
 #include "CorvaneTools/ui/ScaleDownToFitInParent.h"
 #include "CorvaneTools/ui/ScreenSettings.h"
 #include "CorvaneTools/ui/UIUtils.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/LayoutGroup.h"
 #include "tests/CorvaneTools/ui/UiFrameworkFixture.h"
 
 namespace {
@@ -133,6 +135,47 @@ TEST_F(ScreenLayoutTest, UiUtilsFindTheRootCanvasAndItsCamera) {
   auto* img = UIFactory::CreateImage(canvasObject, "Img", {10, 10}, {1, 1, 1, 1});
   UIUtils::SetAlpha(*img, 0.25f);
   EXPECT_FLOAT_EQ(UIUtils::GetAlpha(*img), 0.25f);
+}
+
+TEST_F(ScreenLayoutTest, NestedLayoutsUpdaterOnALayoutGroupLaysOutOnceWhenShown) {
+  struct Counter : platform::Component {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  // A column of one row of two cells; the column and the row each carry an updater beside their group.
+  auto& column = UIFactory::CreateRect(canvasObject, "Column", {600, 400});
+  column.sceneObject().SetActive(false);
+  column.sceneObject().AddComponent<platform::VerticalLayoutGroup>();
+  auto* columnCounter = column.sceneObject().AddComponent<Counter>();
+  column.sceneObject().AddComponent<NestedLayoutsUpdater>();
+  auto& row = UIFactory::CreateRect(&column.sceneObject(), "Row");
+  row.sceneObject().AddComponent<platform::HorizontalLayoutGroup>();
+  auto* rowCounter = row.sceneObject().AddComponent<Counter>();
+  row.sceneObject().AddComponent<NestedLayoutsUpdater>();
+  auto& left = UIFactory::CreateRect(&row.sceneObject(), "Left");
+  auto& right = UIFactory::CreateRect(&row.sceneObject(), "Right");
+
+  ui_framework_test::LogCapture log;
+  column.sceneObject().SetActive(true);
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_TRUE(row.sceneObject().activeInHierarchy());
+  for (Counter* c : {columnCounter, rowCounter}) {
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    EXPECT_EQ(c->enables - c->disables, 1);
+  }
+  EXPECT_EQ(columnCounter->enables, 1) << "the updater must not switch its own object off and on";
+  // Laid out at once, before any frame: the row fills the column and the cells share the row.
+  EXPECT_FLOAT_EQ(row.rect().width, 600.0f);
+  EXPECT_FLOAT_EQ(left.rect().width, 300.0f);
+  EXPECT_FLOAT_EQ(right.rect().width, 300.0f);
+  EXPECT_NEAR(right.GetWorldCorners()[0].x - left.GetWorldCorners()[0].x, 300.0f, 1e-3);
+
+  // Called from outside, every group below and at the root is switched and rebuilt.
+  NestedLayoutsUpdater::Do(column.sceneObject());
+  EXPECT_EQ(columnCounter->enables, 2);
+  for (Counter* c : {columnCounter, rowCounter}) EXPECT_EQ(c->enables - c->disables, 1);
+  EXPECT_TRUE(row.sceneObject().activeInHierarchy());
 }
 
 }  // namespace

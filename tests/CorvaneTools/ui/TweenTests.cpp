@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "CorvaneTools/ui/TweenInTime.h"
@@ -104,16 +106,41 @@ TEST_F(TweenTest, ShakePlayedOnceStopsAfter91HundredthsOfItsDuration) {
   auto* shake = Add<TweenShake>();
   shake->PlayOnce();
   EXPECT_FLOAT_EQ(shake->loopsCount, 0.91f);
-  // In the shake phase it grows and turns; at q = 0.5 it is at its largest.
-  for (int i = 0; i < 3; ++i) engine->Frame();  // p = 3/64 = 0.0469, q = 0.52
-  EXPECT_GT(shake->transform().localScale.x, 1.15f);
-  EXPECT_NE(shake->transform().localRotation, glm::quat(1, 0, 0, 0));
-  for (int i = 3; i < 58; ++i) engine->Frame();
-  EXPECT_TRUE(shake->enabled());
-  EXPECT_EQ(shake->transform().localRotation, glm::quat(1, 0, 0, 0));  // idle phase: no rotation
+  // Scale and turn about the screen normal after n frames (progress p = n/64), worked out by hand:
+  // shake phase (p <= 0.09), q = p/0.09, w = PingPong(2q, 1): scale 1 + 0.2w, angle 5cos(10q)w;
+  // idle phase, q = (p - 0.09)/0.91: scale 1 + 0.05 PingPong(2q, 1), no turn.
+  struct Step {
+    int frame;
+    float scale, degrees;
+  };
+  const Step steps[] = {
+      {1, 1.0694444f, -0.2856994f},  // growing
+      {3, 1.1916667f, 2.2801742f},   // near the largest, the cosine has turned it the other way
+      {5, 1.0527778f, -0.9706030f},  // shrinking back
+      {30, 1.0416209f, 0.0f},        // idle: a slow swell, upright
+      {50, 1.0240385f, 0.0f},        // idle: falling back
+      {58, 1.0103022f, 0.0f},        // the last frame before it stops
+  };
+  int ran = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE("frame " + std::to_string(st.frame));
+    while (ran < st.frame) {
+      engine->Frame();
+      ++ran;
+    }
+    const platform::Transform& t = shake->transform();
+    EXPECT_TRUE(shake->enabled());
+    EXPECT_NEAR(t.localScale.x, st.scale, 1e-5f);
+    EXPECT_EQ(t.localScale.y, t.localScale.x);
+    EXPECT_EQ(t.localScale.z, t.localScale.x);
+    const glm::vec3 right = t.localRotation * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(right.z, 0.0f, 1e-6f) << "turns only about the screen normal";
+    EXPECT_NEAR(glm::degrees(std::atan2(right.y, right.x)), st.degrees, 1e-4f);
+  }
   engine->Frame();
   EXPECT_FALSE(shake->enabled());
   EXPECT_FLOAT_EQ(shake->transform().localScale.x, 1.0f);  // stopped at progress 0
+  EXPECT_EQ(shake->transform().localRotation, glm::quat(1, 0, 0, 0));
 }
 
 TEST(TweenMaths, RepeatAndPingPong) {

@@ -227,15 +227,45 @@ TEST_F(EffectTest, AOneShotEffectShowsEachSpriteOnceAndRemovesItself) {
 
 TEST_F(EffectTest, ALoopedEffectRepeatsUntilDestroyed) {
   platform::Template tpl = EffectTemplate(true);
-  SceneObject* o = tpl.Instantiate(canvasObject);
-  auto* effect = o->GetComponent<AnimatedEffect>();
-  effect->StartRoutine(effect->Play(20));  // 0.3 s a run, 1/20 s a sprite
-  auto* pic = o->GetComponent<platform::UIImage>();
-  for (int i = 0; i < 13; ++i) engine->Frame();
-  EXPECT_EQ(pic->sprite->name, "frame2");  // 13/30 s in: one run and 0.133 s of the second
-  SceneObject::Destroy(o);
-  engine->Frame();
-  engine->Frame();  // its routine ended with it
+  // The routine may belong to the effect (it stops with it) or to someone else (it must notice).
+  for (bool ownedByEffect : {true, false}) {
+    SCOPED_TRACE(ownedByEffect ? "owned by the effect" : "owned by the engine");
+    const size_t routinesBefore = engine->routines().RunningCount();
+    SceneObject* o = tpl.Instantiate(canvasObject);
+    platform::Ref<SceneObject> alive(o);
+    auto* effect = o->GetComponent<AnimatedEffect>();
+    // 0.3 s a run, 1/20 s a sprite.
+    platform::RoutineHandle run = ownedByEffect ? effect->StartRoutine(effect->Play(20)) : engine->RunRoutine(effect->Play(20));
+    auto* pic = o->GetComponent<platform::UIImage>();
+    std::vector<int> shown;
+    for (int i = 0; i < 30; ++i) {  // one second: three runs and a third
+      engine->Frame();
+      shown.push_back(pic->sprite->name.back() - '0');
+    }
+    EXPECT_EQ(shown[12], 2);  // 13/30 s in: one run and 0.133 s of the second
+    int wraps = 0;
+    for (size_t i = 1; i < shown.size(); ++i) {
+      if (shown[i] < shown[i - 1]) {
+        ++wraps;
+        EXPECT_EQ(shown[i - 1], 5) << "a run ends on its last sprite, at frame " << i;
+        EXPECT_LE(shown[i], 1) << "and the next starts again from the first, at frame " << i;
+      } else {
+        EXPECT_LE(shown[i] - shown[i - 1], 1) << "no sprite is skipped, at frame " << i;
+      }
+    }
+    EXPECT_EQ(wraps, 3);
+    EXPECT_TRUE(alive) << "a looped effect never removes itself";
+    EXPECT_TRUE(run.IsRunning());
+
+    LogCapture log;
+    SceneObject::Destroy(o);
+    engine->Frame();
+    engine->Frame();
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(run.IsRunning()) << "its routine ends with it";
+    EXPECT_EQ(engine->routines().RunningCount(), routinesBefore);
+    EXPECT_TRUE(log.Errors().empty());
+  }
 }
 
 TEST_F(EffectTest, FadeTextRisesFadesAndGoes) {

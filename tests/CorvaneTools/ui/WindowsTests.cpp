@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/NativeWindow.h"
 #include "CorvaneTools/ui/OpenWindowButton.h"
@@ -87,6 +89,45 @@ TEST_F(WindowsTest, ShowingHidesTheOthersUnlessTheWindowOpensOnTop) {
   EXPECT_TRUE(lose->shown());
   Windows::CloseAll();
   EXPECT_FALSE(Windows::anyShown());
+}
+
+TEST_F(WindowsTest, AWindowThatOpensAnotherWhileShowingEndsHiddenWithItsContentAsleep) {
+  // While the lose window shows, its redirect opens the menu, which closes the lose window again.
+  struct Redirect : platform::Component {
+    Window* to = nullptr;
+    void OnEnable() override {
+      if (Window* w = std::exchange(to, nullptr)) w->SetShown(true);
+    }
+  };
+  struct Content : platform::Component {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  lose->sceneObject().AddComponent<Redirect>()->to = menu;
+  SceneObject* contentObject = engine->CreateObject("Content", &lose->sceneObject());
+  auto* content = contentObject->AddComponent<Content>();
+  auto* after = lose->sceneObject().AddComponent<Content>();  // after the redirect on the same object
+
+  win->SetShown(true);
+  lose->SetShown(true);
+  EXPECT_TRUE(menu->shown());
+  EXPECT_FALSE(lose->shown());
+  EXPECT_FALSE(win->shown());
+  for (Content* c : {content, after}) {
+    EXPECT_FALSE(c->isActiveAndEnabled());
+    EXPECT_EQ(c->enables, c->disables) << "content of a hidden window must not count as enabled";
+  }
+
+  // Shown again without the redirect, the content wakes once and goes to sleep once.
+  lose->SetShown(true);
+  EXPECT_FALSE(menu->shown());
+  for (Content* c : {content, after}) {
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    EXPECT_EQ(c->enables - c->disables, 1);
+  }
+  Windows::CloseAll();
+  for (Content* c : {content, after}) EXPECT_EQ(c->enables, c->disables);
 }
 
 TEST_F(WindowsTest, LookupsByTypeNameDerivedTypesAndOrientation) {
@@ -323,6 +364,86 @@ TEST_F(WindowsTest, DelayPressingIgnoresPressesForThreeFrames) {
   input.Tap(next() + 1, Screen({0, 0}), 7);
   RunScript();
   EXPECT_EQ(clicks, 2);
+}
+
+/// Calls DelayPressing from the chosen step of one frame, and notes whether the event dispatcher
+/// was on during each frame's Update (where it handles presses).
+class DelayCaller : public platform::Component {
+ public:
+  enum class From { Update, LateUpdate, EndOfFrame };
+  From from = From::Update;
+  long long frame = -1;
+  std::map<long long, bool> dispatcherOn;
+
+  void Update() override {
+    dispatcherOn[Now()] = platform::EventSystem::current() && platform::EventSystem::current()->enabled();
+    if (Now() != frame) return;
+    if (from == From::Update) UI::DelayPressing(UI::FramesDelay);
+    if (from == From::EndOfFrame) StartRoutine(AtEndOfFrame());
+  }
+  void LateUpdate() override {
+    if (Now() == frame && from == From::LateUpdate) UI::DelayPressing(UI::FramesDelay);
+  }
+
+ private:
+  long long Now() const { return sceneObject().engine().frameCount(); }
+  static platform::Routine AtEndOfFrame() {
+    co_await platform::WaitForEndOfFrame{};
+    UI::DelayPressing(UI::FramesDelay);
+  }
+};
+
+TEST_F(WindowsTest, DelayPressingIgnoresTheNextThreeFramesWhereverTheCallerRuns) {
+  // Components run in creation order: `before` runs its steps ahead of the gate, `after` behind it.
+  auto* before = engine->CreateObject("Before")->AddComponent<DelayCaller>();
+  UI::EnsureInited();
+  auto* after = engine->CreateObject("After")->AddComponent<DelayCaller>();
+  int clicks = 0;
+  bool delayOnClick = false;
+  platform::Button* b = platform::UIFactory::CreateButton(canvasObject, "Button", "Go", {400, 200}, {1, 1, 1, 1});
+  b->onClick.Subscribe([&] {
+    ++clicks;
+    if (std::exchange(delayOnClick, false)) UI::DelayPressing(UI::FramesDelay);
+  });
+  Frames(2);
+
+  struct Case {
+    const char* name;
+    DelayCaller* caller;  // null: the click handler, or between frames
+    DelayCaller::From from;
+    bool betweenFrames = false;
+  };
+  const Case cases[] = {
+      {"a click handler", nullptr, DelayCaller::From::Update},
+      {"an Update", before, DelayCaller::From::Update},
+      {"a LateUpdate ahead of the gate's", before, DelayCaller::From::LateUpdate},
+      {"a LateUpdate behind the gate's", after, DelayCaller::From::LateUpdate},
+      {"a routine at the end of the frame", after, DelayCaller::From::EndOfFrame},
+      {"between frames", nullptr, DelayCaller::From::Update, true},
+  };
+  int finger = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long long f = next() + 1;  // the frame of the call
+    const bool byClick = !c.caller && !c.betweenFrames;
+    if (c.caller) {
+      c.caller->from = c.from;
+      c.caller->frame = f;
+    } else if (byClick) {
+      delayOnClick = true;
+      input.Press(f - 1, Screen({0, 0}), finger);
+      input.Release(f, Screen({0, 0}), finger++);
+    }
+    const int clicksBefore = clicks;
+    while (engine->frameCount() < f) engine->Frame();
+    if (c.betweenFrames) UI::DelayPressing(UI::FramesDelay);
+    EXPECT_EQ(clicks, clicksBefore + (byClick ? 1 : 0));
+    // A tap goes down in each of the four following frames: only the fourth one counts.
+    for (int k = 1; k <= 4; ++k) input.Tap(f + k, Screen({0, 0}), finger++);
+    Frames(6);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(after->dispatcherOn[f + k], k > 3) << "frame " << k << " after the call";
+    EXPECT_EQ(clicks, clicksBefore + (byClick ? 2 : 1));
+  }
 }
 
 TEST_F(WindowsTest, MessageWindowCustomizationAppliesOnlyWhatIsPresent) {

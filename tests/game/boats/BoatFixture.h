@@ -2,28 +2,41 @@
 #include <glm/glm.hpp>
 
 #include "game/boats/ShipConfig.h"
-#include "game/boats/TugJoystick.h"
+#include "CorvaneTools/ui/input/Joystick.h"
 #include "game/boats/TugboatConfig.h"
 #include "platform/core/Event.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/game/water/WaterFixture.h"
 
 namespace Keelhart::testing {
 
-/// A joystick the test drags by hand.
-class FakeJoystick : public TugJoystick {
- public:
-  glm::vec2 dir{0.0f};
-  platform::Event<> dragged, released;
-  [[nodiscard]] glm::vec2 DragDir() const override { return dir; }
-  [[nodiscard]] platform::Event<>& Dragged() override { return dragged; }
-  [[nodiscard]] platform::Event<>& Released() override { return released; }
+/// The game's joystick and its events on a full-screen rectangle; the test sets the drag and
+/// raises the events by hand (the keyboard fallback is off, so nothing else moves the stick).
+struct TestJoystick {
+  CorvaneTools::Joystick* stick = nullptr;
+  CorvaneTools::JoystickEvents* events = nullptr;
+
+  void Create(platform::Engine& engine);
+  void Drag(glm::vec2 dir) {
+    stick->dragDir = dir;
+    events->eDragged.Invoke();
+  }
+  void Release() { events->eReleased.Invoke(); }
 };
+
+inline void TestJoystick::Create(platform::Engine& engine) {
+  platform::Engine::BuildScope scope(engine);
+  platform::SceneObject* o = engine.CreateObject("Joystick");
+  o->ReplaceTransform<platform::RectTransform>();
+  stick = o->AddComponent<CorvaneTools::Joystick>();
+  stick->keyboard = false;
+  events = o->AddComponent<CorvaneTools::JoystickEvents>();
+}
 
 class BoatFixture : public WaterFixture {
  protected:
-  FakeJoystick joystick;
-  BoatFixture() { TugJoystick::current = &joystick; }
-  ~BoatFixture() override { TugJoystick::current = nullptr; }
+  TestJoystick joystick;
+  BoatFixture() { joystick.Create(engine); }
 
   void Configs() {
     platform::SceneObject* s = engine.CreateObject("configs");

@@ -152,7 +152,6 @@ TEST_F(BoatsTest, TugFollowsTheJoystickUpTo35FromTheShipAndHeadsBackBeyond) {
   tug->ship = shipObj;
   engine.Frame();
   ASSERT_TRUE(tug->canControl());
-  joystick.dir = {1, 0};
   struct Case {
     float distance;
     glm::vec3 heading;
@@ -160,20 +159,25 @@ TEST_F(BoatsTest, TugFollowsTheJoystickUpTo35FromTheShipAndHeadsBackBeyond) {
   for (const Case c : {Case{35.0f, {1, 0, 0}}, Case{35.01f, {0, 0, 1}}}) {
     tugObj->transform().SetPosition({0, 0, 45 - c.distance});
     shipObj->transform().SetPosition({0, 0, 45});
-    joystick.dragged.Invoke();
+    joystick.Drag({1, 0});
     ExpectNear(tug->flRBody->desiredForward, c.heading);
   }
   // Released: the heading is kept as it is.
-  joystick.released.Invoke();
+  joystick.Release();
   ExpectNear(tug->flRBody->desiredForward, tugObj->transform().forward());
   // Paused: the joystick no longer reaches the tug, and the body is kinematic.
   tug->Pause();
   EXPECT_FALSE(tug->canControl());
   EXPECT_TRUE(tugObj->GetComponent<platform::Rigidbody>()->isKinematic());
-  EXPECT_EQ(joystick.dragged.ListenerCount(), 0u);
+  EXPECT_EQ(joystick.events->eDragged.ListenerCount(), 0u);
   tug->UnPause();
-  EXPECT_EQ(joystick.dragged.ListenerCount(), 1u);
+  EXPECT_EQ(joystick.events->eDragged.ListenerCount(), 1u);
   EXPECT_FALSE(tugObj->GetComponent<platform::Rigidbody>()->isKinematic());
+  // A joystick that goes away first is let go of, not reached.
+  engine.DestroyImmediate(&joystick.events->sceneObject());
+  EXPECT_FALSE(tug->canControl());
+  tug->Pause();
+  tug->Move();
 }
 
 TEST_F(BoatsTest, ObstacleHitsCostHitPointsFromTheSpeedThreshold) {

@@ -47,7 +47,7 @@ class KeelhartLevelViewTest : public ::testing::Test {
     CorvaneTools::services::BuildModeSettings::UseDefaults();
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
     physics = std::make_unique<platform::PhysicsWorld>(*engine);
-    TugJoystick::current = &joystick;
+    joystick.Create(*engine);
     root = engine->CreateObject("KeelhartRoot")->AddComponent<KeelhartRoot>();
     auto* floating = engine->CreateObject("settings")->AddComponent<FloatingConfig>();
     floating->tensionForce = 8;
@@ -78,8 +78,8 @@ class KeelhartLevelViewTest : public ::testing::Test {
     view->finish = f->AddComponent<FinishArea>();
   }
   void TearDown() override {
+    physics.reset();
     engine.reset();
-    TugJoystick::current = nullptr;
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
     std::filesystem::remove_all(dir);
@@ -93,7 +93,7 @@ class KeelhartLevelViewTest : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<platform::Engine> engine;
   std::unique_ptr<platform::PhysicsWorld> physics;
-  testing::FakeJoystick joystick;
+  testing::TestJoystick joystick;
   KeelhartRoot* root = nullptr;
   Swellmark::HealthBar* bar = nullptr;
   SceneObject *level = nullptr, *shipObj = nullptr, *tugObj = nullptr;
@@ -121,7 +121,7 @@ TEST_F(KeelhartLevelViewTest, WiresTheLevelAndHoldsTheBoatsUntilPlay) {
   EXPECT_TRUE(TheTug().canControl());
   root->levels->Play();  // a second start changes nothing
   EXPECT_TRUE(TheTug().canControl());
-  EXPECT_EQ(joystick.dragged.ListenerCount(), 1u);
+  EXPECT_EQ(joystick.events->eDragged.ListenerCount(), 1u);
   // The ship drives itself down the river.
   const float z0 = shipObj->transform().position().z;
   for (int i = 0; i < 100; ++i) engine->Frame();
@@ -129,12 +129,11 @@ TEST_F(KeelhartLevelViewTest, WiresTheLevelAndHoldsTheBoatsUntilPlay) {
 }
 
 TEST_F(KeelhartLevelViewTest, TheJoystickSteersTheTugOnlyDuringPlay) {
-  joystick.dir = {1, 0};
   auto dragFor = [&](int frames) {
     const glm::vec3 p0 = tugObj->transform().position();
     for (int i = 0; i < frames; ++i) {
       engine->Frame();
-      joystick.dragged.Invoke();
+      joystick.Drag({1, 0});
     }
     return tugObj->transform().position() - p0;
   };

@@ -9,16 +9,20 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
+#include "CorvaneTools/ui/input/Joystick.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
 #include "game/levels_flow/KeelhartMoneyConfig.h"
 #include "game/levels_flow/LevelFlowUi.h"
 #include "game/root/KeelhartRoot.h"
+#include "game/ui/KeelhartCoreGameView.h"
+#include "game/ui/KeelhartWindows.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/UIText.h"
@@ -132,6 +136,7 @@ TEST_F(LevelFlowTest, ATapOnTheMenuStartsTheLevelWithoutDragging) {
   EXPECT_TRUE(joy->active);
   EXPECT_NEAR(joy->GetDir().x, 1.0f, 1e-4f);
   EXPECT_NEAR(joy->GetDir().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(ui.stick->dragDir.x, 1.0f, 1e-4f);  // the steering stick on the same area
   RunScript();
   EXPECT_FALSE(joy->active);
   EXPECT_EQ(levels->state(), State::playing);
@@ -198,6 +203,28 @@ TEST_F(LevelFlowTest, WinMoneyAndStars) {
     threes += stars == 3;
   }
   EXPECT_NEAR(static_cast<double>(threes) / kDraws, 0.7, 0.03);
+}
+
+TEST(MainMenuTemplate, TheStackMakesTheMenuOnFirstUseHiddenAndWired) {
+  platform::Screen::SetSize(1080, 1920);
+  platform::Engine engine(platform::EngineDef{1.0 / 60.0});
+  {
+    platform::Engine::BuildScope scope(engine);
+    SceneObject* o = engine.CreateObject("Windows");
+    platform::EnsureRectTransform(*o);
+    o->AddComponent<KeelhartWindows>();
+  }
+  EXPECT_EQ(MainMenuWindow::Show(), nullptr);  // none yet, and no root to send to the menu
+  auto* menu = CorvaneTools::ui::Windows::Get<KeelhartMainMenuWindow>(&MainMenuWindowTemplate());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->shown());
+  EXPECT_EQ(platform::Resources::Load("KeelhartMainMenuWindow"), &MainMenuWindowTemplate());
+  EXPECT_TRUE(menu->_buttonPlay);
+  EXPECT_TRUE(menu->_buttonCustomization);
+  EXPECT_EQ(MainMenuWindow::Show(), menu);
+  EXPECT_TRUE(menu->shown());
+  menu->_buttonPlay->Press();
+  EXPECT_FALSE(menu->shown());
 }
 
 TEST(ArtJoystickDirection, DragsMapToTheCameraFlattenedForward) {

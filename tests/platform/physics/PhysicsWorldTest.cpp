@@ -290,6 +290,52 @@ TEST_F(PhysicsTest, CollidersAndBodiesSwitchOnAndOffAtRunTime) {
   EXPECT_EQ(rb->sceneObject().GetComponent<Collider>()->attachedRigidbody(), rb);
 }
 
+TEST_F(PhysicsTest, ABodyWhoseObjectIsHiddenDuringItsActivationStaysOutOfTheWorld) {
+  // A component ahead of the body hides the object (or its parent) from Awake or OnEnable.
+  struct Hider : Component {
+    SceneObject* target = nullptr;
+    bool inAwake = false, armed = true;
+    void Awake() override {
+      if (inAwake) Hide();
+    }
+    void OnEnable() override {
+      if (!inAwake) Hide();
+    }
+    void Hide() {
+      if (std::exchange(armed, false)) target->SetActive(false);
+    }
+  };
+  for (bool inAwake : {false, true}) {
+    for (bool hideParent : {false, true}) {
+      SCOPED_TRACE(std::string(inAwake ? "Awake" : "OnEnable") + (hideParent ? " hides the parent" : " hides itself"));
+      SceneObject* parent = engine.CreateObject("parent");
+      parent->SetActive(false);
+      SceneObject* o = engine.CreateObject("box", parent);
+      o->transform().localPosition = {0, 5, 0};
+      auto* hider = o->AddComponent<Hider>();
+      hider->inAwake = inAwake;
+      hider->target = hideParent ? parent : o;
+      o->AddComponent<BoxCollider>();
+      auto* rb = o->AddComponent<Rigidbody>();
+      parent->SetActive(true);
+      EXPECT_FALSE(o->activeInHierarchy());
+      EXPECT_FALSE(rb->isSimulated());
+      EXPECT_EQ(world.bodyCount(), 0u);
+      Frames(10);
+      EXPECT_EQ(o->transform().position().y, 5.0f) << "an inactive body must not fall";
+
+      parent->SetActive(true);
+      o->SetActive(true);
+      EXPECT_TRUE(rb->isSimulated());
+      EXPECT_EQ(world.bodyCount(), 1u);
+      Frames(10);
+      EXPECT_LT(o->transform().position().y, 5.0f);
+      engine.DestroyImmediate(parent);
+      EXPECT_EQ(world.bodyCount(), 0u);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, DestroyingTheBodyLeavesItsCollidersStatic) {
   Rigidbody* rb = Body("box", {0, 0.5f, 0});
   Collider* col = rb->sceneObject().GetComponent<Collider>();

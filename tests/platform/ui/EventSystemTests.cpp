@@ -171,6 +171,34 @@ TEST_F(EventSystemTest, MasksGroupsAndDisablingFilterPointers) {
   EXPECT_EQ(below, 1);
 }
 
+TEST_F(EventSystemTest, AHandlerThatSwitchesTheDispatcherOffStopsItThere) {
+  // The usual case: a click handler that holds presses back for a few frames.
+  for (int pointer : {-1, 0}) {
+    SCOPED_TRACE(pointer < 0 ? "mouse" : "touch");
+    std::vector<std::string> log;
+    int clicks = 0;
+    Button* b = MakeButton("B" + std::to_string(pointer), {0, 0}, {300, 300}, &clicks);
+    b->sceneObject().AddComponent<Recorder>()->log = &log;
+    b->onClick.Subscribe([this] { eventSystem->SetEnabled(false); });
+    input.Press(next(), Screen({0, 0}), pointer);
+    if (pointer >= 0) input.Press(next(), Screen({10, 0}), pointer + 1);  // a second finger, same frames
+    input.Release(next() + 1, Screen({0, 0}), pointer);
+    if (pointer >= 0) input.Release(next() + 1, Screen({10, 0}), pointer + 1);
+    RunScript();
+    EXPECT_EQ(clicks, 1) << "nothing is sent once the dispatcher is off";
+    EXPECT_FALSE(eventSystem->enabled());
+    EXPECT_TRUE(eventSystem->pointers().empty());
+
+    eventSystem->SetEnabled(true);
+    b->onClick.Clear();
+    b->onClick.Subscribe([&clicks] { ++clicks; });
+    input.Tap(next(), Screen({0, 0}), pointer);
+    RunScript();
+    EXPECT_EQ(clicks, 2);
+    engine->DestroyImmediate(&b->sceneObject());
+  }
+}
+
 TEST_F(EventSystemTest, RaycastListsHitsTopmostFirstAndSkipsNonTargets) {
   Image("A", {0, 0}, {100, 100});
   UIImage* b = Image("B", {0, 0}, {100, 100});

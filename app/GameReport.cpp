@@ -1,0 +1,49 @@
+#include "app/GameReport.h"
+
+#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
+#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "game/boats/Ship.h"
+#include "game/boats/TugMover.h"
+#include "game/root/KeelhartRoot.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Json.h"
+#include "platform/ui/UIText.h"
+
+namespace Keelhart::app {
+namespace {
+
+nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+nlohmann::json LevelReport() {
+  using namespace CorvaneTools::ECSGame::Locations;
+  KeelhartRoot* root = KeelhartRoot::instance;
+  if (!root || !root->levels) return nullptr;
+  const KeelhartLevelsController& c = *root->levels;
+  nlohmann::json r;
+  r["index"] = c.currLocationInd();
+  r["sourceLocation"] = c.currSourceLocationInd();
+  const LocationsView* view = LocationsView::instance();
+  const std::optional<std::string> name = view ? view->LocationName() : std::nullopt;
+  r["locationName"] = name ? nlohmann::json(*name) : nlohmann::json(nullptr);
+  const LevelBasedView* caption = LevelBasedView::instance();
+  r["caption"] = caption && caption->levelText ? nlohmann::json(caption->levelText->text) : nlohmann::json(nullptr);
+  r["state"] = platform::json::ToJson(c.state());
+  r["levelsPlayed"] = c.levelsPlayed();
+  r["locationsCount"] = c.locationsCount();
+  return r;
+}
+
+nlohmann::json BoatsReport(const platform::Engine& engine) {
+  const Ship* ship = engine.FindObjectOfType<Ship>();
+  const TugMover* tug = engine.FindObjectOfType<TugMover>();
+  if (!ship && !tug) return nullptr;
+  nlohmann::json r;
+  if (ship)
+    r["ship"] = {{"hp", ship->HP()}, {"alive", ship->Alive}, {"position", Vec(ship->transform().position())}};
+  if (tug) r["tug"] = {{"position", Vec(tug->transform().position())}};
+  return r;
+}
+
+}  // namespace Keelhart::app

@@ -1,0 +1,16 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+namespace platform {
+class Engine;
+}
+
+namespace Keelhart::app {
+
+/// The level being played: index, sourceLocation, locationName, caption (as the main menu shows
+/// it), state, levelsPlayed, locationsCount; null without a game root.
+[[nodiscard]] nlohmann::json LevelReport();
+/// The boats of the shown level: the ship's hit points and both positions; null without a level.
+[[nodiscard]] nlohmann::json BoatsReport(const platform::Engine& engine);
+
+}  // namespace Keelhart::app

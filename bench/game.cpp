@@ -1,0 +1,95 @@
+// One headless frame of a playing level (every controller, view and physics step of the game
+// scene on level 1, the tug pushed by a held key) against Bullet's bare step of the same bodies.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/ui/UI.h"
+#include "CorvaneTools/ui/Windows.h"
+#include "game/root/KeelhartRoot.h"
+#include "game/scenes/GameScenes.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/ecs/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Input.h"
+
+namespace {
+
+using State = CorvaneTools::ECSGame::Level::State;
+
+/// The game scene at 60 frames a second with level 1 being played.
+struct PlayingLevel {
+  platform::ecs::World world{"bench"};
+  std::unique_ptr<platform::Engine> engine;
+
+  PlayingLevel() {
+    platform::ecs::World::SetActive(&world);
+    const auto dir = std::filesystem::temp_directory_path() / "kh-bench-game";
+    std::filesystem::remove_all(dir);
+    platform::Application::SetPersistentDataPath(dir);
+    CorvaneTools::services::BuildModeSettings::UseDefaults();
+    platform::Input::Reset();
+    platform::Screen::SetSize(540, 960);
+    engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
+    Keelhart::RegisterGameScenes(*engine);
+    engine->LoadScene(Keelhart::kStartupSceneIndex);
+    for (int i = 0; i < 3; ++i) engine->Frame();
+    Start();
+  }
+  ~PlayingLevel() {
+    engine.reset();
+    platform::Input::Reset();
+    platform::PlayerPrefs::Close();
+    platform::ecs::World::SetActive(nullptr);
+  }
+  /// From the menu into play, with the tug pushed forward.
+  void Start() {
+    Keelhart::KeelhartRoot::instance->levels->Play();
+    platform::Input::KeyDown(platform::KeyCode::UpArrow);
+    for (int i = 0; i < 30; ++i) engine->Frame();
+  }
+  [[nodiscard]] bool playing() const { return Keelhart::KeelhartRoot::instance->levels->state() == State::playing; }
+  /// The same level again, from its menu.
+  void Restart() {
+    platform::Input::KeyUp(platform::KeyCode::UpArrow);
+    auto* levels = Keelhart::KeelhartRoot::instance->levels;
+    levels->RestartLocation();
+    levels->GoToMenu();
+    for (int i = 0; i < 3; ++i) engine->Frame();
+    Start();
+  }
+};
+
+void BM_PlayingLevelFrame(benchmark::State& state) {
+  platform::Log::SetConsoleLevel(platform::LogType::Error);
+  PlayingLevel level;
+  long long frames = 0;
+  for (auto _ : state) {
+    level.engine->Frame();
+    if (++frames % 1200 == 0 || !level.playing()) {
+      state.PauseTiming();
+      level.Restart();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::For(*level.engine)->bodyCount());
+}
+BENCHMARK(BM_PlayingLevelFrame);
+
+void BM_BareBulletStepOfTheLevel(benchmark::State& state) {
+  platform::Log::SetConsoleLevel(platform::LogType::Error);
+  PlayingLevel level;
+  platform::PhysicsWorld* world = platform::PhysicsWorld::For(*level.engine);
+  for (auto _ : state) world->StepBare(level.engine->fixedDeltaTime());
+  state.counters["bodies"] = static_cast<double>(world->bodyCount());
+}
+BENCHMARK(BM_BareBulletStepOfTheLevel);
+
+}  // namespace
+
+BENCHMARK_MAIN();
