@@ -38,7 +38,18 @@ constexpr int kMenuLookFrames = 20;
 /// Frames between the end of a level and the jump to the next one (the sinking or parking shows).
 constexpr int kAfterLevelFrames = 90;
 /// Heading error (degrees, with the turn already under way counted in) that calls for a push.
-constexpr float kTurnDeadband = 2.5f;
+float Tune(const char* name, float value) { const char* v = std::getenv(name); return v ? static_cast<float>(std::atof(v)) : value; }
+const float kTurnDeadband = Tune("KH_DEAD", 2.5f);
+const float kSwitch = Tune("KH_SWITCH", 2.0f);
+const float kPressGain = Tune("KH_PRESS", 0.12f);
+const float kClearance = Tune("KH_CLEAR", 2.4f);
+const float kPosGain = Tune("KH_POS", 2.0f);
+
+/// How far ahead the ship aims, in seconds of its speed, and how much of its turn rate counts.
+const float kLookSeconds = Tune("KH_LOOK", 4.0f);
+const float kYawDamping = Tune("KH_DAMP", 4.5f);
+/// Game seconds after which the bot stops trying a level (a person would have long given up).
+constexpr double kGiveUpSeconds = 300.0;
 
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -153,7 +164,9 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
     case Phase::Playing: {
       current_.gameSeconds += engine.deltaTime();
       const Level::State st = levels->state();
-      if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_) {
+      // A level the bot cannot finish in this long counts as lost, and the run goes on.
+      const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
+      if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
         EndLevel(st == Level::State::win);
         Release(out);
         break;
@@ -200,6 +213,9 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   tug_ = engine.FindObjectOfType<TugMover>();
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
+  upcomingSide_ = 0;
+  rammed_.clear();
+  rammedHits_ = 0;
   if (!s) return;
   hpToken_ = s->hpChanged.Subscribe([this](int32_t, int32_t lost) {
     if (lost > 0) ++current_.hits;
@@ -231,6 +247,7 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   AutoplayPlanner::Settings settings;
   settings.halfBeam = halfBeam_;
   settings.halfLength = halfLength_;
+  settings.clearance = kClearance;
   if (const RiverWater* w = engine.FindObjectOfType<RiverWater>()) settings.halfWidth = w->Width * 0.5f;
   planner_.Plan(*river, at.totalDistance, endDistance, startOffset, endOffset, settings,
                 [](const glm::vec3& point, float radius) {
@@ -292,13 +309,15 @@ glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
   // The goal itself may lie against the hull; only the way there must go round it.
   const glm::vec2 approach = goal * 0.999f;
   if (!Crosses(tug, approach, hx, hz)) return world(goal);
+  // Already tight against the hull: any corner will do as the way out.
+  const bool inside = std::abs(tug.x) < hx && std::abs(tug.y) < hz;
   // Round a corner (or two) of the grown hull, whichever way is shorter.
   const float cx = hx + 1.2f, cz = hz + 1.2f;
   const glm::vec2 corners[4] = {{-cx, -cz}, {cx, -cz}, {cx, cz}, {-cx, cz}};
   float best = 1e9f;
   glm::vec2 next = goal;
   for (int i = 0; i < 4; ++i) {
-    if (Crosses(tug, corners[i], hx, hz)) continue;
+    if (!inside && Crosses(tug, corners[i], hx, hz)) continue;
     float cost = glm::length(corners[i] - tug);
     if (!Crosses(corners[i], approach, hx, hz)) {
       cost += glm::length(goal - corners[i]);
@@ -322,7 +341,7 @@ AutoplayBot::Steer AutoplayBot::SteerAlong(const glm::vec3& tugTarget, const glm
                                            const glm::vec3& extraPush) const {
   const glm::vec3 tp = Flat(tug_->transform().position());
   const glm::vec3 vt = Flat(VelocityOf(tug_->sceneObject()));
-  const glm::vec3 vd = wantedVelocity + ClampLength((tugTarget - tp) * 1.2f, 5.0f) + extraPush;
+  const glm::vec3 vd = wantedVelocity + ClampLength((tugTarget - tp) * kPosGain, 5.0f) + extraPush;
   // What keeps the wanted velocity against the water's drag, and what closes the gap to it.
   const glm::vec3 want = vd * 1.0f + (vd - vt) * 2.0f;
   Steer steer;
@@ -337,6 +356,7 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& /*engine*/) {
   if (options_.lose) return LoseSteer();
   if (s.finishReached) {
     ParkingHandler* h = s.parkingHandler.get();
+    upcomingSide_ = 0;
     if (manualParking_ && h && h->parking) return ParkSteer();
     return {};
   }
@@ -349,11 +369,14 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& /*engine*/) {
   if (river && !planner_.empty()) {
     const float along = river->GetClosestPoint(p).totalDistance;
     const float speed = std::max(1.5f, glm::dot(vs, fwd));
-    const float look = std::clamp(speed * 4.0f, 9.0f, 16.0f);
+    const float look = std::clamp(speed * kLookSeconds, 9.0f, 22.0f);
     aim = Flat(planner_.PointAt(*river, along + look));
+    // The turn after this one: the tug waits on the side it will push from next.
+    const float later = TurnDegrees(fwd, Flat(planner_.PointAt(*river, along + look * 2.0f)) - p);
+    if (std::abs(later) > 6.0f) upcomingSide_ = later > 0 ? 1 : -1;
   }
   const float e = TurnDegrees(fwd, aim - p);
-  const float u = e - 1.6f * YawRateDegrees(s.sceneObject());
+  const float u = e - kYawDamping * YawRateDegrees(s.sceneObject());
   lastU_ = u;
   return TurnSteer(u, kTurnDeadband, 1.0f);
 }
@@ -390,35 +413,55 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   // Commit to a turn; a small wish the other way waits rather than sending the tug round the hull.
   const bool pushing = std::abs(u) > deadband;
   const int wanted = u > 0 ? 1 : -1;
-  if (pushing && (wanted == turnSide_ || std::abs(u) > deadband * 3.0f)) turnSide_ = wanted;
+  const int oldSide = turnSide_;
+  if (pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
+  if (!pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
   const bool pushNow = pushing && wanted == turnSide_;
   // Turning right: the bow is pushed right from its left, or the stern left from its right. The bow
   // turns and carries the ship the same way; the stern serves where the bank leaves no room at the bow.
   const float lane = halfBeam_ + tugHalfBeam_ + 1.0f;
   const float zBow = halfLength_ * 0.72f;
   const float bowSide = -static_cast<float>(turnSide_);
-  end_ = TugRoomAt(p + right * (bowSide * lane) + fwd * zBow) ? 1 : -1;
-  if (end_ < 0 && !TugRoomAt(p + right * (-bowSide * lane) - fwd * zBow)) end_ = 1;
+  // A new turn starts at the bow; an end is kept until a bank or an obstacle takes its room.
+  if (turnSide_ != oldSide) end_ = 1;
+  auto room = [&](int end) {
+    const float e = static_cast<float>(end);
+    return TugRoomAt(p + right * (bowSide * e * lane) + fwd * (e * zBow));
+  };
+  if (!room(end_) && room(-end_)) end_ = -end_;
   const float endF = static_cast<float>(end_);
   const float side = bowSide * endF;
-  const float pressSpeed = std::clamp(std::abs(u) * 0.12f, 0.6f, 2.5f) * pressScale;
+  const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
   return PushAt(side, endF * zBow, right * (-side * pressSpeed), pushNow);
 }
 
 AutoplayBot::Steer AutoplayBot::LoseSteer() {
-  // Aims the ship at the nearest rock ahead and keeps shoving it there.
+  // Aims the ship at the nearest obstacle it has not struck yet and shoves it there; after a hit
+  // the next one: one rock pressed against counts only once.
   Ship& s = *ship_;
   const glm::vec3 p = Flat(s.transform().position());
   const glm::vec3 fwd = FlatUnit(s.transform().forward());
   const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const auto obstacles = s.sceneObject().engine().FindObjectsOfType<Obstacle>();
+  if (current_.hits > rammedHits_) {
+    rammedHits_ = current_.hits;
+    Obstacle* nearest = nullptr;
+    float d = 1e9f;
+    for (Obstacle* o : obstacles)
+      if (const float l = glm::length(Flat(o->transform().position()) - p); l < d) {
+        d = l;
+        nearest = o;
+      }
+    if (nearest) rammed_.emplace_back(nearest);
+  }
   glm::vec3 aim = p + fwd * 10.0f;
   float best = 1e9f;
-  for (Obstacle* o : s.sceneObject().engine().FindObjectsOfType<Obstacle>()) {
+  for (Obstacle* o : obstacles) {
+    if (std::any_of(rammed_.begin(), rammed_.end(), [o](const platform::Ref<Obstacle>& r) { return r.get() == o; }))
+      continue;
     const glm::vec3 d = Flat(o->transform().position()) - p;
-    const float ahead = glm::dot(d, fwd);
-    const float dist = glm::length(d);
-    if (ahead < -2.0f || dist > best) continue;
-    best = dist;
+    if (glm::dot(d, fwd) < 0.0f || glm::length(d) > best) continue;
+    best = glm::length(d);
     aim = p + d;
   }
   const float e = TurnDegrees(fwd, aim - p);
@@ -443,19 +486,26 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
   const glm::vec3 aimDir = a > 1.0f ? glm::normalize(F * std::max(a, 4.0f) + R * l) : F;
   const float e = TurnDegrees(fwd, aimDir);
   const float u = e - 2.0f * YawRateDegrees(s.sceneObject());
-  const float wantedSpeed = std::clamp(a * 0.35f, -0.8f, 1.0f);
+  lastU_ = u;
+  const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
   const float dv = wantedSpeed - glm::dot(vs, F);
-  if (std::abs(u) > 2.0f) return TurnSteer(u, 2.0f, 0.4f);
-  if (dv > 0.15f) {
-    const glm::vec3 contact(0, 0, -(halfLength_ + tugHalfLength_ - 0.3f));
-    return SteerAlong(RouteTo(contact), vs, fwd * std::min(dv * 2.0f, 1.0f));
+  if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f);
+  // Along the berth from behind (or back from ahead), a little off the centre line so that the
+  // same shove also takes out what is left of the heading error.
+  const float endSign = dv > 0 ? -1.0f : 1.0f;
+  if (std::abs(dv) < 0.15f) {
+    const glm::vec3 ready(-static_cast<float>(turnSide_) * (halfBeam_ + tugHalfLength_ + 1.5f), 0, halfLength_ * 0.5f);
+    return SteerAlong(RouteTo(ready), vs, {});
   }
-  if (dv < -0.15f) {
-    const glm::vec3 contact(0, 0, halfLength_ + tugHalfLength_ - 0.3f);
-    return SteerAlong(RouteTo(contact), vs, -fwd * std::min(-dv * 2.0f, 1.0f));
-  }
-  const glm::vec3 ready(-static_cast<float>(turnSide_) * (halfBeam_ + tugHalfLength_ + 1.5f), 0, halfLength_ * 0.5f);
-  return SteerAlong(RouteTo(ready), vs, {});
+  const float offX = std::clamp(-u * 0.08f, -1.0f, 1.0f) * -endSign;
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 d = Flat(tug_->transform().position()) - p;
+  const glm::vec2 tl(glm::dot(d, right), glm::dot(d, fwd));
+  const float behind = halfLength_ + tugHalfLength_;
+  const bool lined = tl.y * endSign > halfLength_ && std::abs(tl.x - offX) < 1.2f;
+  if (!lined) return SteerAlong(RouteTo({offX, 0, endSign * (behind + 1.5f)}), vs, {});
+  const glm::vec3 contact = p + right * offX + fwd * (endSign * (behind - 0.4f));
+  return SteerAlong(contact, vs, fwd * (-endSign * std::min(std::abs(dv) * 2.0f, 1.2f)));
 }
 
 void AutoplayBot::Touch(std::vector<BotTouch>& out, platform::Engine& /*engine*/, const Steer& steer) {

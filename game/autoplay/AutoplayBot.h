@@ -20,6 +20,7 @@ class Ship;
 class TugMover;
 class FinishArea;
 class SplinePositioner;
+class Obstacle;
 
 struct AutoplayOptions {
   /// Levels to play in a row from the current one; 0: every authored level once.
@@ -115,7 +116,11 @@ class AutoplayBot {
   bool manualParking_ = false;
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = -1;
-  float lastU_ = 0;      // the end of the hull it works at: +1 bow, -1 stern
+  float lastU_ = 0;
+  int upcomingSide_ = 0;
+  // Losing on purpose: the obstacles struck so far.
+  std::vector<platform::Ref<Obstacle>> rammed_;
+  int rammedHits_ = 0;      // the end of the hull it works at: +1 bow, -1 stern
   // The finger.
   bool down_ = false;
   bool dragging_ = false;
