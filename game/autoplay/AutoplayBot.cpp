@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
@@ -38,16 +36,22 @@ constexpr int kMenuLookFrames = 20;
 /// Frames between the end of a level and the jump to the next one (the sinking or parking shows).
 constexpr int kAfterLevelFrames = 90;
 /// Heading error (degrees, with the turn already under way counted in) that calls for a push.
-float Tune(const char* name, float value) { const char* v = std::getenv(name); return v ? static_cast<float>(std::atof(v)) : value; }
-const float kTurnDeadband = Tune("KH_DEAD", 2.5f);
-const float kSwitch = Tune("KH_SWITCH", 2.0f);
-const float kPressGain = Tune("KH_PRESS", 0.12f);
-const float kClearance = Tune("KH_CLEAR", 2.4f);
-const float kPosGain = Tune("KH_POS", 2.0f);
-
+constexpr float kTurnDeadband = 2.5f;
+/// A wish to turn the other way this many deadbands strong sends the tug to the other side.
+constexpr float kSwitch = 2.0f;
+/// Speed (m/s) the tug presses into the hull with, per degree of wanted turn.
+constexpr float kPressGain = 0.12f;
+/// Room the planned line keeps beside the hull where it can.
+constexpr float kClearance = 1.6f;
+/// How hard the tug closes the gap to the point it makes for (1/s).
+constexpr float kPosGain = 2.0f;
 /// How far ahead the ship aims, in seconds of its speed, and how much of its turn rate counts.
-const float kLookSeconds = Tune("KH_LOOK", 4.0f);
-const float kYawDamping = Tune("KH_DAMP", 4.5f);
+constexpr float kLookSeconds = 6.0f;
+constexpr float kYawDamping = 4.5f;
+/// The probe for solid things spans this height band above the still water.
+constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
+/// A ship slower than this along its heading for this long is stuck; it is backed off this long.
+constexpr float kStuckSpeed = 0.4f, kStuckSeconds = 2.0f, kBackOffSeconds = 3.0f;
 /// Game seconds after which the bot stops trying a level (a person would have long given up).
 constexpr double kGiveUpSeconds = 300.0;
 
@@ -68,6 +72,15 @@ float TurnDegrees(const glm::vec3& from, const glm::vec3& to) {
 glm::vec3 ClampLength(const glm::vec3& v, float max) {
   const float l = glm::length(v);
   return l > max ? v * (max / l) : v;
+}
+
+/// Whether a bank or an obstacle stands within `radius` of a point of the water, at hull height:
+/// a flat probe, so that the river bed under the keel does not count.
+bool SolidNear(const glm::vec3& waterPoint, float radius) {
+  const glm::vec3 centre(waterPoint.x, kProbeHeight, waterPoint.z);
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {radius, kProbeHalfHeight, radius}, glm::quat(1, 0, 0, 0)))
+    if (!c->attachedRigidbody()) return true;  // the boats move; banks and obstacles do not
+  return false;
 }
 
 KeelhartLevelsController* Levels() {
@@ -118,7 +131,6 @@ nlohmann::json AutoplayBot::ReportJson() const {
 std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
   std::vector<BotTouch> out;
   KeelhartLevelsController* levels = Levels();
-  if (std::getenv("KH_BOT_TRACE") && engine.frameCount() % 200 == 0) fprintf(stderr, "phase %d levels %p wait %d target %d\n", (int)phase_, (void*)levels, waitFrames_, target_);
   if (!levels || phase_ == Phase::Done) {
     Release(out);
     return out;
@@ -138,8 +150,6 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
                          MainMenuWindow::IsShown();
       waitFrames_ = ready ? waitFrames_ + 1 : 0;
-      if (std::getenv("KH_BOT_TRACE") && engine.frameCount() % 100 == 0)
-        fprintf(stderr, "wait ship %p last %p state %d menu %d loc %d\n", (void*)s, (void*)lastShip_.get(), (int)levels->state(), (int)MainMenuWindow::IsShown(), levels->currLocationInd());
       if (waitFrames_ >= kMenuLookFrames) {
         out.push_back({BotTouch::Kind::Down, tapPoint});
         platform::Log::Info("Autoplay: tapping the main menu of level " + std::to_string(levels->currLocationInd() + 1));
@@ -171,17 +181,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         Release(out);
         break;
       }
-      {
-        const Steer st = Plan(engine);
-        if (std::getenv("KH_BOT_TRACE") && engine.frameCount() % 25 == 0) {
-          const glm::vec3 sp = ship_->transform().position(), tp = tug_->transform().position();
-          const glm::vec3 sv = VelocityOf(ship_->sceneObject()), tv = VelocityOf(tug_->sceneObject());
-          fprintf(stderr, "f%lld ship (%.1f %.1f) v(%.2f %.2f) hp%d  tug (%.1f %.1f) v(%.2f %.2f) push %d dir(%.2f %.2f) side %d u %.1f hd %.1f\n",
-                  engine.frameCount(), sp.x, sp.z, sv.x, sv.z, ship_->HP(), tp.x, tp.z, tv.x, tv.z, st.push, st.direction.x,
-                  st.direction.z, turnSide_, lastU_, glm::degrees(std::atan2(ship_->transform().forward().x, ship_->transform().forward().z)));
-        }
-        Touch(out, engine, st);
-      }
+      Touch(out, engine, Plan(engine));
       break;
     }
     case Phase::Ended:
@@ -214,6 +214,7 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
   upcomingSide_ = 0;
+  stuckTime_ = recovering_ = 0;
   rammed_.clear();
   rammedHits_ = 0;
   if (!s) return;
@@ -248,13 +249,10 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   settings.halfBeam = halfBeam_;
   settings.halfLength = halfLength_;
   settings.clearance = kClearance;
+
   if (const RiverWater* w = engine.FindObjectOfType<RiverWater>()) settings.halfWidth = w->Width * 0.5f;
   planner_.Plan(*river, at.totalDistance, endDistance, startOffset, endOffset, settings,
-                [](const glm::vec3& point, float radius) {
-                  for (platform::Collider* c : platform::Physics::OverlapSphere(point, radius))
-                    if (!c->attachedRigidbody()) return true;  // banks and obstacles; the boats move
-                  return false;
-                });
+                [](const glm::vec3& point, float radius) { return SolidNear(point, radius); });
 }
 
 void AutoplayBot::EndLevel(bool win) {
@@ -351,9 +349,10 @@ AutoplayBot::Steer AutoplayBot::SteerAlong(const glm::vec3& tugTarget, const glm
   return steer;
 }
 
-AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& /*engine*/) {
+AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& engine) {
   Ship& s = *ship_;
   if (options_.lose) return LoseSteer();
+  const float dt = engine.deltaTime();
   if (s.finishReached) {
     ParkingHandler* h = s.parkingHandler.get();
     upcomingSide_ = 0;
@@ -375,16 +374,45 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& /*engine*/) {
     const float later = TurnDegrees(fwd, Flat(planner_.PointAt(*river, along + look * 2.0f)) - p);
     if (std::abs(later) > 6.0f) upcomingSide_ = later > 0 ? 1 : -1;
   }
-  const float e = TurnDegrees(fwd, aim - p);
+  // Wedged against a bank or a rock: back the ship off before steering on.
+  if (recovering_ > 0) {
+    recovering_ -= dt;
+    return BackOff(aim);
+  }
+  stuckTime_ = glm::dot(vs, fwd) < kStuckSpeed ? stuckTime_ + dt : 0.0f;
+  if (stuckTime_ > kStuckSeconds) {
+    stuckTime_ = 0;
+    recovering_ = kBackOffSeconds;
+  }
+  // Where the ship is going counts, not where it points: a shove sideways makes it crab.
+  const glm::vec3 course = glm::length(vs) > 0.8f ? glm::normalize(vs) : fwd;
+  const float e = TurnDegrees(course, aim - p);
   const float u = e - kYawDamping * YawRateDegrees(s.sceneObject());
-  lastU_ = u;
   return TurnSteer(u, kTurnDeadband, 1.0f);
 }
 
+AutoplayBot::Steer AutoplayBot::BackOff(const glm::vec3& aim) {
+  // Shove the bow back, and away from the side the line does not lie on; the tug is stronger than
+  // the ship's own drive. Where the bow has no room, push the hull sideways at its middle.
+  Ship& s = *ship_;
+  const platform::Transform& st = s.transform();
+  const glm::vec3 p = Flat(st.position());
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const float toLine = glm::dot(aim - p, right) >= 0 ? 1.0f : -1.0f;
+  const float front = halfLength_ + tugHalfLength_;
+  if (TugRoomAt(p + fwd * (front + 0.5f))) {
+    const glm::vec3 d = Flat(tug_->transform().position()) - p;
+    const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right)) < 1.5f;
+    if (!lined) return SteerAlong(RouteTo({0, 0, front + 1.2f}), vs, {});
+    return SteerAlong(p + fwd * (front - 0.4f), vs, -fwd * 1.5f + right * (toLine * 0.8f));
+  }
+  return PushAt(-toLine, 0.0f, right * (toLine * 1.5f), true);
+}
+
 bool AutoplayBot::TugRoomAt(const glm::vec3& point) const {
-  for (platform::Collider* c : platform::Physics::OverlapSphere(point + glm::vec3(0, 0.6f, 0), tugHalfBeam_ + 0.4f))
-    if (!c->attachedRigidbody()) return false;
-  return true;
+  return !SolidNear(point, tugHalfBeam_ + 0.4f);
 }
 
 AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& press, bool pushNow) {
@@ -486,7 +514,6 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
   const glm::vec3 aimDir = a > 1.0f ? glm::normalize(F * std::max(a, 4.0f) + R * l) : F;
   const float e = TurnDegrees(fwd, aimDir);
   const float u = e - 2.0f * YawRateDegrees(s.sceneObject());
-  lastU_ = u;
   const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
   const float dv = wantedSpeed - glm::dot(vs, F);
   if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f);

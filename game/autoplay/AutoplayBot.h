@@ -91,6 +91,8 @@ class AutoplayBot {
   /// Works at one side of the hull, `z` metres ahead of its centre: alongside first, then, when
   /// `pushNow`, in against the hull with `press` on top of keeping pace with the ship.
   Steer PushAt(float side, float z, const glm::vec3& press, bool pushNow);
+  /// Backs a wedged ship off towards `aim`.
+  Steer BackOff(const glm::vec3& aim);
   /// Whether the tug fits at a point (no bank or obstacle there).
   [[nodiscard]] bool TugRoomAt(const glm::vec3& point) const;
   Steer LoseSteer();
@@ -116,8 +118,8 @@ class AutoplayBot {
   bool manualParking_ = false;
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = -1;
-  float lastU_ = 0;
   int upcomingSide_ = 0;
+  float stuckTime_ = 0, recovering_ = 0;
   // Losing on purpose: the obstacles struck so far.
   std::vector<platform::Ref<Obstacle>> rammed_;
   int rammedHits_ = 0;      // the end of the hull it works at: +1 bow, -1 stern

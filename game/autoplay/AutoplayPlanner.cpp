@@ -30,74 +30,76 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
   const int cells = static_cast<int>(std::round(2 * half_ / s.cell)) + 1;
   auto lateral = [&](int j) { return -half_ + static_cast<float>(j) * s.cell; };
 
-  // What the hull's width would touch, station by station.
-  std::vector<std::vector<char>> hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
-  for (int i = 0; i < stations; ++i) {
-    const SplinePositioner::SplinePointInfo p = river.GetPointAtDistance(from_ + static_cast<float>(i) * step_);
-    const glm::vec3 right = RightOf(p.tangent);
-    for (int j = 0; j < cells; ++j)
-      hit[static_cast<size_t>(i)][static_cast<size_t>(j)] =
-          blocked(p.position + right * lateral(j) + glm::vec3(0, 0.6f, 0), s.halfBeam + s.clearance) ? 1 : 0;
-  }
-  // The hull is long: a cell is blocked when anything within half a length before or after is.
-  const int reach = static_cast<int>(std::ceil((s.halfLength + s.clearance) / step_));
-  std::vector<std::vector<char>> block = hit;
-  for (int i = 0; i < stations; ++i)
-    for (int j = 0; j < cells; ++j)
-      for (int k = std::max(0, i - reach); k <= std::min(stations - 1, i + reach) && !block[i][j]; ++k)
-        if (hit[static_cast<size_t>(k)][static_cast<size_t>(j)]) block[i][j] = 1;
-  // Lateral room to the nearest blocked cell, for a line that keeps its distance where it can.
+  // What the hull would touch (hard) and what would come within the clearance (soft), station by
+  // station; the hull is long, so a cell counts what lies within half a length before or after it.
+  auto probe = [&](float radius) {
+    std::vector<std::vector<char>> hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
+    for (int i = 0; i < stations; ++i) {
+      const SplinePositioner::SplinePointInfo p = river.GetPointAtDistance(from_ + static_cast<float>(i) * step_);
+      const glm::vec3 right = RightOf(p.tangent);
+      for (int j = 0; j < cells; ++j) hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
+    }
+    const int reach = static_cast<int>(std::ceil(s.halfLength / step_));
+    std::vector<std::vector<char>> out = hit;
+    for (int i = 0; i < stations; ++i)
+      for (int j = 0; j < cells; ++j)
+        for (int k = std::max(0, i - reach); k <= std::min(stations - 1, i + reach) && !out[static_cast<size_t>(i)][static_cast<size_t>(j)]; ++k)
+          if (hit[static_cast<size_t>(k)][static_cast<size_t>(j)]) out[static_cast<size_t>(i)][static_cast<size_t>(j)] = 1;
+    return out;
+  };
+  const std::vector<std::vector<char>> hard = probe(s.halfBeam + 0.4f);
+  const std::vector<std::vector<char>> block = probe(s.halfBeam + s.clearance);
+  // Lateral room to the nearest cell within the clearance, for a line that keeps its distance.
   std::vector<std::vector<float>> room(static_cast<size_t>(stations), std::vector<float>(static_cast<size_t>(cells), half_));
   for (int i = 0; i < stations; ++i) {
-    auto& b = block[static_cast<size_t>(i)];
+    const auto& b = block[static_cast<size_t>(i)];
     auto& r = room[static_cast<size_t>(i)];
-    if (std::all_of(b.begin(), b.end(), [](char c) { return c != 0; })) std::fill(b.begin(), b.end(), 0);
     float d = half_;
     for (int j = 0; j < cells; ++j) {
-      d = b[j] ? 0 : d + s.cell;
-      r[j] = d;
+      d = b[static_cast<size_t>(j)] ? 0 : d + s.cell;
+      r[static_cast<size_t>(j)] = d;
     }
     d = half_;
     for (int j = cells - 1; j >= 0; --j) {
-      d = b[j] ? 0 : d + s.cell;
-      r[j] = std::min(r[j], d);
+      d = b[static_cast<size_t>(j)] ? 0 : d + s.cell;
+      r[static_cast<size_t>(j)] = std::min(r[static_cast<size_t>(j)], d);
     }
   }
 
   // Cheapest line: smooth, clear of obstacles, keeping its distance, ending at the wanted offset.
+  // Touching costs far more than coming close, so there is always a line, the least bad one.
   const int maxStep = std::max(1, static_cast<int>(std::floor(s.maxSlope * step_ / s.cell + 1e-4f)));
   std::vector<std::vector<float>> cost(static_cast<size_t>(stations), std::vector<float>(static_cast<size_t>(cells), kInf));
   std::vector<std::vector<int>> from(static_cast<size_t>(stations), std::vector<int>(static_cast<size_t>(cells), -1));
-  auto comfort = [&](int i, int j) {
-    const float r = room[static_cast<size_t>(i)][static_cast<size_t>(j)];
-    return 6.0f / (r + 0.5f);
+  auto cellCost = [&](int i, int j) {
+    const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+    if (hard[a][b]) return 5000.0f;
+    if (block[a][b]) return s.closeCost;
+    return s.comfort / (room[a][b] + 0.5f);
   };
   for (int j = 0; j < cells; ++j) {
-    if (block[0][j]) continue;
     const float d = lateral(j) - startOffset;
-    cost[0][j] = d * d * 4.0f;
+    cost[0][static_cast<size_t>(j)] = d * d * 4.0f + cellCost(0, j);
   }
   for (int i = 1; i < stations; ++i) {
     // Towards the end the line turns to the offset the finish wants.
     const float t = static_cast<float>(i) / static_cast<float>(stations - 1);
     const float endPull = t > 0.7f ? (t - 0.7f) * 2.0f : 0.0f;
     for (int j = 0; j < cells; ++j) {
-      if (block[static_cast<size_t>(i)][static_cast<size_t>(j)]) continue;
       float best = kInf;
       int arg = -1;
       for (int k = std::max(0, j - maxStep); k <= std::min(cells - 1, j + maxStep); ++k) {
         const float c = cost[static_cast<size_t>(i - 1)][static_cast<size_t>(k)];
-        if (c == kInf) continue;
         const float dy = static_cast<float>(j - k) * s.cell;
-        const float total = c + dy * dy * 1.5f;
+        const float total = c + dy * dy * s.smoothness;
         if (total < best) {
           best = total;
           arg = k;
         }
       }
-      if (arg < 0) continue;
       const float e = lateral(j) - endOffset;
-      cost[static_cast<size_t>(i)][static_cast<size_t>(j)] = best + comfort(i, j) + lateral(j) * lateral(j) * 0.002f + endPull * e * e * 0.2f;
+      cost[static_cast<size_t>(i)][static_cast<size_t>(j)] =
+          best + cellCost(i, j) + lateral(j) * lateral(j) * 0.002f + endPull * e * e * 0.2f;
       from[static_cast<size_t>(i)][static_cast<size_t>(j)] = arg;
     }
   }

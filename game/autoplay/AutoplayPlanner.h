@@ -20,6 +20,9 @@ class AutoplayPlanner {
     float clearance = 1.6f;  ///< kept free beside the hull
     float maxSlope = 0.25f;  ///< lateral metres per metre of travel the ship can manage
     float halfWidth = 12.0f; ///< half the river's width: the search stays inside it
+    float smoothness = 1.5f; ///< cost of a metre of lateral change, squared
+    float comfort = 6.0f;    ///< weight of keeping away from things beyond the clearance
+    float closeCost = 150.0f;///< cost of a station inside the clearance
   };
 
   /// Plans from `fromDistance` to `toDistance` along the river, starting at `startOffset` and
