@@ -48,6 +48,8 @@ constexpr float kPosGain = 2.0f;
 /// How far ahead the ship aims, in seconds of its speed, and how much of its turn rate counts.
 constexpr float kLookSeconds = 6.0f;
 constexpr float kYawDamping = 4.5f;
+/// Metres beside the berth at which the tug shoves the parked ship across rather than along.
+constexpr float kParkSideways = 0.9f;
 /// The probe for solid things spans this height band above the still water.
 constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
 /// A ship slower than this along its heading for this long is stuck; it is backed off this long.
@@ -517,6 +519,11 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
   const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
   const float dv = wantedSpeed - glm::dot(vs, F);
   if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f);
+  // Level with the berth but beside it: shove the hull across at its middle.
+  if (std::abs(l) > kParkSideways && a < 2.5f) {
+    const float toward = l > 0 ? 1.0f : -1.0f;
+    return PushAt(-toward, 0.0f, R * (toward * std::min(std::abs(l) * 0.5f, 1.0f)), true);
+  }
   // Along the berth from behind (or back from ahead), a little off the centre line so that the
   // same shove also takes out what is left of the heading error.
   const float endSign = dv > 0 ? -1.0f : 1.0f;
