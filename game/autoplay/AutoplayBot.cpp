@@ -494,6 +494,17 @@ AutoplayBot::Steer AutoplayBot::LoseSteer() {
     best = glm::length(d);
     aim = p + d;
   }
+  // Pressed against something that no longer counts: back off and go again.
+  const float dt = s.sceneObject().engine().deltaTime();
+  if (recovering_ > 0) {
+    recovering_ -= dt;
+    return BackOff(aim);
+  }
+  stuckTime_ = glm::dot(vs, fwd) < kStuckSpeed ? stuckTime_ + dt : 0.0f;
+  if (stuckTime_ > kStuckSeconds) {
+    stuckTime_ = 0;
+    recovering_ = kBackOffSeconds;
+  }
   const float e = TurnDegrees(fwd, aim - p);
   const float u = e - 1.0f * YawRateDegrees(s.sceneObject());
   if (std::abs(u) < kTurnDeadband) return SteerAlong(RouteTo({0, 0, -(halfLength_ + tugHalfLength_)}), vs, fwd * 2.0f);
