@@ -102,6 +102,11 @@ CLI::Validator PositiveFiniteSeconds() {
 
 }  // namespace
 
+void InstallQuitSignals() {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"Keelhart: shove the ship down the river."};
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
@@ -163,8 +168,8 @@ int RunKeelhart(const AppOptions& o) {
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // main installs them before anything else; callers that start here get them too.
+  InstallQuitSignals();
 
   platform::ecs::World world("Default World");
   platform::ecs::World::SetActive(&world);

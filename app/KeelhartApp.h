@@ -30,6 +30,11 @@ struct AppOptions {
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
+/// Turns SIGINT and SIGTERM into the normal quit path (the game saves). The first thing a
+/// process does: a signal that comes earlier kills it. A signal that arrived before the game
+/// started ends it after its first frame.
+void InstallQuitSignals();
+
 /// Parses the command line. Returns the exit code to stop with (0 after --help), or none to run.
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<platform::SplineNode> nodes;
   for (const RiverPointDef& p : def.river.points) nodes.push_back({p.position, p.roll});
   spline.SetNodes(std::move(nodes));
-  (void)BankWallMesh(spline, def.river.width);
+  (void)BankWallSegments(spline, def.river.width);
   for (const ObstacleDef& o : def.obstacles) (void)ObstacleMesh(o.kind, o.size.x > 0 ? o.size : DefaultObstacleSize(o.kind), 1);
   return 0;
 }

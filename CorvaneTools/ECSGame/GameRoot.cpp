@@ -14,6 +14,9 @@
 namespace CorvaneTools {
 
 void CVTGameRoot::Awake() {
+  // Only one root lives: a real root that comes after the net's bare one takes its place.
+  if (instance && instance != this && instance->madeBySafetyNet_)
+    platform::SceneObject::DestroyImmediate(&instance->sceneObject());
   instance = this;
   sceneObject().DontDestroyOnLoad();
   services::FrameRate::Init();
@@ -26,10 +29,11 @@ void CVTGameRoot::OnDestroy() {
 void CVTGameRoot::InstallSafetyNet(platform::Engine& engine) {
   auto token = std::make_shared<platform::Event<int>::Token>(0);
   *token = engine.sceneLoaded().Subscribe([&engine, token](int) {
+    if (engine.scenePending()) return;
     engine.sceneLoaded().Unsubscribe(*token);
     if (instance) return;
     platform::SceneObject* o = engine.CreateObject("CVTGameRoot");
-    o->AddComponent<CVTGameRoot>();
+    o->AddComponent<CVTGameRoot>()->madeBySafetyNet_ = true;
   });
 }
 
@@ -154,7 +158,8 @@ void GameRoot::ResetWorld() {
 
 void GameRoot::Save() { Serialization::SaveWorld(); }
 bool GameRoot::Load() {
-  return Serialization::TryLoadWorld([this](int versionFrom, int versionTo) { OnNewVersion(versionFrom, versionTo); });
+  return Serialization::TryLoadWorld([this](int versionFrom, int versionTo) { OnNewVersion(versionFrom, versionTo); },
+                                     [this](std::type_index controller) { return Get(controller) != nullptr; });
 }
 void GameRoot::OnNewVersion(int, int) {}
 

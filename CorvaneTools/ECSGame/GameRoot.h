@@ -22,8 +22,15 @@ class CVTGameRoot : public platform::Component {
   static inline CVTGameRoot* instance = nullptr;
   void Awake() override;
   void OnDestroy() override;
-  /// Once the first scene has loaded, makes a bare root when the scene brought none.
+  /// Once the first scene has loaded, makes a bare root when the scene brought none. A scene
+  /// that requested the next load (a loader) has not finished starting the game: the net waits
+  /// for the load that leaves none pending. A root made later replaces the bare one.
   static void InstallSafetyNet(platform::Engine& engine);
+  /// Whether the safety net made this root.
+  [[nodiscard]] bool madeBySafetyNet() const { return madeBySafetyNet_; }
+
+ private:
+  bool madeBySafetyNet_ = false;
 };
 
 }  // namespace CorvaneTools

@@ -48,6 +48,15 @@ float GameTimeController::totalOfflineTime() const {
   return ECSUtils::GetComponentData<GameTimeData>(e()).totalOfflineTime;
 }
 
+float GameTimeController::OfflineSeconds(int64_t now, int64_t lastOnline, float dt) {
+  // A last update in the future (a clock set back, or a stored value from anywhere) is no time away.
+  if (lastOnline > now) return 0;
+  int64_t ticks = 0;
+  // Saturates where a stored timestamp far in the past would overflow the difference.
+  if (__builtin_sub_overflow(now, lastOnline, &ticks)) ticks = INT64_MAX;
+  return static_cast<float>(ticks) / 10000000.0f - dt;
+}
+
 void GameTimeController::InitDefault() { ECSUtils::CreateEntity(GameTimeData{-1, 0, 0}); }
 
 void GameTimeController::UpdateTime(bool initing) {
@@ -60,7 +69,7 @@ void GameTimeController::UpdateTime(bool initing) {
   if (data.lastOnlineTimestamp == -1) {
     ApplyOfflineTimePrivate(0, OfflineType::FirstLaunch);
   } else {
-    const float gap = static_cast<float>(now - data.lastOnlineTimestamp) / 10000000.0f - dt;
+    const float gap = OfflineSeconds(now, data.lastOnlineTimestamp, dt);
     if (gap > minOfflineSeconds() || initing) {
       data.totalOfflineTime += gap;
       ApplyOfflineTimePrivate(gap, initing ? OfflineType::AppClosed : OfflineType::AppOutOfFocus);

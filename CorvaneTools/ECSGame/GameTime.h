@@ -64,6 +64,9 @@ class GameTimeController : public Controller, public IOfflineTimeReceiver {
 
   void InitDefault() override;
   void OnInited() override { UpdateTime(true); }
+  /// Seconds away between two UTC tick stamps, less the loop's own delta: 0 when lastOnline is
+  /// later than now, saturated where the difference does not fit.
+  [[nodiscard]] static float OfflineSeconds(int64_t now, int64_t lastOnline, float dt);
   void OnUpdate() override { UpdateTime(false); }
 
  protected:

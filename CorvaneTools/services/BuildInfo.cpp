@@ -8,6 +8,7 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace CorvaneTools::services {
 
@@ -51,13 +52,13 @@ void Make() {
   s.made = true;
   BuildInfo& info = BuildInfo::instance();
 
-  std::error_code ec;
   const auto path = BuildInfoManager::manifestPath();
-  if (std::filesystem::exists(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    s.manifest = text.str();
+  std::string text, error;
+  const platform::ReadFileStatus read = platform::ReadRegularFile(path, text, error);
+  if (read == platform::ReadFileStatus::Failed)
+    platform::Log::Error("Build manifest: " + error + "; the build counts as local");
+  if (read == platform::ReadFileStatus::Ok) {
+    s.manifest = std::move(text);
     auto parsed = nlohmann::json::parse(*s.manifest, nullptr, false);
     if (parsed.is_object())
       s.dict = parsed;

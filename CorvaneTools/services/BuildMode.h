@@ -24,6 +24,7 @@ BOOST_DESCRIBE_STRUCT(BuildConfigEntry, (), (name, value))
 class BuildModeSettings : public platform::SettingsScriptable<BuildModeSettings> {
  public:
   static constexpr const char* kSettingsName = "BuildModeSettings";
+  static constexpr const char* kSettingsFolder = "BuildMode";
   BuildModeType _mode = BuildModeType::Develop;
   bool IOSEnabled = true;
   bool AndroidEnabled = true;

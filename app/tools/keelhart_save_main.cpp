@@ -1,12 +1,13 @@
 // keelhart-save: looks into save files without running the game.
 //   dump FILE [--json]   the header version, the type descriptions and every entity's values
 //   check FILE [--json]  converts the file into a fresh world of this program and prints it, or
-//                        prints every mismatch and exits 1
+//                        prints every mismatch (a missing singleton of a controller too) and exits 1
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
@@ -58,9 +59,26 @@ std::string Describe(const std::exception& e) {
   return text;
 }
 
+/// Whether something is at the path; prints why not, or why it cannot be told (a loop of links,
+/// a folder it may not enter), and answers false then.
+bool Present(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    why = file.string() + ": no such file";
+    return false;
+  }
+  if (ec) {
+    why = file.string() + ": cannot be looked up: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 int Dump(const std::filesystem::path& file, bool json) {
-  if (!std::filesystem::exists(file)) {
-    std::cerr << file.string() << ": no such file\n";
+  std::string why;
+  if (!Present(file, why)) {
+    std::cerr << why << "\n";
     return 1;
   }
   std::optional<UnversionedWorldData> image;
@@ -104,9 +122,12 @@ int Check(const std::filesystem::path& file, bool json) {
   platform::ecs::World world("keelhart-save check");
   platform::ecs::World::SetActive(&world);
   bool loaded = false;
-  if (!std::filesystem::exists(file))
-    errors.push_back(file.string() + ": no such file");
-  else if (!Serialization::TryLoadWorldFrom(file, nullptr) && errors.empty())
+  std::string why;
+  // The game has every controller, so every singleton a controller reads is checked.
+  const Serialization::HasController allControllers = [](std::type_index) { return true; };
+  if (!Present(file, why))
+    errors.push_back(why);
+  else if (!Serialization::TryLoadWorldFrom(file, nullptr, allControllers) && errors.empty())
     errors.push_back(file.string() + ": unreadable (cannot be opened, or the version's check value differs)");
   else
     loaded = errors.empty();

@@ -15,6 +15,7 @@
 #include "game/boats/SinkingPiece.h"
 #include "game/boats/TugMover.h"
 #include "game/boats/TugboatConfig.h"
+#include "game/boats/WakeFoam.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/ParkingHandler.h"
@@ -191,6 +192,7 @@ SceneObject* Foam(SceneObject* boat, const std::string& name, bool realistic, co
     ps->main.simulationSpace = platform::ParticleSimulationSpace::World;
     ps->main.maxParticles = 120;
     ps->emission.rateOverTime = realistic ? 26.0f : 18.0f;
+    o->AddComponent<WakeFoam>()->fullRate = ps->emission.rateOverTime;
     ps->shape.shapeType = platform::ParticleShape::Sphere;
     ps->shape.radius = size * 0.5f;
     ps->colorOverLifetime.enabled = true;

@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace Keelhart {
 
@@ -68,7 +69,9 @@ void Ship::Die() {
 
 void Ship::OnCollisionEnter(const platform::Collision& collision) {
   if (!collision.collider) return;
+  // An obstacle built of several colliders (a floating log with its parts) carries the Obstacle on its body.
   const Obstacle* obstacle = collision.collider->GetComponent<Obstacle>();
+  if (!obstacle && collision.rigidbody) obstacle = collision.rigidbody->GetComponent<Obstacle>();
   if (!obstacle) return;
   const glm::vec3 v = collision.relativeVelocity;
   if (glm::dot(v, v) < minCollisionVelocity) return;

@@ -103,8 +103,20 @@ void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   out.banks->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(land.Build(), "Banks"), platform::Material::Make("lit"));
 
   out.bankWalls = Child(root, "BankWalls");
-  out.bankWalls->AddComponent<platform::MeshCollider>()->SetMesh(
-      std::make_shared<platform::MeshData>(BankWallMesh(spline, def.river.width)));
+  for (const WallSegment& w : BankWallSegments(spline, def.river.width)) {
+    const glm::vec3 along = w.b - w.a;
+    const float length = glm::length(along);
+    if (length < 1e-3f) continue;
+    SceneObject* o = Child(*out.bankWalls, "Wall");
+    o->transform().SetPositionAndRotation((w.a + w.b) * 0.5f, platform::LookRotation(along / length));
+    auto* c = o->AddComponent<platform::CapsuleCollider>();
+    c->direction = 2;
+    c->radius = kBankWallRadius;
+    c->height = length + 2 * kBankWallRadius;
+    // Nearly frictionless whatever the hull's surface: a boat pushed into the bank slides along it.
+    c->material.friction = 0.05f;
+    c->material.frictionCombine = platform::PhysicsCombine::Minimum;
+  }
 }
 
 void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& size, const platform::MeshData& model) {

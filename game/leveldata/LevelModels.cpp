@@ -58,7 +58,7 @@ const Palette& PaletteOf(BankStyle style) {
                              {0.76f, 0.68f, 0.48f, 1},
                              {0.9f, 0.8f, 0.56f, 1},
                              {0.97f, 0.88f, 0.64f, 1},
-                             {{0.95f, 0.86f, 0.6f, 1}, {0.9f, 0.8f, 0.55f, 1}, {0.72f, 0.76f, 0.4f, 1}, {0.66f, 0.72f, 0.38f, 1}},
+                             {{0.95f, 0.86f, 0.6f, 1}, {0.86f, 0.8f, 0.52f, 1}, {0.62f, 0.74f, 0.36f, 1}, {0.54f, 0.7f, 0.34f, 1}},
                              {{0.36f, 0.62f, 0.28f, 1}, {0.44f, 0.68f, 0.26f, 1}, {0.3f, 0.56f, 0.28f, 1}},
                              {0.78f, 0.62f, 0.48f, 1},
                              {0.64f, 0.66f, 0.34f, 1},
@@ -341,36 +341,27 @@ void AppendBankTerrain(MeshBuilder& b, const platform::Spline& spline, float riv
   }
 }
 
-MeshData BankWallMesh(const platform::Spline& spline, float riverWidth) {
-  constexpr float kStep = 2.0f, kBottom = -4.0f, kTop = 4.0f;
+std::vector<WallSegment> BankWallSegments(const platform::Spline& spline, float riverWidth) {
+  constexpr float kStep = 4.0f;
   const float length = spline.Length();
-  const float lateral = BankWallOffset(riverWidth);
+  const float axis = BankWallOffset(riverWidth) + kBankWallRadius;
   const int stations = std::max(1, static_cast<int>(std::ceil(length / kStep)));
-  MeshData m;
-  // Shared vertices along each ribbon: no seams for a hull to catch on.
-  auto ribbon = [&](float sign) {
-    const uint32_t base = static_cast<uint32_t>(m.positions.size());
+  std::vector<WallSegment> out;
+  for (float sign : {-1.0f, 1.0f}) {
+    glm::vec3 last{0.0f};
     for (int s = 0; s <= stations; ++s) {
       const RiverFrame at = FrameAt(spline, length * static_cast<float>(s) / static_cast<float>(stations));
-      const glm::vec3 p = at.position + at.side * (sign * lateral);
-      m.positions.push_back(p + glm::vec3(0, kBottom, 0));
-      m.positions.push_back(p + glm::vec3(0, kTop, 0));
+      const glm::vec3 p = at.position + at.side * (sign * axis);
+      if (s > 0) out.push_back({last, p});
+      last = p;
     }
-    for (uint32_t s = 0; s < static_cast<uint32_t>(stations); ++s) {
-      const uint32_t a = base + 2 * s;
-      m.indices.insert(m.indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
-    }
-  };
-  ribbon(-1.0f);
-  ribbon(1.0f);
-  // Caps across either end, so nothing leaves the river at its start or its end.
-  const uint32_t rightBase = static_cast<uint32_t>(2 * (stations + 1));
-  for (uint32_t s : {0u, static_cast<uint32_t>(stations)}) {
-    const uint32_t l = 2 * s, r = rightBase + 2 * s;
-    m.indices.insert(m.indices.end(), {l, l + 1, r + 1, l, r + 1, r});
   }
-  m.RecalculateNormals();
-  return m;
+  // Across either end, just outside the water, so nothing leaves the river at its start or end.
+  for (float d : {-kBankWallRadius, length + kBankWallRadius}) {
+    const RiverFrame at = FrameAt(spline, d);
+    out.push_back({at.position - at.side * axis, at.position + at.side * axis});
+  }
+  return out;
 }
 
 MeshData DecorationMesh(DecorationKind kind, float scale, BankStyle style, uint32_t seed) {

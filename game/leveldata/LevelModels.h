@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "game/leveldata/LevelDef.h"
 #include "platform/core/MeshData.h"
@@ -42,10 +43,17 @@ struct RiverFrame {
 /// trees, rocks and reeds scattered as `banks` asks; one vertex-coloured, flat-shaded mesh.
 void AppendBankTerrain(platform::MeshBuilder& out, const platform::Spline& spline, float riverWidth, const BanksDef& banks);
 
-/// The static walls that keep boats in the water: a smooth vertical ribbon along each bank at the
-/// waterline and a cap across either end.
-[[nodiscard]] platform::MeshData BankWallMesh(const platform::Spline& spline, float riverWidth);
-/// Lateral distance of the walls from the centre line.
+/// One capsule of the walls that keep boats in the water, from axis point `a` to `b`.
+struct WallSegment {
+  glm::vec3 a{0.0f}, b{0.0f};
+};
+/// Radius of the wall capsules; they lie at the water line.
+inline constexpr float kBankWallRadius = 2.0f;
+/// The walls: a chain of capsules along each bank, whose inner surface stands BankWallOffset from
+/// the centre line, and one across either end. Round, and sharing their end spheres, they give a
+/// hull no edge to catch on: a boat pushed into a bank slides along it.
+[[nodiscard]] std::vector<WallSegment> BankWallSegments(const platform::Spline& spline, float riverWidth);
+/// Lateral distance of the walls' inner surface from the centre line.
 [[nodiscard]] float BankWallOffset(float riverWidth);
 
 /// A decoration model standing on its foot at the origin, facing +z.

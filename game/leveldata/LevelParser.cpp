@@ -251,6 +251,16 @@ RiverDef ReadRiver(const json& j, const std::string& path) {
   r.length = spline.Length();
   if (!(r.length > 0) || r.length > L::kMaxRiverLength)
     Throw(o.Path("points"), "the river's length " + Num(r.length) + " m is outside 1 to " + Num(L::kMaxRiverLength));
+  // A bend tighter than the half width folds the water and the walls over themselves.
+  const float minRadius = r.width * 0.5f + 2.0f;
+  constexpr float kStep = 1.0f;
+  for (float d = kStep; d + kStep <= r.length; d += kStep) {
+    const glm::vec3 a = spline.GetSampleAtDistance(d - kStep).tangent, b = spline.GetSampleAtDistance(d + kStep).tangent;
+    const float turn = std::acos(std::clamp(glm::dot(glm::normalize(glm::vec2(a.x, a.z) + 1e-9f), glm::normalize(glm::vec2(b.x, b.z) + 1e-9f)), -1.0f, 1.0f));
+    if (turn * minRadius > 2 * kStep)
+      Throw(o.Path("points"), "the river bends tighter than its half width near " + Num(std::round(d)) + " m (a radius of " +
+                                  Num(std::round(2 * kStep / turn * 10) / 10) + " m, at least " + Num(minRadius) + " needed)");
+  }
   return r;
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/HealthBar.h"
 
+#include "platform/ui/Sprite.h"
+
 #include <algorithm>
 
 #include "game/boats/DamageInterfaces.h"
@@ -55,6 +57,10 @@ void HealthBar::Init(Keelhart::IHpCarrier* carrier) {
   if (hpCarrier) token_ = hpCarrier->HPChanged().Subscribe([this](int32_t h, int32_t d) { ApplyDamage(h, d); });
   SetDamageAlpha(0);
   hp = static_cast<float>(MaxHP());
+  // A new level starts full, even when the last one ended with the bar hidden at 0 and this ship
+  // raised its start before the bar listened.
+  sceneObject().SetActive(true);
+  Layout(0);
 }
 
 void HealthBar::UpdateValues() { hp = static_cast<float>(MaxHP()); }
@@ -66,10 +72,16 @@ void HealthBar::ApplyDamage(int32_t health, int32_t damage) {
   hp = static_cast<float>(std::clamp(health, 0, max));
   const float lost = std::clamp(static_cast<float>(damage), 0.0f, hp);
   SetDamageAlpha(1);
+  Layout(lost);
+  if (platform::ParticleSystem* ps = damageParticles.get()) ps->Play();
+}
+
+void HealthBar::Layout(float lost) {
+  const int32_t max = MaxHP();
+  if (max <= 0) return;
   const float w = maxWidth * hp / static_cast<float>(max);
   const float y = barTr ? barTr->anchoredPosition().y : 0.0f;
   if (damageParticlesTr) damageParticlesTr->SetAnchoredPosition({w, y});
-  if (platform::ParticleSystem* ps = damageParticles.get()) ps->Play();
   if (hpProgressTr) {
     hpProgressTr->SetSizeWithCurrentAnchors(Axis::Horizontal, w);
     hpProgressTr->SetAnchoredPosition({hpProgressTr->rect().width * 0.5f, y});
@@ -89,9 +101,21 @@ HealthBar* HealthBar::Create(platform::SceneObject* parent, glm::vec2 size) {
   platform::Engine::BuildScope scope(parent->engine());
   platform::RectTransform& root = platform::UIFactory::CreateRect(parent, "HealthBar", size);
   platform::SceneObject* holder = &root.sceneObject();
-  platform::UIImage* back = platform::UIFactory::CreateImage(holder, "Bar", size, {0.1f, 0.14f, 0.2f, 0.75f});
+  // A rounded dark pill with a soft rim; the hit points fill it from the left.
+  const int radius = static_cast<int>(size.y * 0.5f);
+  auto rounded = [](platform::UIImage* img, int r) {
+    img->sprite = platform::ProceduralSprites::RoundedRect(r);
+    img->type = platform::UIImage::Type::Sliced;
+    img->raycastTarget = false;
+  };
+  platform::UIImage* rim = platform::UIFactory::CreateImage(holder, "Rim", size + glm::vec2(12, 12), {1, 1, 1, 0.55f});
+  rounded(rim, radius + 6);
+  platform::UIImage* back = platform::UIFactory::CreateImage(holder, "Bar", size, {0.08f, 0.12f, 0.22f, 0.8f});
+  rounded(back, radius);
+  const float inner = size.y * 0.72f;
   auto leftAnchored = [&](const std::string& name, glm::vec4 color) {
-    platform::UIImage* img = platform::UIFactory::CreateImage(&back->sceneObject(), name, {size.x, size.y * 0.7f}, color);
+    platform::UIImage* img = platform::UIFactory::CreateImage(&back->sceneObject(), name, {size.x, inner}, color);
+    rounded(img, static_cast<int>(inner * 0.5f));
     auto& r = dynamic_cast<platform::RectTransform&>(img->transform());
     r.SetAnchors({0, 0.5f}, {0, 0.5f});
     r.SetAnchoredPosition({size.x * 0.5f, 0});

@@ -56,6 +56,8 @@ class HealthBar : public platform::Component {
   void Detach();
   [[nodiscard]] int32_t MaxHP() const;
   void SetDamageAlpha(float alpha);
+  /// Places the bar for `hp` and a lost segment of `lost` hit points beside it.
+  void Layout(float lost);
   platform::Ref<platform::Component> carrierLife_;
   platform::Event<int32_t, int32_t>::Token token_ = 0;
   bool rectsTaken_ = false;

@@ -125,6 +125,8 @@ class Engine {
   /// Loads at the end of the frame (at once outside a frame): destroys every root that does not
   /// survive scene loads, builds the scene, raises sceneLoaded.
   void LoadScene(int buildIndex);
+  /// Whether a requested scene load has not run yet.
+  [[nodiscard]] bool scenePending() const { return pendingScene_.has_value(); }
   [[nodiscard]] int activeSceneIndex() const { return activeScene_; }
   [[nodiscard]] std::string activeSceneName() const;
   Event<int>& sceneLoaded() { return sceneLoaded_; }

@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -41,12 +45,36 @@ TEST(AppTest, HeadlessThreeFramesReportOnEmptyDataFolder) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(AppTest, ASignalBeforeTheGameStartsEndsItThroughTheQuitPath) {
+  auto dir = TempDir("signal");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // What main does first; the signal then comes before the game has started.
+    Keelhart::app::InstallQuitSignals();
+    ::raise(SIGTERM);
+    Keelhart::app::AppOptions o;
+    o.headless = true;
+    o.frames = 100;
+    o.dataDir = (dir / "data").string();
+    o.report = (dir / "report.json").string();
+    if (Keelhart::app::RunKeelhart(o) != 0) ::_exit(1);
+    std::ifstream in(o.report);
+    ::_exit(nlohmann::json::parse(in)["frames"] == 1 ? 0 : 2);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "SaveWorld.dat"));  // the quit path saved
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AppTest, BrokenPrefsAndSettingsAreReportedAndReplacedByDefaults) {
   auto dir = TempDir("broken");
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.sqlite") << "this is not a database, it is a shipwreck";
-  std::filesystem::create_directories(dir / "assets" / "settings");
-  std::ofstream(dir / "assets" / "settings" / "BuildModeSettings.json") << "{\"_mode\": ";
+  std::filesystem::create_directories(dir / "assets" / "settings" / "BuildMode");
+  std::ofstream(dir / "assets" / "settings" / "BuildMode" / "BuildModeSettings.json") << "{\"_mode\": ";
   std::ofstream(dir / "assets" / "settings" / "FrameRateSettings.json") << "{\"defaultFPSIOS\": \"sixty\"}";
   const auto previousAssets = platform::Application::assetsPath();
   platform::Application::SetAssetsPath(dir / "assets");

@@ -6,6 +6,7 @@
 #include "CorvaneTools/ECSGame/Ids.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/FrameRate.h"
 #include "game/root/KeelhartRoot.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -86,8 +87,18 @@ TEST_F(KeelhartRootTest, RateAppAndSkinsUpdateOnTheirLoops) {
 TEST_F(KeelhartRootTest, DefaultWorldHasThePlayerAndTheClock) {
   EXPECT_FALSE(Player::PlayerController::entity().IsNull());
   EXPECT_EQ(ECSUtils::GetSingleComponentData<GameTimeData>().totalOnlineTime, 0.0f);
+}
+
+TEST_F(KeelhartRootTest, StartStepSetsSixtyFramesASecond) {
+  // A platform default of 30, so that only the game's start step can make it 60.
+  engine.reset();
+  CorvaneTools::services::FrameRateSettings::UseDefaults().defaultFPSIOS = 30;
+  engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
+  root = engine->CreateObject("KeelhartRoot")->AddComponent<KeelhartRoot>();
+  EXPECT_EQ(engine->targetFrameRate(), 30);  // the frame-rate settings, at the root's creation
   engine->Frame();
-  EXPECT_EQ(engine->targetFrameRate(), 60);  // the game's start step
+  EXPECT_EQ(engine->targetFrameRate(), 60);
+  CorvaneTools::services::FrameRateSettings::Reload();
 }
 
 }  // namespace

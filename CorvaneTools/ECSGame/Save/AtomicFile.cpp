@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace CorvaneTools::ECSGame {
@@ -45,17 +46,35 @@ bool WriteAllBytes(int fd, std::span<const uint8_t> bytes, int& error) {
 
 }  // namespace
 
-std::filesystem::path AtomicFile::TemporaryFor(const std::filesystem::path& target) {
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  return temporary;
+std::filesystem::path AtomicFile::TemporaryPrefixFor(const std::filesystem::path& target) {
+  std::filesystem::path prefix = target;
+  prefix += ".tmp-";
+  return prefix;
+}
+
+std::vector<std::filesystem::path> AtomicFile::TemporariesOf(const std::filesystem::path& target) {
+  std::vector<std::filesystem::path> found;
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = TemporaryPrefixFor(target).filename().string();
+  // Older builds wrote one fixed name.
+  const std::string legacy = target.filename().string() + ".tmp";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 || name == legacy) found.push_back(it->path());
+  }
+  return found;
 }
 
 bool AtomicFile::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error) {
-  const std::filesystem::path temporary = TemporaryFor(target);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+  // A fresh name, created exclusively: whatever sits at a name in the folder (a link planted
+  // there, a FIFO) is never opened.
+  std::string pattern = TemporaryPrefixFor(target).string() + "XXXXXX";
+  Descriptor file{::mkostemp(pattern.data(), O_CLOEXEC)};
+  const std::filesystem::path temporary = pattern;
   if (file.fd < 0) {
     error = "cannot create " + temporary.string() + ": " + Cause(errno);
     return false;
@@ -85,13 +104,21 @@ bool AtomicFile::Replace(const std::filesystem::path& target, std::span<const ui
   // The rename itself is durable only once the folder is flushed.
   Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd >= 0) ::fsync(dir.fd);
+  // Left by a replacement that stopped before its rename. unlink removes a link, never its target.
+  for (const std::filesystem::path& stale : TemporariesOf(target)) {
+    struct stat info {};
+    if (::lstat(stale.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(stale.c_str());
+  }
   return true;
 }
 
 std::optional<std::vector<uint8_t>> AtomicFile::ReadAll(const std::filesystem::path& path, std::string& error,
-                                                        uint64_t maxBytes) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+                                                        uint64_t maxBytes, int* cause) {
+  if (cause) *cause = 0;
+  // Without blocking: opening a FIFO that nobody writes would wait for ever.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) {
+    if (cause) *cause = errno;
     error = "cannot open " + path.string() + ": " + Cause(errno);
     return std::nullopt;
   }

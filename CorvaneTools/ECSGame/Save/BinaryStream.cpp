@@ -53,8 +53,10 @@ BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept {
   owned_ = std::move(other.owned_);
   view_ = ownsView ? std::span<const uint8_t>(owned_) : other.view_;
   position_ = other.position_;
+  budget_ = other.budget_;
   other.view_ = {};
   other.position_ = 0;
+  other.budget_ = 0;
   return *this;
 }
 
@@ -133,6 +135,12 @@ int32_t BinaryReader::ReadCount(size_t minItemBytes, std::string_view what) {
                            std::to_string(uint64_t(count) * itemBytes) + " bytes, " + std::to_string(remaining()) +
                            " left");
   return count;
+}
+
+void BinaryReader::ThrowBudget(std::string_view what) const {
+  throw SaveError("the save's " + std::to_string(view_.size()) + " bytes claim more values than they can hold: at byte " +
+                  std::to_string(position_) + ", reading " + std::string(what) + " would exceed the memory budget of " +
+                  std::to_string(BudgetFor(view_.size())) + " bytes");
 }
 
 void BinaryReader::ThrowEnd(size_t needed) const {

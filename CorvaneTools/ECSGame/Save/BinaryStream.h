@@ -44,12 +44,21 @@ class BinaryWriter {
 
 /// Reads the little-endian binary form from a block of bytes. Every read checks the bytes left and
 /// throws EndOfStreamError past the end; malformed values throw SaveError. Moving a reader keeps
-/// its position.
+/// its position and what is left of its budget.
+///
+/// The budget bounds what decoding the bytes may build: values of structures without fields take
+/// no bytes, so counts checked against the bytes left alone would let a small file claim
+/// gigabytes. Decoders charge the memory of what they build (Charge) before building it; a stream
+/// of S bytes allows kBudgetPerByte * S + kBudgetBase.
 class BinaryReader {
  public:
-  explicit BinaryReader(std::span<const uint8_t> bytes) : view_(bytes) {}
+  static constexpr size_t kBudgetPerByte = 256;
+  static constexpr size_t kBudgetBase = size_t(1) << 20;
+
+  explicit BinaryReader(std::span<const uint8_t> bytes) : view_(bytes), budget_(BudgetFor(bytes.size())) {}
   /// Owns the bytes it reads.
-  explicit BinaryReader(std::vector<uint8_t>&& bytes) : owned_(std::move(bytes)), view_(owned_) {}
+  explicit BinaryReader(std::vector<uint8_t>&& bytes)
+      : owned_(std::move(bytes)), view_(owned_), budget_(BudgetFor(owned_.size())) {}
   BinaryReader(BinaryReader&& other) noexcept;
   BinaryReader& operator=(BinaryReader&& other) noexcept;
   BinaryReader(const BinaryReader&) = delete;
@@ -72,6 +81,18 @@ class BinaryReader {
   /// against the bytes left before anything is allocated for them.
   int32_t ReadCount(size_t minItemBytes, std::string_view what);
 
+  /// Takes `cost` from the budget; throws SaveError, naming `what`, when it is used up.
+  void Charge(size_t cost, std::string_view what) {
+    if (cost > budget_) ThrowBudget(what);
+    budget_ -= cost;
+  }
+  /// Charges `count` items of `itemCost` each, without overflowing.
+  void Charge(size_t count, size_t itemCost, std::string_view what) {
+    if (itemCost != 0 && count > budget_ / itemCost) ThrowBudget(what);
+    budget_ -= count * itemCost;
+  }
+  [[nodiscard]] size_t budgetLeft() const { return budget_; }
+
   [[nodiscard]] size_t position() const { return position_; }
   [[nodiscard]] size_t remaining() const { return view_.size() - position_; }
   [[nodiscard]] size_t size() const { return view_.size(); }
@@ -90,10 +111,15 @@ class BinaryReader {
     return value;
   }
   [[noreturn]] void ThrowEnd(size_t needed) const;
+  [[noreturn]] void ThrowBudget(std::string_view what) const;
+  static size_t BudgetFor(size_t bytes) {
+    return bytes > (SIZE_MAX - kBudgetBase) / kBudgetPerByte ? SIZE_MAX : bytes * kBudgetPerByte + kBudgetBase;
+  }
 
   std::vector<uint8_t> owned_;
   std::span<const uint8_t> view_;
   size_t position_ = 0;
+  size_t budget_ = 0;
 };
 
 }  // namespace CorvaneTools::ECSGame

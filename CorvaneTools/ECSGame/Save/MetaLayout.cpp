@@ -152,13 +152,7 @@ void MetaLayout::WriteValue(const UnversionedMap& value, int32_t structIndex, Bi
   }
 }
 
-UnversionedMap MetaLayout::ReadValue(int32_t structIndex, BinaryReader& br) const {
-  if (!budgetSet_) {
-    valueBudget_ = br.remaining() * 64 + 4096;
-    budgetSet_ = true;
-  }
-  return ReadValue(structIndex, br, 0);
-}
+UnversionedMap MetaLayout::ReadValue(int32_t structIndex, BinaryReader& br) const { return ReadValue(structIndex, br, 0); }
 
 UnversionedMap MetaLayout::ReadValue(int32_t structIndex, BinaryReader& br, int depth) const {
   const Struct& s = structs_[size_t(structIndex)];
@@ -174,9 +168,8 @@ UnversionedMap MetaLayout::ReadValue(int32_t structIndex, BinaryReader& br, int 
     ~Activation() { flag = 0; }
   } activation(active_[size_t(structIndex)]);
 
-  if (s.fields.size() > valueBudget_)
-    throw SaveError("the save holds more values than its " + std::to_string(br.size()) + " bytes can encode");
-  valueBudget_ -= s.fields.size();
+  // Every value costs its fields' memory, even one that takes no bytes of the file.
+  br.Charge(s.fields.size(), sizeof(UnversionedField), s.meta->fullName);
   UnversionedMap map;
   map.entries.reserve(s.fields.size());
   for (const Field& f : s.fields) {

@@ -58,9 +58,8 @@ class MetaLayout {
 
   /// Throws SaveError when the map lacks a described field or holds a value of another type.
   void WriteValue(const UnversionedMap& value, int32_t structIndex, BinaryWriter& bw) const;
-  /// Throws SaveError (EndOfStreamError when cut off) for anything that is not such a value.
-  /// Fields of structures without fields take no bytes, so the number of values read is capped
-  /// in proportion to the stream's size, set at the first read.
+  /// Throws SaveError (EndOfStreamError when cut off) for anything that is not such a value, or
+  /// when the reader's budget cannot pay for the value's fields.
   [[nodiscard]] UnversionedMap ReadValue(int32_t structIndex, BinaryReader& br) const;
 
  private:
@@ -76,8 +75,6 @@ class MetaLayout {
   mutable std::vector<uint8_t> active_;
   mutable std::vector<uint32_t> seen_;
   mutable uint32_t epoch_ = 0;
-  mutable size_t valueBudget_ = 0;
-  mutable bool budgetSet_ = false;
 };
 
 }  // namespace CorvaneTools::ECSGame

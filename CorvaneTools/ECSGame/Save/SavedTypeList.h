@@ -65,6 +65,10 @@ struct SavedStructType {
   size_t size = 0;
   std::vector<SavedField> fields;  ///< in declaration order
   platform::ecs::TypeIndex storeType = -1;  ///< set when the catalogue registers it in the store
+  /// For a component that a controller reads as the one entity holding it: that controller's type
+  /// and name. A loaded world for a root with that controller must hold exactly one such entity.
+  std::type_index singletonOf = typeid(void);
+  std::string singletonOfName;
 
   platform::ecs::TypeIndex (*registerInStore)() = nullptr;
   /// The live component of an entity, or nullptr.
@@ -123,6 +127,14 @@ class SavedTypeList {
       m.SetComponentData(e, value);
     };
     components.push_back(std::move(s));
+    return *this;
+  }
+  /// Marks the component declared last as one that exactly one entity holds, for controller C.
+  template <class C>
+  SavedTypeList& SingletonOf() {
+    components.back().singletonOf = typeid(C);
+    const std::string name = boost::core::demangle(typeid(C).name());
+    components.back().singletonOfName = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
     return *this;
   }
   template <class T>

@@ -1,5 +1,14 @@
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -7,11 +16,14 @@
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
 #include "CorvaneTools/ECSGame/Save/DataVersion.h"
 #include "CorvaneTools/ECSGame/Save/SaveError.h"
+#include "CorvaneTools/ECSGame/Save/SavedTypeCatalogue.h"
 #include "CorvaneTools/ECSGame/Save/SerializationUtils.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
 #include "CorvaneTools/ECSGame/Save/UnversioningConverter.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace CorvaneTools::ECSGame {
@@ -27,14 +39,124 @@ std::string StackOf(const std::exception& e) {
   return platform::Log::CurrentStackTrace(2);
 }
 
-void LogRaised(const std::exception& e) {
-  platform::Log::Error(std::string(e.what()) + " at " + StackOf(e));
+/// The error's own message and stack come first; `context` follows them.
+void LogRaised(const std::exception& e, const std::string& context) {
+  platform::Log::Error(std::string(e.what()) + " at " + StackOf(e) + "\n" + context);
   try {
     std::rethrow_if_nested(e);
   } catch (const std::exception& inner) {
     platform::Log::Error("Inner exception:\n" + std::string(inner.what()) + " at " + StackOf(inner));
   } catch (...) {
     platform::Log::Error("Inner exception:\nunknown error");
+  }
+}
+
+enum class Outcome { NoFile, Loaded, Unreadable, Broken };
+
+struct Attempt {
+  Outcome outcome = Outcome::NoFile;
+  /// For a file that did not load: the cause, for the line that says where the file went.
+  std::string why;
+};
+
+/// Set while a save that failed to load sits at the save path and could not be moved aside.
+bool& SavingBlocked() {
+  static bool blocked = false;
+  return blocked;
+}
+
+std::string UtcStamp() {
+  const platform::Engine* engine = platform::Engine::CurrentOrNull();
+  const int64_t ticks = engine ? engine->UtcNowTicks() : platform::SystemUtcClock().UtcNowTicks();
+  const std::time_t seconds = std::time_t((ticks - platform::kUnixEpochTicks) / platform::kTicksPerSecond);
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+/// Renames without replacing anything at the new name; false with errno set when it did not.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the check and the rename are not atomic, but only this
+  // process writes the folder.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+/// Moves the save that failed to load out of the way of the next save, keeping the newest few.
+void KeepAside(const std::filesystem::path& file, const std::string& why) {
+  const std::string base = file.string() + ".broken-" + UtcStamp();
+  std::filesystem::path kept;
+  int cause = 0;
+  for (int n = 1; n <= 100; ++n) {
+    const std::filesystem::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    if (RenameNoReplace(file, candidate)) {
+      kept = candidate;
+      break;
+    }
+    cause = errno;
+    if (cause != EEXIST) break;
+  }
+  if (kept.empty()) {
+    SavingBlocked() = true;
+    platform::Log::Error("The save " + file.string() + " could not be loaded (" + why +
+                         ") and cannot be moved aside (" + std::strerror(cause) +
+                         "); the game starts fresh and does not save, so that it stays as it is");
+    return;
+  }
+  platform::Log::Warning("The save " + file.string() + " could not be loaded (" + why + "); it is kept as " +
+                         kept.string() + " and the game starts fresh");
+  std::vector<std::filesystem::path> all = Serialization::BrokenSaves();
+  for (size_t i = 0; i + Serialization::kKeptBrokenSaves < all.size(); ++i) {
+    std::error_code ec;
+    std::filesystem::remove(all[i], ec);
+  }
+}
+
+Attempt LoadFrom(const std::filesystem::path& file, const Serialization::MigratedFromTo& onMigratedFromTo,
+                 const Serialization::HasController& hasController) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {Outcome::NoFile, {}};
+    // A folder it may not enter, a loop of links: the file may well be there.
+    const std::string why = std::string("cannot look up ") + file.string() + ": " + std::strerror(errno);
+    platform::Log::Error("The save cannot be loaded: " + why);
+    return {Outcome::Unreadable, why};
+  }
+  std::string error;
+  int cause = 0;
+  std::optional<std::vector<uint8_t>> bytes = AtomicFile::ReadAll(file, error, AtomicFile::kMaxReadBytes, &cause);
+  if (!bytes) {
+    if (cause == ENOENT) return {Outcome::NoFile, {}};
+    platform::Log::Error("The save cannot be loaded: " + error);
+    return {Outcome::Unreadable, error};
+  }
+  const std::string context = "while loading the save file " + file.string();
+  try {
+    std::optional<UnversionedWorldData> image = UnversionedWorldData::FromBytes(std::move(*bytes));
+    if (!image) return {Outcome::Unreadable, "the check value of its version header differs"};
+    if (!UnversioningConverter::UnversionedToVersioned(*image)) {
+      platform::Log::Error("save is invaid, UnversionedToVersioned failed");
+      return {Outcome::Broken, "it does not convert into the current world"};
+    }
+    if (hasController) {
+      const std::vector<std::string> missing = Serialization::MissingSingletons(hasController);
+      for (const std::string& m : missing) platform::Log::Error("save is invaid: " + m);
+      if (!missing.empty()) return {Outcome::Broken, missing.front()};
+    }
+    const int32_t currentVersion = DataVersion::instance().versionInd();
+    if (image->meta.version != currentVersion && onMigratedFromTo) onMigratedFromTo(image->meta.version, currentVersion);
+    return {Outcome::Loaded, {}};
+  } catch (const std::exception& e) {
+    LogRaised(e, context);
+    return {Outcome::Broken, e.what()};
   }
 }
 
@@ -45,6 +167,11 @@ std::filesystem::path Serialization::path() {
 }
 
 bool Serialization::SaveWorld() {
+  if (SavingBlocked()) {
+    platform::Log::Error("Not saving: the save at " + path().string() +
+                         " failed to load and could not be moved aside, so it is kept as it is");
+    return false;
+  }
   std::optional<UnversionedWorldData> image;
   try {
     image = UnversioningConverter::VersionedToUnversioned();
@@ -55,42 +182,49 @@ bool Serialization::SaveWorld() {
   return image->SaveVersionIndependant(path());
 }
 
-bool Serialization::TryLoadWorld(const MigratedFromTo& onMigratedFromTo) {
-  const bool result = TryLoadWorldFrom(path(), onMigratedFromTo);
+bool Serialization::TryLoadWorld(const MigratedFromTo& onMigratedFromTo, const HasController& hasController) {
+  SavingBlocked() = false;
+  migrationFailing = false;
+  const Attempt attempt = LoadFrom(path(), onMigratedFromTo, hasController);
+  migrationFailing = attempt.outcome == Outcome::Broken;
   if (services::BuildMode::release() && migrationFailing) SendSaveToDeveloper("Broken save");
-  return result;
+  if (attempt.outcome == Outcome::Unreadable || attempt.outcome == Outcome::Broken) KeepAside(path(), attempt.why);
+  return attempt.outcome == Outcome::Loaded;
 }
 
-bool Serialization::TryLoadWorldFrom(const std::filesystem::path& file, const MigratedFromTo& onMigratedFromTo) {
+bool Serialization::TryLoadWorldFrom(const std::filesystem::path& file, const MigratedFromTo& onMigratedFromTo,
+                                     const HasController& hasController) {
   migrationFailing = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
-  bool result = false;
-  int32_t savedVersion = 0;
-  try {
-    std::optional<UnversionedWorldData> image = UnversionedWorldData::LoadVersionIndependant(file);
-    if (!image) return false;
-    savedVersion = image->meta.version;
-    bool converted = false;
-    try {
-      converted = UnversioningConverter::UnversionedToVersioned(*image);
-    } catch (const std::exception&) {
-      std::throw_with_nested(SaveError("save file " + file.string() + " does not convert into the current world"));
-    }
-    if (converted) {
-      result = true;
-    } else {
-      platform::Log::Error("save is invaid, UnversionedToVersioned failed");
-      migrationFailing = true;
-    }
-  } catch (const std::exception& e) {
-    LogRaised(e);
-    migrationFailing = true;
-    result = false;
+  const Attempt attempt = LoadFrom(file, onMigratedFromTo, hasController);
+  migrationFailing = attempt.outcome == Outcome::Broken;
+  return attempt.outcome == Outcome::Loaded;
+}
+
+std::vector<std::string> Serialization::MissingSingletons(const HasController& hasController) {
+  std::vector<std::string> missing;
+  for (const SavedStructType* t : SavedTypeCatalogue::Current().componentTypes()) {
+    if (t->singletonOf == typeid(void) || !hasController(t->singletonOf)) continue;
+    const platform::ecs::TypeIndex type[] = {t->storeType};
+    const size_t count = ECSUtils::manager().GetEntitiesWith(type).size();
+    if (count == 1) continue;
+    missing.push_back(count == 0 ? "the world has no entity with " + t->fullName + ", which " + t->singletonOfName +
+                                       " needs exactly one of"
+                                 : "the world has " + std::to_string(count) + " entities with " + t->fullName +
+                                       ", where " + t->singletonOfName + " needs exactly one");
   }
-  const int32_t currentVersion = DataVersion::instance().versionInd();
-  if (result && savedVersion != currentVersion && onMigratedFromTo) onMigratedFromTo(savedVersion, currentVersion);
-  return result;
+  return missing;
+}
+
+std::vector<std::filesystem::path> Serialization::BrokenSaves() {
+  const std::filesystem::path file = path();
+  const std::string prefix = file.filename().string() + ".broken-";
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+  // The names carry the time, so their order is the order in which they were kept.
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 bool Serialization::saveExists() {
@@ -99,6 +233,7 @@ bool Serialization::saveExists() {
 }
 
 void Serialization::DeleteSave() {
+  SavingBlocked() = false;
   std::error_code ec;
   std::filesystem::remove(path(), ec);
   if (ec) platform::Log::Error("Cannot delete " + path().string() + ": " + ec.message());
@@ -138,6 +273,7 @@ bool Serialization::ApplySaveFromStr(const std::string& saveStr) {
     platform::Log::Error("Cannot write the save from text: " + error);
     return false;
   }
+  SavingBlocked() = false;
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <typeindex>
+#include <vector>
 
 namespace CorvaneTools::ECSGame {
 
@@ -18,15 +20,32 @@ class Serialization {
   /// Whether the latest load attempt failed to turn the save back into a live world.
   static inline bool migrationFailing = false;
 
-  /// Writes the live world to path(); false (logged) when that failed, leaving the old save.
+  /// Whether the running program has a controller of that type (its own or a base type).
+  using HasController = std::function<bool(std::type_index controller)>;
+
+  /// How many saves that failed to load are kept beside the save; older ones are removed.
+  static constexpr int kKeptBrokenSaves = 3;
+
+  /// Writes the live world to path(); false (logged) when that failed, leaving the old save. Also
+  /// false while a save that failed to load could not be moved aside, so that it is never replaced.
   static bool SaveWorld();
-  /// Replaces the live world with the save. False when there is no save, its header check fails,
-  /// or it does not convert; errors are logged and, in a Release build, a save that failed to
-  /// convert is sent to the developers. onMigratedFromTo runs after a successful load of a save
-  /// whose data version differs from the current one.
-  static bool TryLoadWorld(const MigratedFromTo& onMigratedFromTo);
-  /// The load of TryLoadWorld from any file, without the report to the developers.
-  static bool TryLoadWorldFrom(const std::filesystem::path& file, const MigratedFromTo& onMigratedFromTo);
+  /// Replaces the live world with the save. False when there is no save, it cannot be read, its
+  /// header check fails, it does not convert, or (with hasController) it lacks the one entity of
+  /// a singleton component that one of the program's controllers reads. Errors are logged; in a
+  /// Release build a save that failed to convert is sent to the developers. A save that is there
+  /// and did not load is then moved aside as "<save>.broken-<UTC time>" (logged) before anything
+  /// can replace it. onMigratedFromTo runs after a successful load of a save whose data version
+  /// differs from the current one.
+  static bool TryLoadWorld(const MigratedFromTo& onMigratedFromTo, const HasController& hasController = {});
+  /// The load of TryLoadWorld from any file, without the report to the developers and without
+  /// moving the file. hasController as in TryLoadWorld; without it no singleton is checked.
+  static bool TryLoadWorldFrom(const std::filesystem::path& file, const MigratedFromTo& onMigratedFromTo,
+                               const HasController& hasController = {});
+  /// Why the live world does not hold exactly one entity of each singleton component whose
+  /// controller the program has: one text per such component, empty when all is well.
+  static std::vector<std::string> MissingSingletons(const HasController& hasController);
+  /// The saves kept aside by failed loads, oldest first.
+  static std::vector<std::filesystem::path> BrokenSaves();
   static bool saveExists();
   static void DeleteSave();
   /// Destroys every entity of the active world.

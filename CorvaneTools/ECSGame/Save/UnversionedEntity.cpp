@@ -71,6 +71,7 @@ void UnversionedEntity::Read(BinaryReader& br, const MetaLayout& layout) {
   buffers.clear();
   layout.BeginEntity();
   const int32_t componentCount = br.ReadCount(4, "components of an entity");
+  br.Charge(size_t(std::min(componentCount, layout.componentCount())), sizeof(components[0]), "the components of an entity");
   components.reserve(size_t(std::min(componentCount, layout.componentCount())));
   for (int32_t c = 0; c < componentCount; ++c) {
     const size_t at = br.position();
@@ -85,6 +86,7 @@ void UnversionedEntity::Read(BinaryReader& br, const MetaLayout& layout) {
   }
 
   const int32_t bufferCount = br.ReadCount(8, "buffers of an entity");
+  br.Charge(size_t(std::min(bufferCount, layout.bufferCount())), sizeof(buffers[0]), "the buffers of an entity");
   buffers.reserve(size_t(std::min(bufferCount, layout.bufferCount())));
   for (int32_t b = 0; b < bufferCount; ++b) {
     const size_t at = br.position();
@@ -97,6 +99,8 @@ void UnversionedEntity::Read(BinaryReader& br, const MetaLayout& layout) {
     if (!layout.MarkSeen(s.canonical))
       throw SaveError("an entity holds buffer " + name + " twice (byte " + std::to_string(at) + ")");
     const int32_t length = br.ReadCount(s.minBytes, "elements of buffer " + name);
+    // Elements of a type without fields take no bytes: their number is bounded only by the budget.
+    br.Charge(size_t(length), sizeof(UnversionedMap), s.meta->fullName);
     std::vector<UnversionedMap> elements;
     elements.reserve(size_t(length));
     for (int32_t k = 0; k < length; ++k) elements.push_back(layout.ReadValue(layout.bufferIndex(index), br));

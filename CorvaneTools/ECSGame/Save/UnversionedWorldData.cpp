@@ -1,5 +1,6 @@
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
@@ -47,6 +48,7 @@ void UnversionedWorldData::Read(BinaryReader& br) {
   const MetaLayout layout(meta);
   entities.clear();
   const int32_t count = br.ReadCount(8, "entities");
+  br.Charge(size_t(count), sizeof(UnversionedEntity), "the entity list");
   entities.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) entities.emplace_back().Read(br, layout);
 }
@@ -77,10 +79,11 @@ std::optional<UnversionedWorldData> UnversionedWorldData::FromBytes(std::vector<
 
 std::optional<UnversionedWorldData> UnversionedWorldData::LoadVersionIndependant(const std::filesystem::path& path) {
   std::string error;
-  std::optional<std::vector<uint8_t>> bytes = AtomicFile::ReadAll(path, error);
+  int cause = 0;
+  std::optional<std::vector<uint8_t>> bytes = AtomicFile::ReadAll(path, error, AtomicFile::kMaxReadBytes, &cause);
   if (!bytes) {
     // A missing file is no fault, but one that is there and cannot be read is.
-    if (std::filesystem::exists(path)) platform::Log::Error(error);
+    if (cause != ENOENT) platform::Log::Error(error);
     return std::nullopt;
   }
   try {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
+#include "CorvaneTools/ECSGame/Save/Serialization.h"
 #include "RootFixture.h"
 
 namespace testing_root {
@@ -167,24 +168,79 @@ TEST_F(GameRootTest, DevelopSwitchesOffLoadAndSaveOnlyInDevelop) {
   using CorvaneTools::services::BuildModeType;
   struct Case {
     BuildModeType mode;
-    bool inDebug;
-    bool expectSaves;
+    bool loadInDebug, saveInDebug;
+    bool loads, saves;
   };
-  for (Case c : {Case{BuildModeType::Develop, false, false}, Case{BuildModeType::Develop, true, true},
-                 Case{BuildModeType::Test, false, true}, Case{BuildModeType::Release, false, true}}) {
+  // The two switches differ in some cases, so that each one is seen on its own.
+  for (Case c : {Case{BuildModeType::Develop, false, false, false, false},
+                 Case{BuildModeType::Develop, false, true, false, true},
+                 Case{BuildModeType::Develop, true, false, true, false},
+                 Case{BuildModeType::Develop, true, true, true, true},
+                 Case{BuildModeType::Test, false, false, true, true},
+                 Case{BuildModeType::Release, false, false, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode) << " load " << c.loadInDebug << " save "
+                                      << c.saveInDebug);
     BuildModeSettings::instance()._mode = c.mode;
+    // A save that a start which loads must take, and one that does not must ignore.
+    ECSUtils::DestroyAllEntities();
+    ASSERT_TRUE(Serialization::SaveWorld());
     TestRoot::declare = [](ControllerList& l) { l.Add<Counter>(); };
     TestRoot* root = MakeRoot<TestRoot>([&](TestRoot& r) {
-      r.saveOnPauseOrExitInDebug = c.inDebug;
-      r.loadOnAwakeInDebug = c.inDebug;
+      r.saveOnPauseOrExitInDebug = c.saveInDebug;
+      r.loadOnAwakeInDebug = c.loadInDebug;
     });
+    EXPECT_EQ(root->firstLaunch(), !c.loads);
+    EXPECT_EQ(root->Get<Counter>()->defaults > 0, !c.loads);
     engine->Frame();
     engine->SetApplicationPaused(true);
-    EXPECT_EQ(root->saves > 0, c.expectSaves) << static_cast<int>(c.mode) << " " << c.inDebug;
-    EXPECT_EQ(root->loadOnAwake(), c.expectSaves);
-    EXPECT_TRUE(root->firstLaunch());
+    EXPECT_EQ(root->saves > 0, c.saves);
     platform::SceneObject::DestroyImmediate(&root->sceneObject());
   }
+}
+
+TEST_F(GameRootTest, SafetyNetMakesARootOnlyWhenTheStartedGameHasNone) {
+  // A start-up scene whose loader asks for the game scene, as the game starts.
+  const auto registerScenes = [this](bool gameHasRoot) {
+    engine->RegisterScene(0, "Startup", [](platform::Engine& e) {
+      struct Loader : platform::Component {
+        void Awake() override { sceneObject().engine().LoadScene(1); }
+      };
+      e.CreateObject("Loader")->AddComponent<Loader>();
+    });
+    engine->RegisterScene(1, "Game", [gameHasRoot](platform::Engine& e) {
+      if (gameHasRoot) e.CreateObject("Root")->AddComponent<TestRoot>();
+    });
+  };
+  TestRoot::declare = [](ControllerList& l) { l.Add<Counter>(); };
+  for (bool gameHasRoot : {true, false}) {
+    SCOPED_TRACE(gameHasRoot ? "the game brings its root" : "no root anywhere");
+    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02, nullptr, &utc});
+    registerScenes(gameHasRoot);
+    CorvaneTools::CVTGameRoot::InstallSafetyNet(*engine);
+    // When the start-up scene has loaded, the game's scene is still to come: no root yet.
+    bool rootAtStartup = true;
+    engine->sceneLoaded().Subscribe([&](int index) {
+      if (index == 0) rootAtStartup = CorvaneTools::CVTGameRoot::instance != nullptr;
+    });
+    engine->LoadScene(0);
+    EXPECT_FALSE(rootAtStartup);
+    engine->Frame();
+    const std::vector<CorvaneTools::CVTGameRoot*> roots = engine->FindObjectsOfType<CorvaneTools::CVTGameRoot>(true);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(CorvaneTools::CVTGameRoot::instance, roots[0]);
+    EXPECT_EQ(roots[0]->madeBySafetyNet(), !gameHasRoot);
+    EXPECT_EQ(engine->FindRoot("CVTGameRoot") != nullptr, !gameHasRoot);
+    if (gameHasRoot) {
+      EXPECT_EQ(GameRoot::instance, roots[0]);
+    }
+  }
+
+  // A root made after the net's bare one takes its place.
+  MakeRoot();
+  const std::vector<CorvaneTools::CVTGameRoot*> roots = engine->FindObjectsOfType<CorvaneTools::CVTGameRoot>(true);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_FALSE(roots[0]->madeBySafetyNet());
+  EXPECT_EQ(CorvaneTools::CVTGameRoot::instance, roots[0]);
 }
 
 TEST_F(GameRootTest, WorldInitialisationHooksAndReset) {

@@ -124,6 +124,34 @@ TEST_F(GameTimeTest, ClosingForAnHourGivesOneAppClosedInterval) {
   EXPECT_EQ(ECSUtils::GetComponentData<DurableProcess>(still).elapsed, 0.0f);
 }
 
+TEST_F(GameTimeTest, ExtremeLoadedTimestampsNeverSendTimeBackwards) {
+  TestRoot::declare = DeclareTimeControllers;
+  TestRoot* root = MakeRoot();
+  const int64_t now = utc.UtcNowTicks();
+  struct Case {
+    const char* name;
+    int64_t lastOnline;
+    float atLeast, atMost;
+  };
+  // A difference that does not fit saturates; a last update in the future is no time away.
+  for (const Case& c : {Case{"far past", INT64_MIN, 9.2e11f, 9.3e11f}, Case{"just past -1", -2, 6.3e10f, 6.5e10f},
+                        Case{"an hour ahead", now + 36'000'000'000, 0, 0}, Case{"latest", INT64_MAX, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    Entity ticking;
+    root->InitWorld([&] {
+      ECSUtils::CreateEntity(GameTimeData{c.lastOnline, 0, 0});
+      ticking = ECSUtils::CreateEntity(DurableProcess::Create(1e12f, 5, true));
+    });
+    auto* gt = root->Get<TestGameTime>();
+    ASSERT_FALSE(gt->calls.empty());
+    EXPECT_EQ(gt->calls.back().type, OfflineType::AppClosed);
+    EXPECT_GE(gt->calls.back().seconds, c.atLeast);
+    EXPECT_LE(gt->calls.back().seconds, c.atMost);
+    EXPECT_GE(ECSUtils::GetComponentData<DurableProcess>(ticking).elapsed, 5.0f);
+    EXPECT_GE(gt->totalOfflineTime(), 0.0f);
+  }
+}
+
 struct FinishCounter : AbstractDurableProcessSystem<DurableProcess> {
   int finished = 0;
   void OnFinished(Entity, DurableProcess) override { ++finished; }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "CorvaneTools/ECSGame/Save/DataVersion.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/FrameRate.h"
@@ -9,6 +10,7 @@
 #include "CorvaneTools/services/InPrefs.h"
 #include "RootFixture.h"
 #include "platform/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace testing_root {
 namespace {
@@ -25,12 +27,14 @@ class ServicesTest : public RootFixture {
     previousAssets = platform::Application::assetsPath();
     platform::Application::SetAssetsPath(assets);
     BuildModeSettings::Reload();
+    CorvaneTools::ECSGame::DataVersion::Reload();
     BuildInfo::Reload();
     BuildInfoManager::Reset();
   }
   void TearDown() override {
     platform::Application::SetAssetsPath(previousAssets);
     BuildModeSettings::Reload();
+    CorvaneTools::ECSGame::DataVersion::Reload();
     BuildInfo::Reload();
     BuildInfoManager::Reset();
     RootFixture::TearDown();
@@ -40,17 +44,50 @@ class ServicesTest : public RootFixture {
   std::filesystem::path assets, previousAssets;
 };
 
-TEST_F(ServicesTest, MissingBuildModeAssetMeansDevelop) {
+TEST_F(ServicesTest, BuildModeAssetIsReadFromItsSubFolder) {
   EXPECT_EQ(BuildMode::type(), BuildModeType::Develop);
   EXPECT_TRUE(BuildMode::develop());
-  Write(assets / "settings/BuildModeSettings.json", R"({"_mode": "Release", "AndroidEnabled": false})");
+  EXPECT_EQ(BuildModeSettings::path(), assets / "settings/BuildMode/BuildModeSettings.json");
+  std::filesystem::create_directories(assets / "settings/BuildMode");
+  Write(assets / "settings/BuildMode/BuildModeSettings.json", R"({"_mode": "Release", "AndroidEnabled": false})");
   BuildModeSettings::Reload();
   EXPECT_TRUE(BuildMode::release());
   EXPECT_FALSE(BuildMode::PlatformEnabled(TargetPlatform::Android));
   EXPECT_TRUE(BuildMode::PlatformEnabled(TargetPlatform::IOS));
+
+  // An asset left in the settings folder itself still makes a release build, with a warning.
+  std::filesystem::remove(assets / "settings/BuildMode/BuildModeSettings.json");
+  Write(assets / "settings/BuildModeSettings.json", R"({"_mode": "Release"})");
+  BuildModeSettings::Reload();
+  test_support::LogCapture log;
+  EXPECT_TRUE(BuildMode::release());
+  EXPECT_TRUE(log.Has({"belongs at", BuildModeSettings::path().string()}));
+}
+
+TEST_F(ServicesTest, DataVersionIsZeroWithoutTheAssetAndRefusesANegativeOne) {
+  using CorvaneTools::ECSGame::DataVersion;
+  EXPECT_EQ(DataVersion::instance().versionInd(), 0);
+  struct Case {
+    const char* text;
+    int expected;
+    bool refused;
+  };
+  for (const Case& c : {Case{R"({"_versionInd": 3})", 3, false}, Case{R"({"_versionInd": -1})", 1, true},
+                        Case{R"({"_versionInd": -7})", 1, true}}) {
+    Write(assets / "settings/DataVersion.json", c.text);
+    DataVersion::Reload();
+    test_support::LogCapture log;
+    EXPECT_EQ(DataVersion::instance().versionInd(), c.expected) << c.text;
+    EXPECT_EQ(log.Has({DataVersion::path().string(), "negative"}), c.refused) << c.text;
+  }
+  // The shipped asset keeps the saves at version 1.
+  platform::Application::SetAssetsPath(KEELHART_ASSETS_DIR);
+  DataVersion::Reload();
+  EXPECT_EQ(DataVersion::instance().versionInd(), 1);
 }
 
 TEST_F(ServicesTest, BuildInfoLineWithoutManifest) {
+  Write(assets / "settings/DataVersion.json", R"({"_versionInd": 1})");
   Write(assets / "settings/BuildInfo.json",
         R"({"buildVersion": "12", "commitHash": "0123456789abcdef", "builtFrom": "local", "dateString": "05.03.26"})");
   BuildInfo::Reload();
@@ -61,6 +98,7 @@ TEST_F(ServicesTest, BuildInfoLineWithoutManifest) {
 }
 
 TEST_F(ServicesTest, CloudBuildTakesTheBuildNumberForVersionZero) {
+  Write(assets / "settings/DataVersion.json", R"({"_versionInd": 1})");
   Write(assets / "settings/BuildInfo.json", R"({"buildVersion": "0", "readyToRelease": true, "dateString": "01.02.27"})");
   Write(assets / "build_manifest.json",
         R"({"scmCommitId": "feedbeef", "scmBranch": "main", "buildNumber": 42, "cloudBuildTargetName": "android"})");
@@ -71,7 +109,8 @@ TEST_F(ServicesTest, CloudBuildTakesTheBuildNumberForVersionZero) {
 }
 
 TEST_F(ServicesTest, ReleaseNotReadyLogsItsErrors) {
-  Write(assets / "settings/BuildModeSettings.json", R"({"_mode": "Release", "releaseErrors": "no icon"})");
+  std::filesystem::create_directories(assets / "settings/BuildMode");
+  Write(assets / "settings/BuildMode/BuildModeSettings.json", R"({"_mode": "Release", "releaseErrors": "no icon"})");
   BuildModeSettings::Reload();
   std::vector<std::string> errors;
   auto token = platform::Log::messageReceived().Subscribe([&](const std::string& m, const std::string&, platform::LogType t) {

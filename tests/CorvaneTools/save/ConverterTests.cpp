@@ -252,9 +252,11 @@ TEST_F(SaveConversion, RaisedMismatchesStopTheLoadWithTheirStack) {
     }
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(Serialization::migrationFailing);
-    ASSERT_EQ(log.Errors().size(), 2u) << ::testing::PrintToString(log.Errors());
-    EXPECT_NE(log.Errors()[0].find("does not convert into the current world at "), std::string::npos);
-    EXPECT_EQ(log.Errors()[1].rfind("Inner exception:\n" + c.error + " at ", 0), 0u) << log.Errors()[1];
+    // The line starts with the real error and its stack; where it happened follows.
+    ASSERT_EQ(log.Errors().size(), 1u) << ::testing::PrintToString(log.Errors());
+    EXPECT_EQ(log.Errors()[0].rfind(c.error + " at ", 0), 0u) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("UnversionedToVersioned"), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("while loading the save file " + Serialization::path().string()), std::string::npos);
   }
 }
 

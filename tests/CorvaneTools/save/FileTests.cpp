@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,15 +73,22 @@ TEST_F(SaveFile, HeaderMismatchIsUnreadableWithoutErrorOrReport) {
   EXPECT_FALSE(Serialization::migrationFailing);
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(sent, 0);
-  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::path()), -1);
+  // It is not replaced: it moved aside, and one line says so and where it went.
+  EXPECT_FALSE(Serialization::saveExists());
+  ASSERT_EQ(Serialization::BrokenSaves().size(), 1u);
+  EXPECT_EQ(ReadBytes(Serialization::BrokenSaves()[0]), bytes);
+  EXPECT_EQ(UnversionedWorldData::GetVersionFromSave(Serialization::BrokenSaves()[0]), -1);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0].type, platform::LogType::Warning);
+  EXPECT_TRUE(log.Has({"starts fresh", Serialization::BrokenSaves()[0].string()}));
 }
 
 TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
   BuildRichWorld();
   ASSERT_TRUE(Serialization::SaveWorld());
   const Bytes whole = ReadBytes(Serialization::path());
-  WriteBytes(Serialization::path(), Bytes(whole.begin(), whole.end() - 40));
   for (auto mode : {CorvaneTools::services::BuildModeType::Develop, CorvaneTools::services::BuildModeType::Release}) {
+    WriteBytes(Serialization::path(), Bytes(whole.begin(), whole.end() - 40));
     CorvaneTools::services::BuildModeSettings::UseDefaults()._mode = mode;
     std::vector<std::pair<std::string, std::string>> sent;
     Serialization::SetDeveloperSender([&](const std::string& reason, const std::string& body) { sent.emplace_back(reason, body); });
@@ -88,11 +96,12 @@ TEST_F(SaveFile, CutFileLogsEndOfStreamWithStackAndIsSentOnlyFromRelease) {
     EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
     EXPECT_TRUE(Serialization::migrationFailing);
     const std::vector<std::string> errors = log.Errors();
-    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(errors[0].rfind("save file " + Serialization::path().string() + " cannot be read at ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1].rfind("Inner exception:\nUnable to read beyond the end of the stream", 0), 0u) << errors[1];
-    // The stack where the reader gave up is part of the message.
-    EXPECT_NE(errors[1].find("BinaryReader"), std::string::npos) << errors[1];
+    // The real error first, then " at " and the stack where the reader gave up, then the file.
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("Unable to read beyond the end of the stream", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(" at "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("BinaryReader"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("while loading the save file " + Serialization::path().string()), std::string::npos);
     if (mode == CorvaneTools::services::BuildModeType::Release) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0].first, "Broken save");
@@ -230,6 +239,99 @@ TEST_F(SaveFile, UntrustedFilesEndInACaughtErrorNeverACrash) {
   }
 }
 
+TEST_F(SaveFile, ValuesThatTakeNoBytesCannotClaimMoreMemoryThanTheFileAllows) {
+  // Elements and fields of structures without fields take no bytes of the file, so only the
+  // reader's budget stops a small file from building gigabytes of them.
+  const auto emptyElements = [](int entities) {
+    return MakeFile([&](BinaryWriter& bw) {
+      WriteMeta(bw, {}, {}, {{"T.Empty", {}}});
+      bw.WriteInt32(entities);
+      for (int i = 0; i < entities; ++i) {
+        bw.WriteInt32(0);
+        bw.WriteInt32(1), bw.WriteInt32(0);
+        // Each claims as many elements as there are bytes after it.
+        bw.WriteInt32((entities - i - 1) * 16);
+      }
+    });
+  };
+  const auto emptyFields = [](int entities, int fields) {
+    return MakeFile([&](BinaryWriter& bw) {
+      std::vector<std::pair<std::string, std::string>> list;
+      for (int f = 0; f < fields; ++f) list.emplace_back("T.Nothing", "f" + std::to_string(f));
+      WriteMeta(bw, {{"T.Wide", list}}, {{"T.Nothing", {}}});
+      bw.WriteInt32(entities);
+      for (int i = 0; i < entities; ++i) bw.WriteInt32(1), bw.WriteInt32(0), bw.WriteInt32(0);
+    });
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool fits;
+  };
+  const std::vector<Case> cases{
+      {"empty elements, 24 KB", emptyElements(1536), false},
+      {"empty elements, a few", emptyElements(8), true},
+      {"fields of an empty structure, 21 KB", emptyFields(500, 1000), false},
+      {"fields of an empty structure, a few", emptyFields(4, 100), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fits) {
+      EXPECT_TRUE(UnversionedWorldData::FromBytes(c.bytes));
+      continue;
+    }
+    try {
+      (void)UnversionedWorldData::FromBytes(c.bytes);
+      ADD_FAILURE() << "a file of " << c.bytes.size() << " bytes was read whole";
+    } catch (const SaveError& e) {
+      EXPECT_NE(std::string(e.what()).find("memory budget"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SaveFile, ASaveThatIsNotARegularFileIsKeptAsideWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(Serialization::path().c_str(), 0600), 0);
+  LogCapture log;
+  EXPECT_FALSE(Serialization::TryLoadWorld(nullptr));
+  EXPECT_TRUE(log.AnyErrorContains(Serialization::path().string() + " is not a regular file"));
+  EXPECT_FALSE(Serialization::saveExists());
+  ASSERT_EQ(Serialization::BrokenSaves().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_fifo(Serialization::BrokenSaves()[0]));
+  // The save that follows goes where the FIFO was.
+  SaveIds(4);
+  EXPECT_EQ(LoadedIds(), 4);
+}
+
+TEST_F(SaveFile, TheTemporaryFileNeverFollowsALinkPlantedInTheFolder) {
+  const std::filesystem::path victim = dataDir / "victim.txt";
+  WriteBytes(victim, {'k', 'e', 'e', 'p'});
+  for (const std::string suffix : {".tmp", ".tmp-000000", ".tmp-XXXXXX"})
+    std::filesystem::create_symlink(victim, Serialization::path().string() + suffix);
+  ASSERT_EQ(::mkfifo((Serialization::path().string() + ".tmp-fifo").c_str(), 0600), 0);
+  SaveIds(6);
+  EXPECT_EQ(ReadBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(LoadedIds(), 6);
+  // The stale names are gone; the file they pointed to stays.
+  EXPECT_TRUE(AtomicFile::TemporariesOf(Serialization::path()).empty());
+  EXPECT_TRUE(std::filesystem::exists(victim));
+}
+
+TEST_F(SaveFile, ASaveThatCannotBeReadIsKeptAside) {
+  SaveIds(2);
+  std::filesystem::permissions(Serialization::path(), std::filesystem::perms::none);
+  std::filesystem::permissions(dataDir, std::filesystem::perms::all);
+  const int status = InChild([] {
+    // Root reads any file, so the load runs as an unprivileged user.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+    LogCapture log;
+    if (Serialization::TryLoadWorld(nullptr)) return 1;
+    if (!log.AnyErrorContains("Permission denied")) return 2;
+    return Serialization::saveExists() ? 4 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Serialization::BrokenSaves().size(), 1u);
+}
+
 TEST_F(SaveFile, ImageRecordsFollowTheDescriptionOrder) {
   // An entity that holds only components the save does not know is two zero counts.
   ECSUtils::CreateEntity(NotSaved{1});
@@ -300,11 +402,11 @@ TEST_F(SaveFile, CrashBeforeTheRenameLeavesTheOldSaveLoadable) {
     return 0;
   });
   EXPECT_EQ(status, 42);
-  EXPECT_TRUE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_EQ(AtomicFile::TemporariesOf(Serialization::path()).size(), 1u);
   EXPECT_EQ(LoadedIds(), 2);
-  // The next save replaces the stale temporary file.
+  // The next save removes the stale temporary file.
   SaveIds(5);
-  EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryFor(Serialization::path())));
+  EXPECT_TRUE(AtomicFile::TemporariesOf(Serialization::path()).empty());
   EXPECT_EQ(LoadedIds(), 5);
 }
 
@@ -319,21 +421,22 @@ TEST_F(SaveFile, FailedWritesLeaveThePreviousSaveAndNameTheCause) {
     LogCapture log;
     for (int i = 0; i < 200; ++i) ECSUtils::CreateEntity(Ids{i});
     if (Serialization::SaveWorld()) return 1;
-    return log.AnyErrorContains("cannot write " + AtomicFile::TemporaryFor(Serialization::path()).string() +
-                                ": File too large")
+    return log.AnyErrorContains("cannot write " + AtomicFile::TemporaryPrefixFor(Serialization::path()).string()) &&
+                   log.AnyErrorContains(": File too large")
                ? 0
                : 2;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(LoadedIds(), 1);
 
-  // The temporary file cannot be made at all.
-  std::filesystem::create_directory(AtomicFile::TemporaryFor(Serialization::path()));
+  // The temporary file cannot be made at all: the save's folder is a file.
+  WriteBytes(dataDir / "blocker", {1});
+  platform::Application::SetPersistentDataPath(dataDir / "blocker");
   LogCapture log;
   ECSUtils::CreateEntity(Ids{9});
   EXPECT_FALSE(Serialization::SaveWorld());
   EXPECT_TRUE(log.AnyErrorContains("Cannot save the world to " + Serialization::path().string() + ": cannot create"));
-  std::filesystem::remove(AtomicFile::TemporaryFor(Serialization::path()));
+  platform::Application::SetPersistentDataPath(dataDir);
   EXPECT_EQ(LoadedIds(), 1);
 
   // A value that has no encoding (a lone surrogate in a text) fails before the file is touched.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
@@ -205,6 +206,38 @@ TEST_F(BoatsTest, ObstacleHitsCostHitPointsFromTheSpeedThreshold) {
   log->AddComponent<platform::BoxCollider>();
   ship->OnCollisionEnter(Hit(log, {5, 0, 0}));
   EXPECT_EQ(ship->HP(), 4);
+}
+
+TEST_F(BoatsTest, ARealHitCostsAPointAndAGentleTouchNothing) {
+  StraightRiver();
+  Configs();
+  struct Case {
+    float speed;
+    int hp;
+  };
+  for (const Case c : {Case{2.0f, 4}, Case{0.5f, 5}}) {
+    Ship* ship = MakeShip({0, 0, 40});
+    ship->flRBody->SetEnabled(false);  // no water work: a body moving straight at the rock
+    auto* body = shipObj->GetComponent<platform::Rigidbody>();
+    body->SetUseGravity(false);
+    ship->mover->Stop();
+    SceneObject* rock = Rock(1);
+    rock->transform().SetPosition({0, 0, 46});
+    engine.Frame();
+    body->SetKinematic(false);
+    body->SetVelocity({0, 0, c.speed});
+    float reached = 0;
+    for (int i = 0; i < 250; ++i) {
+      engine.Frame();
+      reached = std::max(reached, shipObj->transform().position().z);
+    }
+    EXPECT_EQ(ship->HP(), c.hp) << "at " << c.speed << " m/s";
+    // Its bow (4 m ahead) reached the rock's surface (0.5 m short of 46) and went no further.
+    EXPECT_GT(reached, 41.4f);
+    EXPECT_LT(reached, 41.6f);
+    engine.DestroyImmediate(shipObj);
+    engine.DestroyImmediate(rock);
+  }
 }
 
 TEST_F(BoatsTest, TheFifthHitKillsAndLaterDamageIsIgnored) {

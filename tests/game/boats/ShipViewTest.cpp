@@ -3,6 +3,7 @@
 #include "game/boats/Ship.h"
 #include "game/boats/ShipSkin.h"
 #include "game/boats/ShipView.h"
+#include "game/boats/WakeFoam.h"
 #include "game/water/GameConfig.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystem.h"
@@ -67,6 +68,28 @@ TEST_F(ShipViewTest, FoamFollowsTheWaterKindAndStopsAtDeath) {
     view->OnDead();
     EXPECT_FALSE(foam[k]->isEmitting());
     engine.DestroyImmediate(settings);
+  }
+}
+
+TEST_F(ShipViewTest, WakeFoamFollowsTheBoatsSpeed) {
+  StraightRiver();
+  SceneObject* boat = engine.CreateObject("boat");
+  boat->AddComponent<platform::BoxCollider>();
+  auto* body = boat->AddComponent<platform::Rigidbody>();
+  body->SetUseGravity(false);
+  SceneObject* foamObj = engine.CreateObject("foam", boat);
+  auto* ps = foamObj->AddComponent<platform::ParticleSystem>();
+  auto* wake = foamObj->AddComponent<WakeFoam>();
+  wake->fullRate = 20;
+  struct Case {
+    glm::vec3 velocity;
+    float rate;
+  };
+  // At rest a trickle; half speed (sideways motion counts, sinking does not) half-way; full above.
+  for (const Case c : {Case{{0, 0, 0}, 3}, Case{{0, -2, 1.25f}, 11.5f}, Case{{3, 0, 4}, 20}}) {
+    body->SetVelocity(c.velocity);
+    engine.Frame();
+    EXPECT_NEAR(ps->emission.rateOverTime, c.rate, 0.05f);
   }
 }
 

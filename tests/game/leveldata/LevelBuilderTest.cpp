@@ -165,7 +165,7 @@ TEST_F(LevelBuilderTest, BankWallsStopBoatsAndLetThemSlideAlong) {
   };
   const Throw throws[] = {{"straight at the right bank", {0, 0, 40}, {8, 0, 0}},
                           {"straight at the left bank", {0, 0, 60}, {-8, 0, 0}},
-                          {"glancing along the right bank", {4, 0, 20}, {2, 0, 6}},
+                          {"glancing along the right bank", {4, 0, 50}, {2, 0, 6}},
                           {"back out of the start", {0, 0, 8}, {0, 0, -6}}};
   std::vector<platform::Rigidbody*> bodies;
   for (const Throw& t : throws) {
@@ -192,8 +192,9 @@ TEST_F(LevelBuilderTest, BankWallsStopBoatsAndLetThemSlideAlong) {
   EXPECT_GE(minZ, 3.0f - 0.1f);
   const glm::vec3 glancing = bodies[2]->position();
   EXPECT_LE(glancing.x, wall - 1.5f + 0.1f);
-  // Sliding, not snagging: most of the run along the bank is kept.
-  EXPECT_GT(glancing.z - 20.0f, 0.7f * 6.0f * 3.0f);
+  // Sliding, not snagging: nearly all of the run along the bank is kept (an ordinary friction of
+  // 0.5 would lose a tenth of it).
+  EXPECT_GT(glancing.z - 50.0f, 0.95f * 6.0f * 3.0f);
 }
 
 }  // namespace

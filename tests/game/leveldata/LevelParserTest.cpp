@@ -100,6 +100,8 @@ TEST(LevelParser, BrokenFilesNameTheFieldAndTheFault) {
       {"point missing z", R"({"river": {"points": [{"x": 0, "z": 0}, {"x": 5}]}})", "river.points[1].z: missing"},
       {"river too long", R"({"river": {"points": [{"x": 0, "z": -5000}, {"x": 0, "z": 5000}]}})",
        "river.points: the river is longer than 5000 m"},
+      {"hairpin", R"({"river": {"width": 20, "points": [{"x": 0, "z": 0}, {"x": 0, "z": 40}, {"x": 6, "z": 44}, {"x": 12, "z": 0}]}})",
+       "river.points: the river bends tighter than its half width near *"},
       {"typo", R"({"river": {"wdith": 20, "points": [{"x": 0, "z": 0}, {"x": 0, "z": 50}]}})", "river.wdith: unknown field"},
       {"unknown kind", Level(R"("obstacles": [{"kind": "shark", "distance": 20}])"),
        "obstacles[0].kind: should be one of rock, log, buoy, pier"},

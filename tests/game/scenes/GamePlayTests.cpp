@@ -10,6 +10,7 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
@@ -141,6 +142,14 @@ TEST_F(WinTest, TheShipReachesTheFinishParksInTheGlideAndTheLevelIsWon) {
   const glm::vec3 p = ship()->transform().position();
   EXPECT_NEAR(p.x, 0.0f, 0.05f);
   EXPECT_NEAR(p.z, 34.0f, 0.05f);
+
+  // A moment later the next level's menu.
+  Run(static_cast<int>(KeelhartLevelsView::kWinMoveOnDelay / 0.02f) + 5);
+  EXPECT_EQ(levels().state(), State::inMenu);
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  EXPECT_TRUE(CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown());
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(ship()->Alive);
 }
 
 TEST_F(LoseTest, TheShipBreaksOnTheRockSinksAndTheLevelIsLost) {
@@ -150,8 +159,19 @@ TEST_F(LoseTest, TheShipBreaksOnTheRockSinksAndTheLevelIsLost) {
   EXPECT_FALSE(ship()->Alive);
   EXPECT_LE(ship()->HP(), 0);
   const float y = ship()->transform().position().y;
-  Run(300);
+  Run(static_cast<int>(KeelhartLevelsView::kLoseMoveOnDelay / 0.02f) - 5);
   EXPECT_LT(ship()->transform().position().y, y - 1.0f) << "the broken ship sinks";
+  EXPECT_EQ(levels().state(), State::lose);
+
+  // Then the same level again from its menu, with a whole ship.
+  Run(10);
+  EXPECT_EQ(levels().state(), State::inMenu);
+  EXPECT_EQ(levels().currLocationInd(), 0);
+  EXPECT_EQ(levels().levelsPlayed(), 1);
+  EXPECT_TRUE(CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown());
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(ship()->Alive);
+  EXPECT_EQ(ship()->HP(), 5);
 }
 
 }  // namespace

@@ -62,11 +62,16 @@ TEST(HealthBar, WidthsOfTheBarAndTheLostSegment) {
   for (int i = 0; i < 20; ++i) engine.Frame();
   EXPECT_FLOAT_EQ(bar->damageProgress->color.a, 0.0f);
   // A new ship: the old one no longer reaches the bar, even once destroyed.
+  carrier->Set(0);
+  ASSERT_FALSE(bar->sceneObject().activeSelf());
   auto* next = engine.CreateObject("next ship")->AddComponent<FakeCarrier>();
   next->max = 8;
   bar->Init(next);
   EXPECT_EQ(carrier->changed.ListenerCount(), 0u);
   EXPECT_FLOAT_EQ(bar->hp, 8);
+  EXPECT_TRUE(bar->sceneObject().activeSelf());  // shown full again
+  EXPECT_FLOAT_EQ(hpRect.rect().width, 500);
+  EXPECT_FLOAT_EQ(lostRect.rect().width, 0);
   engine.DestroyImmediate(&next->sceneObject());
   bar->UpdateValues();
   EXPECT_FLOAT_EQ(bar->hp, 0);

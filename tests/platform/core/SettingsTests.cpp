@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
@@ -134,11 +137,49 @@ TEST_F(SettingsTest, ABadFileIsReportedWithItsPathAndTheFaultAndGivesTheDefaults
   }
 }
 
-TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsReported) {
-  LogCapture log;
-  std::filesystem::create_directories(Settings::path());
-  EXPECT_EQ(Settings::instance(), GameSettings{});
-  EXPECT_NE(log.Find({Settings::path().string(), "cannot be read"}, LogType::Error), nullptr);
+TEST_F(SettingsTest, AFolderFifoOrLoopInPlaceOfTheFileIsReportedWithoutBlocking) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases{
+      {"folder", [] { std::filesystem::create_directories(Settings::path()); }},
+      {"FIFO", [] { ASSERT_EQ(::mkfifo(Settings::path().c_str(), 0600), 0); }},
+      {"loop of links", [] { std::filesystem::create_symlink(Settings::path(), Settings::path()); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(Settings::path());
+    make();
+    Settings::Reload();
+    LogCapture log;
+    EXPECT_EQ(Settings::instance(), GameSettings{});
+    EXPECT_NE(log.Find({Settings::path().string()}, LogType::Error), nullptr);
+  }
+}
+
+struct RangedSettings {
+  static constexpr const char* kSettingsName = "TestRangedSettings";
+  static constexpr const char* kSettingsFolder = "Sub";
+  int count = 2;
+  bool Validate(std::string& error) const {
+    if (count >= 0) return true;
+    error = "count is negative";
+    return false;
+  }
+};
+BOOST_DESCRIBE_STRUCT(RangedSettings, (), (count))
+
+TEST_F(SettingsTest, ASubFolderAndValuesTheTypeRefuses) {
+  using Ranged = SettingsScriptable<RangedSettings>;
+  EXPECT_EQ(Ranged::path(), assets_.path() / "settings" / "Sub" / "TestRangedSettings.json");
+  EXPECT_FALSE(Ranged::found());
+  std::filesystem::create_directories(Ranged::path().parent_path());
+  for (const auto& [text, expected] : {std::pair{"{\"count\": 5}", 5}, std::pair{"{\"count\": -1}", 2}}) {
+    std::ofstream(Ranged::path(), std::ios::trunc) << text;
+    Ranged::Reload();
+    LogCapture log;
+    EXPECT_EQ(Ranged::instance().count, expected) << text;
+    EXPECT_TRUE(Ranged::found());
+    EXPECT_EQ(log.Find({Ranged::path().string(), "count is negative"}, LogType::Error) != nullptr, expected == 2);
+  }
+  Ranged::Reload();
 }
 
 TEST(Json, DescribedValuesRoundTrip) {
