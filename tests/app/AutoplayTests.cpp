@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -62,13 +61,7 @@ TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {
 
 TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {
   auto dir = TempDir("lose");
-  // The rock garden alone: enough rocks to strike five times.
-  std::filesystem::create_directories(dir / "levels");
-  std::filesystem::copy_file(std::filesystem::path(KEELHART_LEVELS_DIR) / "04-rock-garden.json",
-                             dir / "levels" / "01-rock-garden.json");
-  ::setenv("KEELHART_LEVELS_DIR", (dir / "levels").c_str(), 1);
   const nlohmann::json r = RunBot(dir, kFrameLimit, true);
-  ::unsetenv("KEELHART_LEVELS_DIR");
   ASSERT_EQ(r["autoplay"].size(), 1u) << r["autoplay"].dump();
   EXPECT_EQ(r["autoplay"][0]["result"], "lose");
   EXPECT_LE(r["autoplay"][0]["hpLeft"].get<int>(), 0);
