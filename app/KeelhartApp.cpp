@@ -18,6 +18,8 @@
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/StateHash.h"
+#include "game/autoplay/AutoplayBot.h"
+#include "game/autoplay/AutoplayInput.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -117,6 +119,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--seed", o.seed, "Seed of the shared random source");
   cli.add_option("--scene", o.scene, "Start a developer scene instead of the game");
   cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
+  cli.add_flag("--autoplay", o.autoplay, "The bot plays: it starts levels and steers the tug with a synthesised finger");
+  cli.add_option("--levels", o.levels, "With --autoplay: play N levels from the current one (default: every level once)")
+      ->check(CLI::PositiveNumber)
+      ->needs("--autoplay");
+  cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
   auto* size = cli.add_option_function<std::string>(
                      "--size",
                      [&o](const std::string& text) {
@@ -193,11 +200,17 @@ int RunKeelhart(const AppOptions& o) {
       input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
       if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
     }
+    std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<AutoplayInput> botInput;
+    if (o.autoplay) {
+      bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
+      botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
+    }
     platform::EngineDef def;
     def.fixedFrameDelta = o.dt;
     platform::Engine engine(def);
     engine.SetRenderBackend(renderer.get());
-    engine.SetInputBackend(input.get());
+    engine.SetInputBackend(botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get());
     platform::SceneObject* watch = engine.CreateObject("SignalWatch");
     watch->DontDestroyOnLoad();
     watch->AddComponent<SignalWatch>();
@@ -220,6 +233,7 @@ int RunKeelhart(const AppOptions& o) {
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
     }
     nlohmann::json report = MakeReport(engine, o, ran);
+    if (bot) report["autoplay"] = bot->ReportJson();
     report["firstFrameMs"] = firstFrameMs;
     if (renderer) {
       if (!o.screenshot.empty()) {

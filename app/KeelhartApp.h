@@ -18,6 +18,9 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::string scene;                   ///< a developer scene instead of the game
   std::string report;                  ///< "-" for standard output
+  bool autoplay = false;               ///< the bot plays
+  int levels = 0;                      ///< levels the bot plays; 0: every authored level once
+  bool autoplayLose = false;           ///< the bot rams the rocks (to show and test a lost level)
   // Window and screenshots (used when drawing).
   int width = 540, height = 960;
   bool fullscreen = false;

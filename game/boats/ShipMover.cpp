@@ -31,7 +31,12 @@ void ShipMover::OnConfigChanged() {
   moveForce = c->moveForce;
 }
 
-void ShipMover::MoveForward() { Move(transform().forward(), moveForce); }
+void ShipMover::MoveForward() {
+  // The body's own heading: the drawn transform is interpolated a step behind the physics, and
+  // asking for that older heading would undo every turn the tug or a collision gives the ship.
+  const platform::Rigidbody* rb = _rigidbody.get();
+  Move(rb ? rb->rotation() * glm::vec3(0, 0, 1) : transform().forward(), moveForce);
+}
 
 void ShipMover::Stop() {
   stopped_ = true;

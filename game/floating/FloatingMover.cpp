@@ -35,7 +35,9 @@ void FloatingMover::Move(const glm::vec3& direction) {
 void FloatingMover::Stop() {
   if (!floatingRigidbody) floatingRigidbody = GetComponent<FloatingRigidbody>();
   if (FloatingRigidbody* f = floatingRigidbody.get()) {
-    f->desiredForward = _transform ? _transform->forward() : transform().forward();
+    // The physics heading, not the interpolated drawn one (a step behind).
+    const platform::Rigidbody* rb = _rigidbody.get();
+    f->desiredForward = rb ? rb->rotation() * glm::vec3(0, 0, 1) : (_transform ? _transform->forward() : transform().forward());
     f->RotationSpeed = 1;
   }
 }

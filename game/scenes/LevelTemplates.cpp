@@ -49,8 +49,8 @@ const nlohmann::json& GameBalance() {
   // A nimble tug and a heavy ship that keeps a steady pace: the tug catches up with it easily and
   // turns it with a few pushes.
   static const nlohmann::json balance = {
-      {"TugboatConfig", {{"maxSpeed", 7.0}, {"moveForce", 8.0}, {"mass", 600.0}, {"rotationSpeed", 4.0}}},
-      {"ShipConfig", {{"maxSpeed", 3.0}, {"moveForce", 1.5}, {"mass", 1800.0}, {"HP", 5}}},
+      {"TugboatConfig", {{"maxSpeed", 7.0}, {"moveForce", 15.0}, {"mass", 900.0}, {"rotationSpeed", 4.0}}},
+      {"ShipConfig", {{"maxSpeed", 2.5}, {"moveForce", 1.5}, {"mass", 1800.0}, {"HP", 5}}},
   };
   return balance;
 }

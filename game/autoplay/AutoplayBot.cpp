@@ -1,0 +1,596 @@
+#include "game/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "CorvaneTools/ECSGame/GameRoot.h"
+#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "game/boats/Obstacle.h"
+#include "game/boats/Ship.h"
+#include "game/boats/TugMover.h"
+#include "game/level/FinishArea.h"
+#include "game/level/ParkingHandler.h"
+#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/water/RiverWater.h"
+#include "game/water/SplinePositioner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Input.h"
+
+namespace Keelhart {
+
+using CorvaneTools::ECSGame::Level;
+using CorvaneTools::ECSGame::Locations::MainMenuWindow;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+/// Frames the bot looks at the menu before it taps, as a person would.
+constexpr int kMenuLookFrames = 20;
+/// Frames between the end of a level and the jump to the next one (the sinking or parking shows).
+constexpr int kAfterLevelFrames = 90;
+/// Heading error (degrees, with the turn already under way counted in) that calls for a push.
+constexpr float kTurnDeadband = 2.5f;
+/// A wish to turn the other way this many deadbands strong sends the tug to the other side.
+constexpr float kSwitch = 2.0f;
+/// Speed (m/s) the tug presses into the hull with, per degree of wanted turn.
+constexpr float kPressGain = 0.12f;
+/// Room the planned line keeps beside the hull where it can.
+constexpr float kClearance = 1.6f;
+/// How hard the tug closes the gap to the point it makes for (1/s).
+constexpr float kPosGain = 2.0f;
+/// How far ahead the ship aims, in seconds of its speed, and how much of its turn rate counts.
+constexpr float kLookSeconds = 6.0f;
+constexpr float kYawDamping = 4.5f;
+/// Metres beside the berth at which the tug shoves the parked ship across rather than along.
+constexpr float kParkSideways = 0.9f;
+/// The probe for solid things spans this height band above the still water.
+constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
+/// A ship slower than this along its heading for this long is stuck; it is backed off this long.
+constexpr float kStuckSpeed = 0.4f, kStuckSeconds = 2.0f, kBackOffSeconds = 3.0f;
+/// Game seconds after which the bot stops trying a level (a person would have long given up).
+constexpr double kGiveUpSeconds = 300.0;
+
+glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
+
+glm::vec3 FlatUnit(const glm::vec3& v, const glm::vec3& fallback = {0, 0, 1}) {
+  const glm::vec3 f = Flat(v);
+  const float l = glm::length(f);
+  return l > 1e-5f ? f / l : fallback;
+}
+
+/// Degrees to turn `from` to `to` about up; positive turns towards the right.
+float TurnDegrees(const glm::vec3& from, const glm::vec3& to) {
+  const glm::vec3 a = Flat(from), b = Flat(to);
+  return glm::degrees(std::atan2(glm::cross(a, b).y, glm::dot(a, b)));
+}
+
+glm::vec3 ClampLength(const glm::vec3& v, float max) {
+  const float l = glm::length(v);
+  return l > max ? v * (max / l) : v;
+}
+
+/// Whether a bank or an obstacle stands within `radius` of a point of the water, at hull height:
+/// a flat probe, so that the river bed under the keel does not count.
+bool SolidNear(const glm::vec3& waterPoint, float radius) {
+  const glm::vec3 centre(waterPoint.x, kProbeHeight, waterPoint.z);
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {radius, kProbeHalfHeight, radius}, glm::quat(1, 0, 0, 0)))
+    if (!c->attachedRigidbody()) return true;  // the boats move; banks and obstacles do not
+  return false;
+}
+
+KeelhartLevelsController* Levels() {
+  CorvaneTools::ECSGame::GameRoot* r = CorvaneTools::ECSGame::GameRoot::instance;
+  return r ? r->Get<KeelhartLevelsController>() : nullptr;
+}
+
+glm::vec3 VelocityOf(const platform::SceneObject& o) {
+  const auto* rb = o.GetComponent<platform::Rigidbody>();
+  return rb ? rb->velocity() : glm::vec3(0.0f);
+}
+
+float YawRateDegrees(const platform::SceneObject& o) {
+  const auto* rb = o.GetComponent<platform::Rigidbody>();
+  return rb ? glm::degrees(rb->angularVelocity().y) : 0.0f;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(AutoplayOptions options) : options_(options) {}
+
+AutoplayBot::~AutoplayBot() {
+  if (Ship* s = ship_.get()) s->hpChanged.Unsubscribe(hpToken_);
+}
+
+glm::vec2 AutoplayBot::DragForWorldDirection(const glm::vec3& world, const glm::vec3& cameraForward) {
+  // The tug turns the flattened camera forward by the drag's clockwise angle from screen-up.
+  const glm::vec3 f = FlatUnit(cameraForward);
+  const glm::vec3 w = FlatUnit(world, f);
+  float a = std::atan2(w.x, w.z) - std::atan2(f.x, f.z);
+  if (a > kPi) a -= 2 * kPi;
+  if (a < -kPi) a += 2 * kPi;
+  return {std::sin(a), std::cos(a)};
+}
+
+nlohmann::json AutoplayBot::ReportJson() const {
+  nlohmann::json a = nlohmann::json::array();
+  for (const AutoplayLevelResult& r : results_)
+    a.push_back({{"index", r.index},
+                 {"sourceLocation", r.sourceLocation},
+                 {"result", r.win ? "win" : "lose"},
+                 {"gameSeconds", r.gameSeconds},
+                 {"hpLeft", r.hpLeft},
+                 {"hits", r.hits}});
+  return a;
+}
+
+std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
+  std::vector<BotTouch> out;
+  KeelhartLevelsController* levels = Levels();
+  if (!levels || phase_ == Phase::Done) {
+    Release(out);
+    return out;
+  }
+  if (target_ < 0) {
+    const auto* view = CorvaneTools::ECSGame::Locations::LocationsView::instance();
+    target_ = options_.levels > 0 ? options_.levels : std::max(1, view ? view->locationsCount() : 1);
+  }
+  const glm::vec2 screen = platform::Screen::size();
+  // Between the caption and the buttons: the joystick area, not a control of the menu.
+  const glm::vec2 tapPoint(screen.x * 0.5f, screen.y * 0.56f);
+
+  switch (phase_) {
+    case Phase::WaitMenu: {
+      Release(out);
+      Ship* s = engine.FindObjectOfType<Ship>();
+      const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
+                         MainMenuWindow::IsShown();
+      waitFrames_ = ready ? waitFrames_ + 1 : 0;
+      if (waitFrames_ >= kMenuLookFrames) {
+        out.push_back({BotTouch::Kind::Down, tapPoint});
+        platform::Log::Info("Autoplay: tapping the main menu of level " + std::to_string(levels->currLocationInd() + 1));
+        phase_ = Phase::Tapped;
+      }
+      break;
+    }
+    case Phase::Tapped:
+      out.push_back({BotTouch::Kind::Up, tapPoint});
+      phase_ = Phase::WaitPlay;
+      waitFrames_ = 0;
+      break;
+    case Phase::WaitPlay:
+      if (levels->state() == Level::State::playing) {
+        StartLevel(engine);
+        phase_ = Phase::Playing;
+      } else if (++waitFrames_ > 60) {
+        phase_ = Phase::WaitMenu;  // the tap did not take: look again and tap again
+        waitFrames_ = 0;
+      }
+      break;
+    case Phase::Playing: {
+      current_.gameSeconds += engine.deltaTime();
+      const Level::State st = levels->state();
+      // A level the bot cannot finish in this long counts as lost, and the run goes on.
+      const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
+      if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
+        EndLevel(st == Level::State::win);
+        Release(out);
+        break;
+      }
+      Touch(out, engine, Plan(engine));
+      break;
+    }
+    case Phase::Ended:
+      Release(out);
+      if (++waitFrames_ < kAfterLevelFrames) break;
+      if (static_cast<int>(results_.size()) >= target_) {
+        phase_ = Phase::Done;
+        engine.RequestQuit();
+        break;
+      }
+      lastShip_ = ship_;
+      levels->DebugChangeLocation(current_.index + 1);
+      phase_ = Phase::WaitMenu;
+      waitFrames_ = 0;
+      break;
+    case Phase::Done: break;
+  }
+  return out;
+}
+
+void AutoplayBot::StartLevel(platform::Engine& engine) {
+  KeelhartLevelsController* levels = Levels();
+  current_ = {};
+  current_.index = levels->currLocationInd();
+  current_.sourceLocation = levels->GetSourceLocationInd(current_.index);
+  if (Ship* old = ship_.get()) old->hpChanged.Unsubscribe(hpToken_);
+  Ship* s = engine.FindObjectOfType<Ship>();
+  ship_ = s;
+  tug_ = engine.FindObjectOfType<TugMover>();
+  finish_ = engine.FindObjectOfType<FinishArea>();
+  turnSide_ = 1;
+  upcomingSide_ = 0;
+  stuckTime_ = recovering_ = 0;
+  rammed_.clear();
+  rammedHits_ = 0;
+  if (!s) return;
+  hpToken_ = s->hpChanged.Subscribe([this](int32_t, int32_t lost) {
+    if (lost > 0) ++current_.hits;
+  });
+  if (auto* box = s->GetComponent<platform::BoxCollider>()) {
+    halfBeam_ = box->size.x * 0.5f;
+    halfLength_ = box->size.z * 0.5f;
+  }
+  if (TugMover* t = tug_.get())
+    if (auto* box = t->GetComponent<platform::BoxCollider>()) {
+      tugHalfBeam_ = box->size.x * 0.5f;
+      tugHalfLength_ = box->size.z * 0.5f;
+    }
+  manualParking_ = s->parkingHandler && s->parkingHandler->manualParking;
+
+  // The safe line, from what the physics world says is solid around the river.
+  const SplinePositioner* river = SplinePositioner::instance;
+  if (!river || !river->HasSpline()) return;
+  const glm::vec3 p = s->transform().position();
+  const SplinePositioner::SplinePointInfo at = river->GetClosestPoint(p);
+  const float startOffset = glm::dot(p - at.position, AutoplayPlanner::RightOf(at.tangent));
+  float endDistance = river->GetLength();
+  float endOffset = 0;
+  if (FinishArea* f = finish_.get()) {
+    const SplinePositioner::SplinePointInfo park = river->GetClosestPoint(f->GetParkingPosition());
+    endDistance = std::min(river->GetLength(), park.totalDistance + 8.0f);
+    endOffset = glm::dot(f->GetParkingPosition() - Flat(park.position), AutoplayPlanner::RightOf(park.tangent));
+  }
+  AutoplayPlanner::Settings settings;
+  settings.halfBeam = halfBeam_;
+  settings.halfLength = halfLength_;
+  settings.clearance = kClearance;
+
+  if (const RiverWater* w = engine.FindObjectOfType<RiverWater>()) settings.halfWidth = w->Width * 0.5f;
+  planner_.Plan(*river, at.totalDistance, endDistance, startOffset, endOffset, settings,
+                [](const glm::vec3& point, float radius) { return SolidNear(point, radius); });
+}
+
+void AutoplayBot::EndLevel(bool win) {
+  current_.win = win;
+  if (Ship* s = ship_.get()) {
+    current_.hpLeft = s->HP();
+    s->hpChanged.Unsubscribe(hpToken_);
+  }
+  hpToken_ = 0;
+  results_.push_back(current_);
+  platform::Log::Info("Autoplay: level " + std::to_string(current_.index + 1) + (win ? " won" : " lost") + " after " +
+                      std::to_string(current_.gameSeconds) + " s with " + std::to_string(current_.hpLeft) + " hit points");
+  phase_ = Phase::Ended;
+  waitFrames_ = 0;
+}
+
+namespace {
+
+/// Whether the segment a-b (ship-local x, z) passes through the rectangle |x| < hx, |z| < hz.
+bool Crosses(glm::vec2 a, glm::vec2 b, float hx, float hz) {
+  float t0 = 0, t1 = 1;
+  const glm::vec2 d = b - a;
+  const float p[4] = {-d.x, d.x, -d.y, d.y};
+  const float q[4] = {a.x + hx, hx - a.x, a.y + hz, hz - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (std::abs(p[i]) < 1e-6f) {
+      if (q[i] <= 0) return false;
+      continue;
+    }
+    const float t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 >= t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
+  const platform::Transform& st = ship_->transform();
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 d = Flat(tug_->transform().position() - st.position());
+  const glm::vec2 tug(glm::dot(d, right), glm::dot(d, fwd));
+  const glm::vec2 goal(contactLocal.x, contactLocal.z);
+  auto world = [&](glm::vec2 local) { return Flat(st.position()) + right * local.x + fwd * local.y; };
+  // The hull grown by the tug's reach: the tug's path must not cut through it.
+  const float hx = halfBeam_ + tugHalfBeam_ + 0.2f, hz = halfLength_ + tugHalfBeam_ + 0.2f;
+  // The goal itself may lie against the hull; only the way there must go round it.
+  const glm::vec2 approach = goal * 0.999f;
+  if (!Crosses(tug, approach, hx, hz)) return world(goal);
+  // Already tight against the hull: any corner will do as the way out.
+  const bool inside = std::abs(tug.x) < hx && std::abs(tug.y) < hz;
+  // Round a corner (or two) of the grown hull, whichever way is shorter.
+  const float cx = hx + 1.2f, cz = hz + 1.2f;
+  const glm::vec2 corners[4] = {{-cx, -cz}, {cx, -cz}, {cx, cz}, {-cx, cz}};
+  float best = 1e9f;
+  glm::vec2 next = goal;
+  for (int i = 0; i < 4; ++i) {
+    if (!inside && Crosses(tug, corners[i], hx, hz)) continue;
+    float cost = glm::length(corners[i] - tug);
+    if (!Crosses(corners[i], approach, hx, hz)) {
+      cost += glm::length(goal - corners[i]);
+    } else {
+      // Two corners: on to a neighbour that sees the goal.
+      float via = 1e9f;
+      for (int k : {(i + 1) % 4, (i + 3) % 4})
+        if (!Crosses(corners[k], approach, hx, hz))
+          via = std::min(via, glm::length(corners[k] - corners[i]) + glm::length(goal - corners[k]));
+      cost += via;
+    }
+    if (cost < best) {
+      best = cost;
+      next = corners[i];
+    }
+  }
+  return world(next);
+}
+
+AutoplayBot::Steer AutoplayBot::SteerAlong(const glm::vec3& tugTarget, const glm::vec3& wantedVelocity,
+                                           const glm::vec3& extraPush) const {
+  const glm::vec3 tp = Flat(tug_->transform().position());
+  const glm::vec3 vt = Flat(VelocityOf(tug_->sceneObject()));
+  const glm::vec3 vd = wantedVelocity + ClampLength((tugTarget - tp) * kPosGain, 5.0f) + extraPush;
+  // What keeps the wanted velocity against the water's drag, and what closes the gap to it.
+  const glm::vec3 want = vd * 1.0f + (vd - vt) * 2.0f;
+  Steer steer;
+  if (glm::length(want) < 0.35f) return steer;
+  steer.push = true;
+  steer.direction = glm::normalize(want);
+  return steer;
+}
+
+AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& engine) {
+  Ship& s = *ship_;
+  if (options_.lose) return LoseSteer();
+  const float dt = engine.deltaTime();
+  if (s.finishReached) {
+    ParkingHandler* h = s.parkingHandler.get();
+    upcomingSide_ = 0;
+    if (manualParking_ && h && h->parking) return ParkSteer();
+    return {};
+  }
+  const SplinePositioner* river = SplinePositioner::instance;
+  const platform::Transform& st = s.transform();
+  const glm::vec3 p = Flat(st.position());
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  glm::vec3 aim = p + fwd * 10.0f;
+  if (river && !planner_.empty()) {
+    const float along = river->GetClosestPoint(p).totalDistance;
+    const float speed = std::max(1.5f, glm::dot(vs, fwd));
+    const float look = std::clamp(speed * kLookSeconds, 9.0f, 22.0f);
+    aim = Flat(planner_.PointAt(*river, along + look));
+    // The turn after this one: the tug waits on the side it will push from next.
+    const float later = TurnDegrees(fwd, Flat(planner_.PointAt(*river, along + look * 2.0f)) - p);
+    if (std::abs(later) > 6.0f) upcomingSide_ = later > 0 ? 1 : -1;
+  }
+  // Wedged against a bank or a rock: back the ship off before steering on.
+  if (recovering_ > 0) {
+    recovering_ -= dt;
+    return BackOff(aim);
+  }
+  stuckTime_ = glm::dot(vs, fwd) < kStuckSpeed ? stuckTime_ + dt : 0.0f;
+  if (stuckTime_ > kStuckSeconds) {
+    stuckTime_ = 0;
+    recovering_ = kBackOffSeconds;
+  }
+  // Where the ship is going counts, not where it points: a shove sideways makes it crab.
+  const glm::vec3 course = glm::length(vs) > 0.8f ? glm::normalize(vs) : fwd;
+  const float e = TurnDegrees(course, aim - p);
+  const float u = e - kYawDamping * YawRateDegrees(s.sceneObject());
+  return TurnSteer(u, kTurnDeadband, 1.0f);
+}
+
+AutoplayBot::Steer AutoplayBot::BackOff(const glm::vec3& aim) {
+  // Shove the bow back, and away from the side the line does not lie on; the tug is stronger than
+  // the ship's own drive. Where the bow has no room, push the hull sideways at its middle.
+  Ship& s = *ship_;
+  const platform::Transform& st = s.transform();
+  const glm::vec3 p = Flat(st.position());
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const float toLine = glm::dot(aim - p, right) >= 0 ? 1.0f : -1.0f;
+  const float front = halfLength_ + tugHalfLength_;
+  if (TugRoomAt(p + fwd * (front + 0.5f))) {
+    const glm::vec3 d = Flat(tug_->transform().position()) - p;
+    const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right)) < 1.5f;
+    if (!lined) return SteerAlong(RouteTo({0, 0, front + 1.2f}), vs, {});
+    return SteerAlong(p + fwd * (front - 0.4f), vs, -fwd * 1.5f + right * (toLine * 0.8f));
+  }
+  return PushAt(-toLine, 0.0f, right * (toLine * 1.5f), true);
+}
+
+bool AutoplayBot::TugRoomAt(const glm::vec3& point) const {
+  return !SolidNear(point, tugHalfBeam_ + 0.4f);
+}
+
+AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& press, bool pushNow) {
+  Ship& s = *ship_;
+  const platform::Transform& st = s.transform();
+  const glm::vec3 p = Flat(st.position());
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const glm::vec3 d = Flat(tug_->transform().position()) - p;
+  const glm::vec2 tl(glm::dot(d, right), glm::dot(d, fwd));
+  const float lane = halfBeam_ + tugHalfBeam_ + 1.0f;
+  // First alongside, clear of the hull, then in against it.
+  const bool inLane = tl.x * side > halfBeam_ && std::abs(tl.y - z) < 1.8f;
+  if (!pushNow || !inLane) return SteerAlong(RouteTo({side * lane, 0, z}), vs, {});
+  const glm::vec3 contact = p + right * (side * (halfBeam_ + tugHalfBeam_ * 0.5f)) + fwd * z;
+  return SteerAlong(contact, vs, press);
+}
+
+AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressScale) {
+  Ship& s = *ship_;
+  const platform::Transform& st = s.transform();
+  const glm::vec3 p = Flat(st.position());
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  // Commit to a turn; a small wish the other way waits rather than sending the tug round the hull.
+  const bool pushing = std::abs(u) > deadband;
+  const int wanted = u > 0 ? 1 : -1;
+  const int oldSide = turnSide_;
+  if (pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
+  if (!pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
+  const bool pushNow = pushing && wanted == turnSide_;
+  // Turning right: the bow is pushed right from its left, or the stern left from its right. The bow
+  // turns and carries the ship the same way; the stern serves where the bank leaves no room at the bow.
+  const float lane = halfBeam_ + tugHalfBeam_ + 1.0f;
+  const float zBow = halfLength_ * 0.72f;
+  const float bowSide = -static_cast<float>(turnSide_);
+  // A new turn starts at the bow; an end is kept until a bank or an obstacle takes its room.
+  if (turnSide_ != oldSide) end_ = 1;
+  auto room = [&](int end) {
+    const float e = static_cast<float>(end);
+    return TugRoomAt(p + right * (bowSide * e * lane) + fwd * (e * zBow));
+  };
+  if (!room(end_) && room(-end_)) end_ = -end_;
+  const float endF = static_cast<float>(end_);
+  const float side = bowSide * endF;
+  const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
+  return PushAt(side, endF * zBow, right * (-side * pressSpeed), pushNow);
+}
+
+AutoplayBot::Steer AutoplayBot::LoseSteer() {
+  // Aims the ship at the nearest obstacle it has not struck yet and shoves it there; after a hit
+  // the next one: one rock pressed against counts only once.
+  Ship& s = *ship_;
+  const glm::vec3 p = Flat(s.transform().position());
+  const glm::vec3 fwd = FlatUnit(s.transform().forward());
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const auto obstacles = s.sceneObject().engine().FindObjectsOfType<Obstacle>();
+  if (current_.hits > rammedHits_) {
+    rammedHits_ = current_.hits;
+    Obstacle* nearest = nullptr;
+    float d = 1e9f;
+    for (Obstacle* o : obstacles)
+      if (const float l = glm::length(Flat(o->transform().position()) - p); l < d) {
+        d = l;
+        nearest = o;
+      }
+    if (nearest) rammed_.emplace_back(nearest);
+  }
+  glm::vec3 aim = p + fwd * 10.0f;
+  float best = 1e9f;
+  for (Obstacle* o : obstacles) {
+    if (std::any_of(rammed_.begin(), rammed_.end(), [o](const platform::Ref<Obstacle>& r) { return r.get() == o; }))
+      continue;
+    const glm::vec3 d = Flat(o->transform().position()) - p;
+    if (glm::dot(d, fwd) < 0.0f || glm::length(d) > best) continue;
+    best = glm::length(d);
+    aim = p + d;
+  }
+  // Pressed against something that no longer counts: back off and go again.
+  const float dt = s.sceneObject().engine().deltaTime();
+  if (recovering_ > 0) {
+    recovering_ -= dt;
+    return BackOff(aim);
+  }
+  stuckTime_ = glm::dot(vs, fwd) < kStuckSpeed ? stuckTime_ + dt : 0.0f;
+  if (stuckTime_ > kStuckSeconds) {
+    stuckTime_ = 0;
+    recovering_ = kBackOffSeconds;
+  }
+  const float e = TurnDegrees(fwd, aim - p);
+  const float u = e - 1.0f * YawRateDegrees(s.sceneObject());
+  if (std::abs(u) < kTurnDeadband) return SteerAlong(RouteTo({0, 0, -(halfLength_ + tugHalfLength_)}), vs, fwd * 2.0f);
+  return TurnSteer(u, kTurnDeadband, 1.0f);
+}
+
+AutoplayBot::Steer AutoplayBot::ParkSteer() {
+  Ship& s = *ship_;
+  FinishArea* f = finish_.get();
+  if (!f) return {};
+  const glm::vec3 p = Flat(s.transform().position());
+  const glm::vec3 fwd = FlatUnit(s.transform().forward());
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const glm::vec3 P = f->GetParkingPosition();
+  const glm::vec3 F = FlatUnit(f->GetParkingForward());
+  const glm::vec3 R = AutoplayPlanner::RightOf(F);
+  const float a = glm::dot(P - p, F);  // how far the point still lies ahead
+  const float l = glm::dot(P - p, R);
+  // Heading towards the point while short of it, then along the berth.
+  const glm::vec3 aimDir = a > 1.0f ? glm::normalize(F * std::max(a, 4.0f) + R * l) : F;
+  const float e = TurnDegrees(fwd, aimDir);
+  const float u = e - 2.0f * YawRateDegrees(s.sceneObject());
+  const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
+  const float dv = wantedSpeed - glm::dot(vs, F);
+  if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f);
+  // Level with the berth but beside it: shove the hull across at its middle.
+  if (std::abs(l) > kParkSideways && a < 2.5f) {
+    const float toward = l > 0 ? 1.0f : -1.0f;
+    return PushAt(-toward, 0.0f, R * (toward * std::min(std::abs(l) * 0.5f, 1.0f)), true);
+  }
+  // Along the berth from behind (or back from ahead), a little off the centre line so that the
+  // same shove also takes out what is left of the heading error.
+  const float endSign = dv > 0 ? -1.0f : 1.0f;
+  if (std::abs(dv) < 0.15f) {
+    const glm::vec3 ready(-static_cast<float>(turnSide_) * (halfBeam_ + tugHalfLength_ + 1.5f), 0, halfLength_ * 0.5f);
+    return SteerAlong(RouteTo(ready), vs, {});
+  }
+  const float offX = std::clamp(-u * 0.08f, -1.0f, 1.0f) * -endSign;
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 d = Flat(tug_->transform().position()) - p;
+  const glm::vec2 tl(glm::dot(d, right), glm::dot(d, fwd));
+  const float behind = halfLength_ + tugHalfLength_;
+  const bool lined = tl.y * endSign > halfLength_ && std::abs(tl.x - offX) < 1.2f;
+  if (!lined) return SteerAlong(RouteTo({offX, 0, endSign * (behind + 1.5f)}), vs, {});
+  const glm::vec3 contact = p + right * offX + fwd * (endSign * (behind - 0.4f));
+  return SteerAlong(contact, vs, fwd * (-endSign * std::min(std::abs(dv) * 2.0f, 1.2f)));
+}
+
+void AutoplayBot::Touch(std::vector<BotTouch>& out, platform::Engine& /*engine*/, const Steer& steer) {
+  if (!steer.push) {
+    // A short coast does not lift the finger; a longer one does.
+    if (down_ && ++releaseFrames_ > 4) Release(out);
+    return;
+  }
+  releaseFrames_ = 0;
+  TugMover* t = tug_.get();
+  const glm::vec3 camForward = t && t->mainCamera ? t->mainCamera->transform().forward() : glm::vec3(0, 0, 1);
+  const glm::vec2 drag = DragForWorldDirection(steer.direction, camForward);
+  const glm::vec2 screen = platform::Screen::size();
+  const float reach = 0.3f * std::min(screen.x, screen.y);
+  if (!down_) {
+    anchor_ = {screen.x * 0.5f, screen.y * 0.45f};
+    out.push_back({BotTouch::Kind::Down, anchor_});
+    lastPosition_ = anchor_;
+    down_ = true;
+    dragging_ = false;
+    return;
+  }
+  if (!dragging_) {
+    // Past the drag threshold: the joystick's base settles here.
+    base_ = anchor_ + drag * 14.0f;
+    out.push_back({BotTouch::Kind::Move, base_});
+    lastPosition_ = base_;
+    dragging_ = true;
+    return;
+  }
+  lastPosition_ = base_ + drag * reach;
+  out.push_back({BotTouch::Kind::Move, lastPosition_});
+}
+
+void AutoplayBot::Release(std::vector<BotTouch>& out) {
+  if (!down_) return;
+  out.push_back({BotTouch::Kind::Up, lastPosition_});
+  down_ = false;
+  dragging_ = false;
+  releaseFrames_ = 0;
+}
+
+}  // namespace Keelhart

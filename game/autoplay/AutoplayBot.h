@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/autoplay/AutoplayPlanner.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Engine;
+class Camera;
+}  // namespace platform
+
+namespace Keelhart {
+
+class Ship;
+class TugMover;
+class FinishArea;
+class SplinePositioner;
+class Obstacle;
+
+struct AutoplayOptions {
+  /// Levels to play in a row from the current one; 0: every authored level once.
+  int levels = 0;
+  /// Rams the ship into the rocks instead (for pictures and tests of a lost level).
+  bool lose = false;
+};
+
+/// One level as the bot played it.
+struct AutoplayLevelResult {
+  int32_t index = 0;
+  int32_t sourceLocation = 0;
+  bool win = false;
+  double gameSeconds = 0;
+  int32_t hpLeft = 0;
+  int32_t hits = 0;
+};
+
+/// What a finger does in one frame, in screen pixels (origin bottom-left, y up).
+struct BotTouch {
+  enum class Kind { Down, Move, Up };
+  Kind kind = Kind::Down;
+  glm::vec2 position{0.0f};
+};
+
+/// Plays the game as a player would: taps the joystick area while the main menu shows, then
+/// steers the tug with one held, moving finger on the full-screen joystick. It plans from what the
+/// game knows (the river, both boats, the obstacles, the finish and the camera the tug steers by),
+/// keeps the ship on a safe line by pushing its bow sideways, and parks it by hand where the level
+/// asks for that. Between levels it jumps to the next location and waits for its main menu; after
+/// the last one it asks the engine to quit. It reads no clock but the engine's.
+class AutoplayBot {
+ public:
+  /// The finger the bot uses.
+  static constexpr int kFingerId = 0;
+
+  explicit AutoplayBot(AutoplayOptions options = {});
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+  /// Looks at the game at the start of a frame and says what the finger does in it.
+  std::vector<BotTouch> Frame(platform::Engine& engine);
+
+  [[nodiscard]] const std::vector<AutoplayLevelResult>& results() const { return results_; }
+  /// Every asked-for level has been played.
+  [[nodiscard]] bool finished() const { return phase_ == Phase::Done; }
+  /// The report's "autoplay" array.
+  [[nodiscard]] nlohmann::json ReportJson() const;
+
+  /// The screen drag (length 1) that makes the tug push along the horizontal world direction
+  /// `world`, for a tug that steers relative to a camera looking along `cameraForward`.
+  [[nodiscard]] static glm::vec2 DragForWorldDirection(const glm::vec3& world, const glm::vec3& cameraForward);
+
+ private:
+  enum class Phase { WaitMenu, Tapped, WaitPlay, Playing, Ended, Done };
+  struct Steer {
+    bool push = false;
+    glm::vec3 direction{0.0f};
+  };
+
+  void StartLevel(platform::Engine& engine);
+  void EndLevel(bool win);
+  Steer Plan(platform::Engine& engine);
+  Steer SteerAlong(const glm::vec3& tugTarget, const glm::vec3& wantedVelocity, const glm::vec3& extraPush) const;
+  /// Turns the ship: u > 0 to the right. Pushes only beyond the deadband.
+  Steer TurnSteer(float u, float deadband, float pressScale);
+  /// Works at one side of the hull, `z` metres ahead of its centre: alongside first, then, when
+  /// `pushNow`, in against the hull with `press` on top of keeping pace with the ship.
+  Steer PushAt(float side, float z, const glm::vec3& press, bool pushNow);
+  /// Backs a wedged ship off towards `aim`.
+  Steer BackOff(const glm::vec3& aim);
+  /// Whether the tug fits at a point (no bank or obstacle there).
+  [[nodiscard]] bool TugRoomAt(const glm::vec3& point) const;
+  Steer LoseSteer();
+  Steer ParkSteer();
+  /// Where the tug must go to reach `contact` (a point in the ship's frame), without crossing the hull.
+  [[nodiscard]] glm::vec3 RouteTo(const glm::vec3& contactLocal) const;
+  void Touch(std::vector<BotTouch>& out, platform::Engine& engine, const Steer& steer);
+  void Release(std::vector<BotTouch>& out);
+
+  AutoplayOptions options_;
+  Phase phase_ = Phase::WaitMenu;
+  int waitFrames_ = 0;
+  int target_ = -1;
+  std::vector<AutoplayLevelResult> results_;
+  AutoplayLevelResult current_;
+  platform::Ref<Ship> ship_;
+  platform::Ref<Ship> lastShip_;
+  platform::Ref<TugMover> tug_;
+  platform::Ref<FinishArea> finish_;
+  platform::Event<int32_t, int32_t>::Token hpToken_ = 0;
+  AutoplayPlanner planner_;
+  float halfBeam_ = 1.5f, halfLength_ = 6.0f, tugHalfLength_ = 2.5f, tugHalfBeam_ = 1.1f;
+  bool manualParking_ = false;
+  int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
+  int end_ = -1;
+  int upcomingSide_ = 0;
+  float stuckTime_ = 0, recovering_ = 0;
+  // Losing on purpose: the obstacles struck so far.
+  std::vector<platform::Ref<Obstacle>> rammed_;
+  int rammedHits_ = 0;      // the end of the hull it works at: +1 bow, -1 stern
+  // The finger.
+  bool down_ = false;
+  bool dragging_ = false;
+  glm::vec2 anchor_{0.0f};
+  glm::vec2 base_{0.0f};
+  glm::vec2 lastPosition_{0.0f};
+  int releaseFrames_ = 0;
+};
+
+}  // namespace Keelhart

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/KeelhartApp.h"
+
+namespace {
+
+std::filesystem::path TempDir(const std::string& name) {
+  auto d = std::filesystem::temp_directory_path() / ("kh-autoplay-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false) {
+  Keelhart::app::AppOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.autoplayLose = lose;
+  o.levels = 1;
+  o.frames = frames;
+  o.dt = 0.02;
+  o.seed = 7;
+  o.dataDir = (dir / "data").string();
+  o.report = (dir / "report.json").string();
+  EXPECT_EQ(Keelhart::app::RunKeelhart(o), 0);
+  std::ifstream in(o.report);
+  return nlohmann::json::parse(in);
+}
+
+constexpr long long kFrameLimit = 12000;  // 240 game seconds
+
+TEST(AutoplayTest, BotWinsLevelOneHeadlessAndQuits) {
+  auto dir = TempDir("win");
+  const nlohmann::json r = RunBot(dir, kFrameLimit);
+  ASSERT_EQ(r["autoplay"].size(), 1u) << r["autoplay"].dump();
+  const nlohmann::json& level = r["autoplay"][0];
+  EXPECT_EQ(level["index"], 0);
+  EXPECT_EQ(level["sourceLocation"], 0);
+  EXPECT_EQ(level["result"], "win");
+  EXPECT_GT(level["hpLeft"].get<int>(), 0);
+  EXPECT_EQ(level["hits"].get<int>(), 5 - level["hpLeft"].get<int>());
+  EXPECT_GT(level["gameSeconds"].get<double>(), 10.0);
+  // It quit by itself, through the normal quit path, well before the frame limit.
+  EXPECT_LT(r["frames"].get<long long>(), kFrameLimit);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {
+  auto a = TempDir("hash-a"), b = TempDir("hash-b");
+  const nlohmann::json ra = RunBot(a, kFrameLimit), rb = RunBot(b, kFrameLimit);
+  EXPECT_EQ(ra["frames"], rb["frames"]);
+  EXPECT_EQ(ra["autoplay"], rb["autoplay"]);
+  EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
+  std::filesystem::remove_all(a);
+  std::filesystem::remove_all(b);
+}
+
+TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {
+  auto dir = TempDir("lose");
+  const nlohmann::json r = RunBot(dir, kFrameLimit, true);
+  ASSERT_EQ(r["autoplay"].size(), 1u) << r["autoplay"].dump();
+  EXPECT_EQ(r["autoplay"][0]["result"], "lose");
+  EXPECT_LE(r["autoplay"][0]["hpLeft"].get<int>(), 0);
+  EXPECT_GE(r["autoplay"][0]["hits"].get<int>(), 5);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayTest, LevelsAndLoseNeedAutoplay) {
+  for (const char* flag : {"--levels", "--autoplay-lose"}) {
+    Keelhart::app::AppOptions o;
+    std::vector<const char*> argv = {"keelhart", "--headless", flag};
+    if (std::string(flag) == "--levels") argv.push_back("2");
+    auto exit = Keelhart::app::ParseOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), o);
+    ASSERT_TRUE(exit.has_value()) << flag;
+    EXPECT_NE(*exit, 0) << flag;
+  }
+  Keelhart::app::AppOptions o;
+  const char* argv[] = {"keelhart", "--headless", "--autoplay", "--levels", "3"};
+  EXPECT_FALSE(Keelhart::app::ParseOptions(5, const_cast<char**>(argv), o).has_value());
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.levels, 3);
+}
+
+}  // namespace
