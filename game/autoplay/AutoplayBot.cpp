@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
@@ -56,6 +57,10 @@ constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
 constexpr float kStuckSpeed = 0.4f, kStuckSeconds = 2.0f, kBackOffSeconds = 3.0f;
 /// Game seconds after which the bot stops trying a level (a person would have long given up).
 constexpr double kGiveUpSeconds = 300.0;
+/// Braking: above this speed (m/s) a strike on an obstacle within this many seconds of the ship's
+/// course makes the tug hold the bow back for at least this long; offset and push of the hold.
+constexpr float kBrakeSpeed = 1.0f, kBrakeSeconds = 2.0f, kBrakeHold = 1.0f;
+constexpr float kBrakeOffset = 1.2f, kBrakePush = 1.5f;
 
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -83,6 +88,19 @@ bool SolidNear(const glm::vec3& waterPoint, float radius) {
   for (platform::Collider* c : platform::Physics::OverlapBox(centre, {radius, kProbeHalfHeight, radius}, glm::quat(1, 0, 0, 0)))
     if (!c->attachedRigidbody()) return true;  // the boats move; banks and obstacles do not
   return false;
+}
+
+/// An obstacle (not a bank) inside the box of a hull swept `length` metres on along `course` from
+/// `from`; its position, or null.
+const Obstacle* ObstacleInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam, float length) {
+  const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
+  const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot)) {
+    if (const Obstacle* o = c->GetComponent<Obstacle>()) return o;
+    if (const platform::Rigidbody* rb = c->attachedRigidbody())
+      if (const Obstacle* o = rb->GetComponent<Obstacle>()) return o;
+  }
+  return nullptr;
 }
 
 KeelhartLevelsController* Levels() {
@@ -216,12 +234,14 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
   upcomingSide_ = 0;
-  stuckTime_ = recovering_ = 0;
+  stuckTime_ = recovering_ = braking_ = 0;
   rammed_.clear();
   rammedHits_ = 0;
   if (!s) return;
   hpToken_ = s->hpChanged.Subscribe([this](int32_t, int32_t lost) {
-    if (lost > 0) ++current_.hits;
+    if (lost > 0) {
+      ++current_.hits;
+    }
   });
   if (auto* box = s->GetComponent<platform::BoxCollider>()) {
     halfBeam_ = box->size.x * 0.5f;
@@ -251,6 +271,7 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   settings.halfBeam = halfBeam_;
   settings.halfLength = halfLength_;
   settings.clearance = kClearance;
+  settings.maxSlope = settings.maxSlope;
 
   if (const RiverWater* w = engine.FindObjectOfType<RiverWater>()) settings.halfWidth = w->Width * 0.5f;
   planner_.Plan(*river, at.totalDistance, endDistance, startOffset, endOffset, settings,
@@ -388,6 +409,23 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& engine) {
   }
   // Where the ship is going counts, not where it points: a shove sideways makes it crab.
   const glm::vec3 course = glm::length(vs) > 0.8f ? glm::normalize(vs) : fwd;
+  // About to strike an obstacle faster than a harmless touch: brake at the bow and turn away.
+  const float speedNow = glm::length(vs);
+  if (speedNow > kBrakeSpeed) {
+    const glm::vec3 bow = p + course * (halfLength_ * 0.8f);
+    const float reach = speedNow * kBrakeSeconds + 1.0f;
+    if (const Obstacle* o = ObstacleInSweep(bow, course, halfBeam_ + 0.3f, reach)) {
+      const glm::vec3 away = p - Flat(o->transform().position());
+      const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+      braking_ = kBrakeHold;
+      brakeSide_ = glm::dot(away, right) >= 0 ? 1.0f : -1.0f;
+    }
+  }
+  if (braking_ > 0) {
+    braking_ -= dt;
+    const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+    return Brake(brakeSide_, right);
+  }
   const float e = TurnDegrees(course, aim - p);
   const float u = e - kYawDamping * YawRateDegrees(s.sceneObject());
   return TurnSteer(u, kTurnDeadband, 1.0f);
@@ -411,6 +449,21 @@ AutoplayBot::Steer AutoplayBot::BackOff(const glm::vec3& aim) {
     return SteerAlong(p + fwd * (front - 0.4f), vs, -fwd * 1.5f + right * (toLine * 0.8f));
   }
   return PushAt(-toLine, 0.0f, right * (toLine * 1.5f), true);
+}
+
+AutoplayBot::Steer AutoplayBot::Brake(float side, const glm::vec3& right) {
+  // The tug meets the bow from ahead, a little to the side the ship must swerve to, and holds it
+  // back: the push slows the ship and turns its bow away from what lies ahead.
+  Ship& s = *ship_;
+  const glm::vec3 p = Flat(s.transform().position());
+  const glm::vec3 fwd = FlatUnit(s.transform().forward());
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const float front = halfLength_ + tugHalfLength_;
+  const float x = -side * kBrakeOffset;  // pushing the bow's far side turns it towards `side`
+  const glm::vec3 d = Flat(tug_->transform().position()) - p;
+  const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.5f;
+  if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
+  return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, -fwd * kBrakePush + right * (side * 0.8f));
 }
 
 bool AutoplayBot::TugRoomAt(const glm::vec3& point) const {

@@ -95,6 +95,8 @@ class AutoplayBot {
   Steer BackOff(const glm::vec3& aim);
   /// Whether the tug fits at a point (no bank or obstacle there).
   [[nodiscard]] bool TugRoomAt(const glm::vec3& point) const;
+  /// Holds the bow back from ahead and swerves it towards `side` (+1: right).
+  Steer Brake(float side, const glm::vec3& right);
   Steer LoseSteer();
   Steer ParkSteer();
   /// Where the tug must go to reach `contact` (a point in the ship's frame), without crossing the hull.
@@ -119,7 +121,7 @@ class AutoplayBot {
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = -1;
   int upcomingSide_ = 0;
-  float stuckTime_ = 0, recovering_ = 0;
+  float stuckTime_ = 0, recovering_ = 0, braking_ = 0, brakeSide_ = 1;
   // Losing on purpose: the obstacles struck so far.
   std::vector<platform::Ref<Obstacle>> rammed_;
   int rammedHits_ = 0;      // the end of the hull it works at: +1 bow, -1 stern
