@@ -57,6 +57,8 @@ constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
 constexpr float kStuckSpeed = 0.4f, kStuckSeconds = 2.0f, kBackOffSeconds = 3.0f;
 /// Game seconds after which the bot stops trying a level (a person would have long given up).
 constexpr double kGiveUpSeconds = 300.0;
+/// How much longer a ship stuck again waits before the next back-off, per back-off in a row.
+constexpr float kStuckEscalate = 2.0f;
 /// Braking: above this speed (m/s) a strike on an obstacle within this many seconds of the ship's
 /// course makes the tug hold the bow back for at least this long; offset and push of the hold.
 constexpr float kBrakeSpeed = 1.0f, kBrakeSeconds = 2.0f, kBrakeHold = 1.0f;
@@ -234,7 +236,8 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
   upcomingSide_ = 0;
-  stuckTime_ = recovering_ = braking_ = 0;
+  stuckTime_ = recovering_ = braking_ = freeTime_ = 0;
+  backOffs_ = 0;
   rammed_.clear();
   rammedHits_ = 0;
   if (!s) return;
@@ -403,8 +406,13 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& engine) {
     return BackOff(aim);
   }
   stuckTime_ = glm::dot(vs, fwd) < kStuckSpeed ? stuckTime_ + dt : 0.0f;
-  if (stuckTime_ > kStuckSeconds) {
+  // A ship under way again is free; one that sticks again right after being backed off gets
+  // longer each time to be turned where it lies (the tug may have to go round to the stern).
+  freeTime_ = glm::dot(vs, fwd) > 1.0f ? freeTime_ + dt : 0.0f;
+  if (freeTime_ > 4.0f) backOffs_ = 0;
+  if (stuckTime_ > kStuckSeconds * static_cast<float>(1 + std::min(backOffs_, 4) * kStuckEscalate)) {
     stuckTime_ = 0;
+    ++backOffs_;
     recovering_ = kBackOffSeconds;
   }
   // Where the ship is going counts, not where it points: a shove sideways makes it crab.

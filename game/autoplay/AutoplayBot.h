@@ -121,7 +121,8 @@ class AutoplayBot {
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = -1;
   int upcomingSide_ = 0;
-  float stuckTime_ = 0, recovering_ = 0, braking_ = 0, brakeSide_ = 1;
+  float stuckTime_ = 0, recovering_ = 0, braking_ = 0, brakeSide_ = 1, freeTime_ = 0;
+  int backOffs_ = 0;  // back-offs in a row without getting under way between them
   // Losing on purpose: the obstacles struck so far.
   std::vector<platform::Ref<Obstacle>> rammed_;
   int rammedHits_ = 0;      // the end of the hull it works at: +1 bow, -1 stern

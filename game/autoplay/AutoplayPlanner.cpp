@@ -32,14 +32,14 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
 
   // What the hull would touch (hard) and what would come within the clearance (soft), station by
   // station; the hull is long, so a cell counts what lies within half a length before or after it.
-  auto probe = [&](float radius) {
+  auto probe = [&](float radius, float halfLength) {
     std::vector<std::vector<char>> hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
     for (int i = 0; i < stations; ++i) {
       const SplinePositioner::SplinePointInfo p = river.GetPointAtDistance(from_ + static_cast<float>(i) * step_);
       const glm::vec3 right = RightOf(p.tangent);
       for (int j = 0; j < cells; ++j) hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
     }
-    const int reach = static_cast<int>(std::ceil(s.halfLength / step_));
+    const int reach = static_cast<int>(std::ceil(halfLength / step_));
     std::vector<std::vector<char>> out = hit;
     for (int i = 0; i < stations; ++i)
       for (int j = 0; j < cells; ++j)
@@ -47,8 +47,11 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
           if (hit[static_cast<size_t>(k)][static_cast<size_t>(j)]) out[static_cast<size_t>(i)][static_cast<size_t>(j)] = 1;
     return out;
   };
-  const std::vector<std::vector<char>> hard = probe(s.halfBeam + 0.4f);
-  const std::vector<std::vector<char>> block = probe(s.halfBeam + s.clearance);
+  const std::vector<std::vector<char>> hard = probe(s.halfBeam + 0.4f, s.halfLength);
+  const std::vector<std::vector<char>> block = probe(s.halfBeam + s.clearance, s.halfLength);
+  // Where every line would graze something, one that only grazes beats one through the middle of
+  // a rock or a bank: the hull's ends are narrower and a graze can be swerved round.
+  const std::vector<std::vector<char>> certain = probe(std::max(0.3f, s.halfBeam - 0.3f), s.halfLength * 0.6f);
   // Lateral room to the nearest cell within the clearance, for a line that keeps its distance.
   std::vector<std::vector<float>> room(static_cast<size_t>(stations), std::vector<float>(static_cast<size_t>(cells), half_));
   for (int i = 0; i < stations; ++i) {
@@ -73,6 +76,7 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
   std::vector<std::vector<int>> from(static_cast<size_t>(stations), std::vector<int>(static_cast<size_t>(cells), -1));
   auto cellCost = [&](int i, int j) {
     const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+    if (certain[a][b]) return 20000.0f;
     if (hard[a][b]) return 5000.0f;
     if (block[a][b]) return s.closeCost;
     return s.comfort / (room[a][b] + 0.5f);
