@@ -15,12 +15,12 @@ std::filesystem::path TempDir(const std::string& name) {
   return d;
 }
 
-nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false) {
+nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1) {
   Keelhart::app::AppOptions o;
   o.headless = true;
   o.autoplay = true;
   o.autoplayLose = lose;
-  o.levels = 1;
+  o.levels = levels;
   o.frames = frames;
   o.dt = 0.02;
   o.seed = 7;
@@ -46,6 +46,19 @@ TEST(AutoplayTest, BotWinsLevelOneHeadlessAndQuits) {
   EXPECT_GT(level["gameSeconds"].get<double>(), 10.0);
   // It quit by itself, through the normal quit path, well before the frame limit.
   EXPECT_LT(r["frames"].get<long long>(), kFrameLimit);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayTest, BotWinsEveryAuthoredLevelWithHitPointsToSpare) {
+  auto dir = TempDir("all");
+  // Every level once (the bot gives a level up after 300 game seconds), menus included.
+  const nlohmann::json r = RunBot(dir, 200000, false, 0);
+  ASSERT_GE(r["autoplay"].size(), 10u);
+  EXPECT_EQ(r["autoplay"].size(), r["level"]["locationsCount"].get<size_t>());
+  for (const nlohmann::json& level : r["autoplay"]) {
+    EXPECT_EQ(level["result"], "win") << level.dump();
+    EXPECT_GT(level["hpLeft"].get<int>(), 0) << level.dump();
+  }
   std::filesystem::remove_all(dir);
 }
 
