@@ -24,8 +24,8 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("play", {BuildPlayScene, {}});
-  RegisterDevScene("boats", {BuildBoatsScene, ReportBoatsScene});
-  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, ReportBoatsScene});
+  RegisterDevScene("boats", {BuildBoatsScene, {}});
+  RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

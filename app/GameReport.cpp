@@ -36,8 +36,8 @@ nlohmann::json LevelReport() {
 }
 
 nlohmann::json BoatsReport(const platform::Engine& engine) {
-  const Ship* ship = engine.FindObjectOfType<Ship>();
-  const TugMover* tug = engine.FindObjectOfType<TugMover>();
+  const Ship* ship = engine.FindObjectOfType<Ship>(true);
+  const TugMover* tug = engine.FindObjectOfType<TugMover>(true);
   if (!ship && !tug) return nullptr;
   nlohmann::json r;
   if (ship)

@@ -86,19 +86,4 @@ void BuildBoats(Engine& e, bool realisticWater) {
 void BuildBoatsScene(Engine& e) { BuildBoats(e, true); }
 void BuildBoatsSimpleWaterScene(Engine& e) { BuildBoats(e, false); }
 
-void ReportBoatsScene(nlohmann::json& report) {
-  Engine* e = Engine::CurrentOrNull();
-  if (!e) return;
-  nlohmann::json boats;
-  if (Ship* s = e->FindObjectOfType<Ship>(true)) {
-    const glm::vec3 p = s->transform().position();
-    boats["ship"] = {{"hp", s->HP()}, {"alive", s->Alive}, {"position", {p.x, p.y, p.z}}};
-  }
-  if (TugMover* t = e->FindObjectOfType<TugMover>(true)) {
-    const glm::vec3 p = t->transform().position();
-    boats["tug"] = {{"position", {p.x, p.y, p.z}}};
-  }
-  report["boats"] = boats;
-}
-
 }  // namespace Keelhart::app

@@ -1,6 +1,4 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 namespace platform {
 class Engine;
 }
@@ -12,8 +10,5 @@ namespace Keelhart::app {
 void BuildBoatsScene(platform::Engine& engine);
 /// The same on the simple (opaque) water, with the foam made for it.
 void BuildBoatsSimpleWaterScene(platform::Engine& engine);
-
-/// Adds the ship's hit points and both boats' positions to the report.
-void ReportBoatsScene(nlohmann::json& report);
 
 }  // namespace Keelhart::app

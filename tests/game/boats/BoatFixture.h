@@ -1,7 +1,14 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "game/boats/Ship.h"
 #include "game/boats/ShipConfig.h"
+#include "game/boats/ShipMover.h"
+#include "game/boats/ShipView.h"
+#include "game/floating/FloatingRigidbody.h"
+#include "game/level/ParkingHandler.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "CorvaneTools/ui/input/Joystick.h"
 #include "game/boats/TugboatConfig.h"
 #include "platform/core/Event.h"
@@ -43,6 +50,21 @@ class BoatFixture : public WaterFixture {
     s->AddComponent<TugboatConfig>();
     s->AddComponent<ShipConfig>();
     Config(8, 0.1f);
+  }
+
+  platform::SceneObject* shipObj = nullptr;
+  /// A plain box ship on the river with every component the game's ship has.
+  Ship* MakeShip(glm::vec3 pos, bool manualParking = false) {
+    platform::Engine::BuildScope scope(engine);
+    shipObj = engine.CreateObject("ship");
+    shipObj->transform().localPosition = pos;
+    shipObj->AddComponent<platform::BoxCollider>()->size = {3, 2, 8};
+    shipObj->AddComponent<platform::Rigidbody>();
+    shipObj->AddComponent<FloatingRigidbody>()->riverWater = river;
+    shipObj->AddComponent<ShipMover>();
+    shipObj->AddComponent<ShipView>();
+    shipObj->AddComponent<ParkingHandler>()->manualParking = manualParking;
+    return shipObj->AddComponent<Ship>();
   }
 };
 

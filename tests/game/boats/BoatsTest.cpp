@@ -47,7 +47,6 @@ TEST(Val, RaisesOnlyOnAChangeAndRemembersIt) {
 class BoatsTest : public testing::BoatFixture {
  protected:
   SceneObject* tugObj = nullptr;
-  SceneObject* shipObj = nullptr;
 
   TugMover* Tug(glm::vec3 pos) {
     platform::Engine::BuildScope scope(engine);
@@ -60,18 +59,6 @@ class BoatsTest : public testing::BoatFixture {
     return tugObj->AddComponent<TugMover>();
   }
 
-  Ship* MakeShip(glm::vec3 pos, bool manualParking = false) {
-    platform::Engine::BuildScope scope(engine);
-    shipObj = engine.CreateObject("ship");
-    shipObj->transform().localPosition = pos;
-    shipObj->AddComponent<platform::BoxCollider>()->size = {3, 2, 8};
-    shipObj->AddComponent<platform::Rigidbody>();
-    shipObj->AddComponent<FloatingRigidbody>()->riverWater = river;
-    shipObj->AddComponent<ShipMover>();
-    shipObj->AddComponent<ShipView>();
-    shipObj->AddComponent<ParkingHandler>()->manualParking = manualParking;
-    return shipObj->AddComponent<Ship>();
-  }
 
   SceneObject* Rock(int damage) {
     SceneObject* r = engine.CreateObject("rock");

@@ -25,22 +25,9 @@ using platform::SceneObject;
 
 class LevelTest : public testing::BoatFixture {
  protected:
-  SceneObject* shipObj = nullptr;
   FinishArea* finish = nullptr;
   platform::BoxCollider* finishTrigger = nullptr;
 
-  Ship* MakeShip(glm::vec3 pos, bool manualParking) {
-    platform::Engine::BuildScope scope(engine);
-    shipObj = engine.CreateObject("ship");
-    shipObj->transform().localPosition = pos;
-    shipObj->AddComponent<platform::BoxCollider>()->size = {3, 2, 8};
-    shipObj->AddComponent<platform::Rigidbody>();
-    shipObj->AddComponent<FloatingRigidbody>()->riverWater = river;
-    shipObj->AddComponent<ShipMover>();
-    shipObj->AddComponent<ShipView>();
-    shipObj->AddComponent<ParkingHandler>()->manualParking = manualParking;
-    return shipObj->AddComponent<Ship>();
-  }
 
   // A finish whose parking point is at (0, 0, 100), facing +z.
   void Finish() {
