@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/DevScenes.h"
+#include "game/scenes/LevelTemplates.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
 #include "game/water/GameConfig.h"
@@ -36,11 +37,6 @@ const glm::vec4 kSky{0.62f, 0.82f, 0.96f, 1.0f};
 
 nlohmann::json g_report;
 
-std::string LevelsDir() {
-  if (const char* dir = std::getenv("KEELHART_LEVELS_DIR"); dir && *dir) return dir;
-  return KEELHART_LEVELS_DIR;
-}
-
 // A number picks the n-th valid level of the folder; anything else is a file path.
 std::optional<LevelDef> PickLevel(const std::string& which, nlohmann::json& report) {
   const bool number = !which.empty() && std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -49,7 +45,7 @@ std::optional<LevelDef> PickLevel(const std::string& which, nlohmann::json& repo
     if (!r) report["errors"].push_back(r.error);
     return std::move(r.level);
   }
-  LevelFolderResult all = LoadLevelFolder(LevelsDir());
+  LevelFolderResult all = LoadLevelFolder(Keelhart::LevelsFolder());
   for (const std::string& e : all.errors) report["errors"].push_back(e);
   const size_t n = which.size() > 4 ? 0 : std::stoul(which);
   if (n < 1 || n > all.levels.size()) {
@@ -150,7 +146,7 @@ void RegisterLevelScenes() {
   RegisterDevScene("level", {fromEnv, ReportLevelScene});
   std::error_code ec;
   size_t count = 0;
-  for (std::filesystem::directory_iterator it(LevelsDir(), ec), end; !ec && it != end; it.increment(ec))
+  for (std::filesystem::directory_iterator it(Keelhart::LevelsFolder(), ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json") ++count;
   for (size_t n = 1; n <= std::min<size_t>(count, 99); ++n)
     RegisterDevScene("level-" + std::to_string(n),
