@@ -6,6 +6,7 @@
 #include "CorvaneTools/services/analytics/IntegrationManagers.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
+#include "game/ads/KeelhartAdsManager.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -84,6 +85,8 @@ void BuildGameScene(platform::Engine& engine) {
   auto* view = engine.CreateObject("Levels")->AddComponent<KeelhartLevelsView>();
   view->mode = CorvaneTools::ECSGame::Locations::LocationsViewMode::instantiateTemplates;
   view->templates = levels.locations;
+
+  engine.CreateObject("Ads")->AddComponent<KeelhartAdsManager>();
 
   LevelFlowUi ui = LevelFlowUi::Build(engine);
   if (levels.locations.empty()) {
