@@ -17,7 +17,11 @@
 namespace {
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "keelhart-fuzz-analytics-XXXXXX").string();
+    // A memory-backed folder where there is one: every run syncs a database file.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "keelhart-fuzz-analytics-XXXXXX").string();
     platform::Log::SetConsoleEnabled(false);
     return std::filesystem::path(mkdtemp(pattern.data()));
   }();
