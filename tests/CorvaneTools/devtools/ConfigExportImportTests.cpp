@@ -219,9 +219,11 @@ TEST_F(ConfigExportImportTest, ConfigTabEditsEveryMemberAndShowsImportedValues) 
   platform::Canvas* canvas = platform::UIFactory::CreateCanvas(engine, "Canvas");
   SceneObject* tab = engine.Instantiate(*platform::Resources::Load(ConfigDebugView::kTemplatePath), &canvas->sceneObject());
   auto* view = tab->GetComponent<ConfigDebugView>();
+  ASSERT_NE(view, nullptr);
   ASSERT_EQ(ConfigDebugView::instance, view);
   ASSERT_EQ(view->configEditors.size(), 2u);  // "money", then "tug"
   auto* editor = view->configEditors[1].get();
+  ASSERT_TRUE(editor->parent);
   ASSERT_EQ(editor->configInstance(), tuning);
 
   std::vector<std::string> lines;
@@ -236,20 +238,25 @@ TEST_F(ConfigExportImportTest, ConfigTabEditsEveryMemberAndShowsImportedValues) 
                                              "label waves(2)", "label 0", "float height 1", "int count 3", "label 1",
                                              "float height 2", "int count 4"}));
 
-  auto find = [&](const std::string& title) -> SceneObject* {
+  auto find = [&]<class E>(const std::string& title, E*) -> E* {
     for (auto& row : editor->parent->children())
-      if (auto* t = row->GetComponentInChildren<platform::UIText>(); t && t->text == title) return row.get();
+      if (auto* e = row->GetComponent<E>(); e && e->title->text == title) return e;
+    ADD_FAILURE() << "no editor " << title;
     return nullptr;
   };
-  find("speed")->GetComponent<DebugPanelFloatEditor>()->OnEndEdit("1,5");
+  auto* speed = find("speed", static_cast<DebugPanelFloatEditor*>(nullptr));
+  auto* hp = find("hp", static_cast<DebugPanelIntEditor*>(nullptr));
+  auto* enabled = find("enabled", static_cast<DebugPanelBoolEditor*>(nullptr));
+  ASSERT_TRUE(speed && hp && enabled);
+  speed->OnEndEdit("1,5");
   EXPECT_EQ(tuning->speed, 1.5f);
-  find("hp")->GetComponent<DebugPanelIntEditor>()->OnEndEdit("2.5");
+  hp->OnEndEdit("2.5");
   EXPECT_EQ(tuning->hp, 5);
-  find("enabled")->GetComponent<DebugPanelBoolEditor>()->toggle->SetIsOn(false);
+  enabled->toggle->SetIsOn(false);
   EXPECT_FALSE(tuning->enabled);
 
   ASSERT_TRUE(ConfigExportImport::Import("Tuning:\n{\"hp\": 8}\n\n").ok);
-  EXPECT_EQ(find("hp")->GetComponent<DebugPanelIntEditor>()->input->text(), "8");
+  EXPECT_EQ(hp->input->text(), "8");
 }
 
 }  // namespace
