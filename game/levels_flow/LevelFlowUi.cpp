@@ -244,6 +244,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   stack->SetMainMenuType<KeelhartMainMenuWindow>();
   ui.windows = stack;
   ui.menu = BuildMainMenuUi(*stackObject);
+  ui.endLevel = BuildEndLevelWindowsUi(*stackObject);
   return ui;
 }
 
