@@ -15,6 +15,7 @@
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
 #include "app/DevScenes.h"
@@ -70,6 +71,7 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
   r["level"] = LevelReport();
   r["boats"] = BoatsReport(engine);
+  r["analytics"] = AnalyticsReport();
   r["stateHash"] = StateHashText(ComputeStateHash(engine));
   return r;
 }
@@ -267,6 +269,7 @@ int RunKeelhart(const AppOptions& o) {
     if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
   }
   platform::ecs::World::SetActive(nullptr);
+  CorvaneTools::services::Analytics::Close();
   platform::PlayerPrefs::Close();
   return exitCode;
 }

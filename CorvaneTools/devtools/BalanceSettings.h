@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <boost/core/demangle.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "platform/core/SceneObject.h"
 
 namespace CorvaneTools::devtools {
+
+/// Imports the saved balance text when a balance component is created (outside release builds);
+/// `text` and `read` are the type's own, so the file is read once per type.
+void AutoImportBalance(std::optional<std::string>& text, bool& read);
 
 /// Base of every balance component: a tuning component on a scene object, listed in `instances()`
 /// from its creation until it is destroyed, so that the developer tools can reach all of them.
@@ -44,10 +49,18 @@ template <class T>
 class BalanceSettings : public BalanceSettingsBase {
  public:
   static inline T* instance = nullptr;
+  /// The saved balance text as this type first read it.
+  static inline std::optional<std::string> loadedText;
+  /// Makes the next creation read the saved text again.
+  static void ForgetLoadedText() {
+    loadedText.reset();
+    loadedTextRead_ = false;
+  }
 
   void Awake() override {
     BalanceSettingsBase::Awake();
     instance = static_cast<T*>(this);
+    AutoImportBalance(loadedText, loadedTextRead_);
   }
   void OnDestroy() override {
     if (instance == static_cast<T*>(this)) instance = nullptr;
@@ -74,6 +87,9 @@ class BalanceSettings : public BalanceSettingsBase {
       return false;
     }
   }
+
+ private:
+  static inline bool loadedTextRead_ = false;
 };
 
 }  // namespace CorvaneTools::devtools
