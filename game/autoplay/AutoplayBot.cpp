@@ -538,8 +538,10 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   const float front = halfLength_ + tugHalfLength_;
   // A stern push slides the hull towards the side the bow turns from: harmless where that is a
   // bank the hull already leans on, not where an obstacle lies beside it.
-  const bool sternSlideSafe = !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f,
-                                               2 * halfLength_);
+  // A stern already against something does not turn at all.
+  const bool sternSlideSafe =
+      !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
+      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.9f)), 0.6f);
   auto room = [&](int end) {
     if (end == 1) return TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow);
     if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
@@ -548,11 +550,13 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
   if (!room(end_)) {
+    int pick = 0;  // where nothing has room, the front holds the ship back at least
     for (int e : {1, -1, 0})
       if (room(e)) {
-        end_ = e;
+        pick = e;
         break;
       }
+    end_ = pick;
   }
   const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
   if (end_ == 0) {
