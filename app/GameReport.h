@@ -15,5 +15,8 @@ namespace Keelhart::app {
 [[nodiscard]] nlohmann::json MoneyReport();
 /// The boats of the shown level: the ship's hit points and both positions; null without a level.
 [[nodiscard]] nlohmann::json BoatsReport(const platform::Engine& engine);
+/// The analytics queue: queued, sent (this run), dropped, and the last composed events with
+/// channel, name and parameters in order.
+[[nodiscard]] nlohmann::json AnalyticsReport();
 
 }  // namespace Keelhart::app
