@@ -417,6 +417,23 @@ TEST_F(MoneyTest, SecondPaymentDuringTheFirstIsPaidWithoutCoins) {
   EXPECT_FALSE(effect->isPlaying());
 }
 
+TEST_F(MoneyTest, DamagedPaymentRecordsPayTheirTotalOnceOrNothing) {
+  Start(4);
+  Frames(1);
+  MoneySoaking chunksBelowZero;
+  chunksBelowZero.state = MoneySoaking::State::AddingMoney;
+  chunksBelowZero.totalIncome = 40;
+  chunksBelowZero.moneyChunksCompleted = -1000;
+  ECSUtils::CreateEntity(chunksBelowZero, DurableProcess::Create(std::numeric_limits<float>::quiet_NaN()));
+  MoneySoaking notANumber;
+  notANumber.totalIncome = std::numeric_limits<double>::infinity();
+  ECSUtils::CreateEntity(notANumber, DurableProcess::Create(0.1f));
+  Frames(300);
+  EXPECT_EQ(money->amount(), 40);
+  EXPECT_TRUE(ECSUtils::GetAllEntitiesWith<MoneySoaking>().empty());
+  EXPECT_FALSE(effect->isPlaying());
+}
+
 TEST_F(MoneyTest, PaymentStartAndEndAreSaved) {
   Start(3);
   const int before = root->saves;
