@@ -3,6 +3,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
+#include "app/scenes/DebugPanelScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/SoakScene.h"
@@ -29,6 +30,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterLevelScenes();  // "level" and "level-N"
+  RegisterDebugPanelScenes();
 }
 
 }  // namespace Keelhart::app
