@@ -3,6 +3,7 @@
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
+#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/root/KeelhartRoot.h"
@@ -33,6 +34,17 @@ nlohmann::json LevelReport() {
   r["state"] = platform::json::ToJson(c.state());
   r["levelsPlayed"] = c.levelsPlayed();
   r["locationsCount"] = c.locationsCount();
+  return r;
+}
+
+nlohmann::json MoneyReport() {
+  KeelhartRoot* root = KeelhartRoot::instance;
+  if (!root || !root->money) return nullptr;
+  nlohmann::json r;
+  r["amount"] = root->money->PlayerMoneyController::amount();
+  const CorvaneTools::ui::PlayerMoneyView* view = CorvaneTools::ui::PlayerMoneyView::instance;
+  r["shown"] = view && view->money ? nlohmann::json(view->money->text) : nlohmann::json(nullptr);
+  r["income"] = root->money->income();
   return r;
 }
 

@@ -70,6 +70,7 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
   }
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
   r["level"] = LevelReport();
+  r["money"] = MoneyReport();
   r["boats"] = BoatsReport(engine);
   r["analytics"] = AnalyticsReport();
   r["stateHash"] = StateHashText(ComputeStateHash(engine));

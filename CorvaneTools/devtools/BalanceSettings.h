@@ -7,8 +7,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CorvaneTools/devtools/MemberVisitor.h"
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
 namespace CorvaneTools::devtools {
@@ -32,6 +34,8 @@ class BalanceSettingsBase : public platform::Component {
   /// Overwrites the described fields that `j` names; on a wrong value returns false with `error`
   /// naming the field, keeping the fields read before it.
   virtual bool FromJson(const nlohmann::json& j, std::string& error) = 0;
+  /// Tells `visitor` about every tunable member, with getters and setters for the editable ones.
+  virtual void VisitMembers(IMemberVisitor& visitor) = 0;
 
   void Awake() override { registry().push_back(this); }
   void OnDestroy() override { std::erase(registry(), this); }
@@ -86,6 +90,11 @@ class BalanceSettings : public BalanceSettingsBase {
       error = balanceTypeName() + " has no tunable fields";
       return false;
     }
+  }
+  void VisitMembers(IMemberVisitor& visitor) override {
+    if constexpr (boost::describe::has_describe_members<T>::value)
+      // Through a checked reference: an editor may outlive the component it edits.
+      detail::VisitObject<T>([self = platform::Ref<T>(static_cast<T*>(this))] { return self.get(); }, 0, visitor);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "CorvaneTools/devtools/ConfigDebugView.h"
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Application.h"
@@ -164,6 +165,7 @@ ConfigExportImport::ImportResult ConfigExportImport::ImportFrom(const std::strin
                 plan[i].second->type + "): " + error);
   }
   result.applied = static_cast<int>(plan.size());
+  ConfigDebugView::UpdateConfigValuesView();
   return result;
 }
 

@@ -245,6 +245,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   stack->SetMainMenuType<KeelhartMainMenuWindow>();
   ui.windows = stack;
   ui.menu = BuildMainMenuUi(*stackObject);
+  ui.endLevel = BuildEndLevelWindowsUi(*stackObject);
 
   // Above the windows, so that a payment's coins fly over the win window into a counter in view.
   SceneObject* topBar = SceneObject::Create("Top Bar", root);

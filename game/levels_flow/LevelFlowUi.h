@@ -1,4 +1,5 @@
 #pragma once
+#include "game/levels_flow/EndLevelWindowsUi.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "game/money/KeelhartMoneyUi.h"
@@ -56,6 +57,8 @@ struct LevelFlowUi {
   platform::Ref<CorvaneTools::Joystick> stick;
   platform::Ref<KeelhartWindows> windows;
   MainMenuUi menu;
+  /// The win and lose windows.
+  EndLevelWindowsUi endLevel;
   /// The game screen (the ship's health bar along the top), shown while playing.
   platform::Ref<KeelhartCoreGameView> coreGame;
   /// The money counter at the top right, over the menu, the game screen and the windows.

@@ -20,7 +20,7 @@ class Analytics {
   static void Send(std::string channel, std::string name, AnalyticsParameters parameters);
   /// Composes an event that no service receives: it is only kept among the recent events.
   static void Compose(std::string channel, std::string name, AnalyticsParameters parameters);
-  /// Commits what was queued and advances delivery; never waits on the network.
+  /// Commits what was queued when due and advances delivery; never waits on the network.
   static void Poll();
   /// Commits what was queued.
   static void Flush();

@@ -102,6 +102,7 @@ AnalyticsDeliveryDef AnalyticsDeliveryDef::FromSettings(const AnalyticsSettings&
   AnalyticsDeliveryDef def;
   def.queueFile = std::move(queueFile);
   def.collectorUrl = s.collectorUrl;
+  def.urlSource = "collectorUrl in " + AnalyticsSettings::path().string();
   def.maxQueuedEvents = static_cast<size_t>(std::max(1, s.maxQueuedEvents));
   def.batchSize = static_cast<size_t>(std::max(1, s.batchSize));
   def.requestTimeoutSeconds = s.requestTimeoutSeconds;
@@ -121,7 +122,7 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
   if (def_.collectorUrl.empty()) return;
   const CheckedUrl checked = CheckUrl(def_.collectorUrl);
   if (!checked.ok) {
-    platform::Log::Error("Analytics collector URL is not usable (" + checked.error +
+    platform::Log::Error("Analytics collector URL is not usable (" + checked.error + ", " + def_.urlSource +
                          "); events stay in the queue");
     return;
   }
@@ -165,7 +166,8 @@ void AnalyticsDelivery::Send(AnalyticsEvent event) {
   Stamp(event);
   queue_.Append(event);
   Remember(event);
-  if (++uncommitted_ >= def_.commitEvery) Flush();
+  if (uncommitted_++ == 0) firstUncommittedAt_ = Now();
+  if (uncommitted_ >= def_.commitEvery) Flush();
 }
 
 void AnalyticsDelivery::Compose(AnalyticsEvent event) {
@@ -181,7 +183,7 @@ void AnalyticsDelivery::Flush() {
 bool AnalyticsDelivery::requestInFlight() const { return request_ != nullptr; }
 
 void AnalyticsDelivery::Poll() {
-  if (uncommitted_) Flush();
+  if (uncommitted_ && Now() - firstUncommittedAt_ >= def_.commitIntervalSeconds) Flush();
   if (!delivering_) return;
   auto* multi = static_cast<CURLM*>(multi_);
   if (request_) {

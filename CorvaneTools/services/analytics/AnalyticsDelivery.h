@@ -20,12 +20,17 @@ struct AnalyticsDeliveryDef {
   std::filesystem::path queueFile;
   /// Empty: nothing is delivered and the events stay in the queue.
   std::string collectorUrl;
+  /// Where the URL came from, for the log ("collectorUrl in <file>").
+  std::string urlSource = "collectorUrl";
   size_t maxQueuedEvents = 10000;
   size_t batchSize = 50;
   double requestTimeoutSeconds = 15;
   double retryMinSeconds = 2;
   double retryMaxSeconds = 600;
-  /// Appends that end the open transaction before the next poll does.
+  /// A poll commits the queued events once the oldest uncommitted one is this old on the
+  /// back-off clock, or once there are `commitEvery` of them: one commit covers many frames'
+  /// events, and a crash costs at most this much of the newest ones.
+  double commitIntervalSeconds = 0.5;
   size_t commitEvery = 256;
   /// Monotonic seconds for the back-off; null: a steady clock.
   std::function<double()> now;
@@ -56,7 +61,7 @@ class AnalyticsDelivery {
   void Send(AnalyticsEvent event);
   /// Stamps and remembers the event without queueing it.
   void Compose(AnalyticsEvent event);
-  /// Commits the queue and advances delivery; returns at once whatever the network does.
+  /// Commits the queue when due and advances delivery; returns at once whatever the network does.
   void Poll();
   /// Commits what was queued.
   void Flush();
@@ -100,6 +105,7 @@ class AnalyticsDelivery {
   int failures_ = 0;
   double nextAttemptAt_ = 0;
   size_t uncommitted_ = 0;
+  double firstUncommittedAt_ = 0;
 };
 
 }  // namespace CorvaneTools::services

@@ -309,12 +309,23 @@ std::optional<std::vector<QueuedEvent>> AnalyticsQueue::ReadFile(const fs::path&
                                                                 std::string& why) {
   dropped = 0;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) {
     why = file.string() + ": no analytics queue there";
     return std::nullopt;
   }
+  if (ec || status.type() != fs::file_type::regular) {
+    why = file.string() + (ec ? ": cannot be looked up: " + ec.message() : ": not a regular file");
+    return std::nullopt;
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  // Opened for writing but never written, so that closing it cleans up the write-ahead log's
+  // side files; a file that may not be written is still read.
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  if (!db && sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     why = file.string() + ": cannot be opened (" + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
     sqlite3_close_v2(db);
     return std::nullopt;

@@ -30,10 +30,11 @@ void CoinParticles::Play() {
     p.startSize = startSizeMin + (startSizeMax - startSizeMin) * NextRandom();
     p.startLifetime = startLifetime;
     p.spin = NextRandom() * kTau;
-    p.spinSpeed = 5.0f + 5.0f * NextRandom();
+    p.spinSpeed = 3.0f + 3.0f * NextRandom();
     particles_.push_back(p);
   }
   playing_ = true;
+  paused = false;
   playTime_ = 0;
 }
 
@@ -54,7 +55,7 @@ void CoinParticles::SetParticles(const std::vector<CoinParticle>& in, int32_t co
 }
 
 void CoinParticles::Simulate(float dt) {
-  if (!playing_ || dt <= 0) return;
+  if (!playing_ || paused || dt <= 0) return;
   playTime_ += dt;
   const float keep = limitVelocityEnabled ? std::exp(-limitVelocityDrag * dt) : 1.0f;
   for (CoinParticle& p : particles_) {
@@ -87,7 +88,7 @@ void CoinParticles::PopulateMesh(platform::VertexHelper& vh) {
     const float grow = pop < 1.0f ? pop * (1.0f + 0.25f * std::sin(pop * 3.14159265f)) : 1.0f;
     const float half = 0.5f * p.startSize * grow;
     // The turn about the vertical axis narrows the coin; it never vanishes to a line.
-    const float halfWidth = half * std::max(0.22f, std::abs(std::cos(p.spin)));
+    const float halfWidth = half * std::max(0.3f, std::abs(std::cos(p.spin)));
     const platform::Rect r{p.position.x - halfWidth, p.position.y - half, 2 * halfWidth, 2 * half};
     vh.AddRect(r, uvMin, uvMax, color);
   }

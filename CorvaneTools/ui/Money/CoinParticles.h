@@ -33,7 +33,7 @@ class CoinParticles : public platform::Graphic {
   int32_t maxParticles = 30;
   /// Coins of the first (and only) emission burst.
   int32_t burstCount = 30;
-  float startSpeedMin = 1300.0f, startSpeedMax = 2500.0f;
+  float startSpeedMin = 800.0f, startSpeedMax = 1900.0f;
   float startSizeMin = 96.0f, startSizeMax = 128.0f;
   /// Seconds a coin lives.
   float startLifetime = 6.0f;
@@ -59,6 +59,8 @@ class CoinParticles : public platform::Graphic {
   /// Direct access for the effect's per-coin flight (index below particleCount()).
   [[nodiscard]] CoinParticle& particle(int32_t i) { return particles_[static_cast<size_t>(i)]; }
 
+  /// A paused system keeps its coins where they are, and they do not age.
+  bool paused = false;
   /// Advances the coins by `dt` real seconds (the frame step calls it).
   void Simulate(float dt);
 

@@ -1,7 +1,6 @@
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
-#include "CorvaneTools/common/AsyncUtils.h"
 #include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UIFactory.h"
@@ -74,7 +73,7 @@ platform::Routine MoneySoakEffect::Soaking(MoneySoaking data) {
     particleSystem->Play();
   }
   co_await platform::WaitForSecondsRealtime{explosionDuration};
-  while (AdShowing()) co_await platform::NextFrame{};
+  co_await WhileAdsShowing();
   if (particleSystem) particleSystem->limitVelocityEnabled = false;
 
   const glm::vec2 target = TargetPosition(moneyView.get());
@@ -82,24 +81,34 @@ platform::Routine MoneySoakEffect::Soaking(MoneySoaking data) {
     const int32_t live = particleSystem ? particleSystem->GetParticles(particles_) : 0;
     if (i < live) StartRoutine(FlyParticle(particles_[static_cast<size_t>(i)].position, target, i, moneyView));
     co_await platform::WaitForSecondsRealtime{timeBetweenParticlesLaunch_};
-    while (AdShowing()) co_await platform::NextFrame{};
+    co_await WhileAdsShowing();
   }
   while (countFlying_ > 0) co_await platform::NextFrame{};
   if (particleSystem) particleSystem->Stop();
   if (parent) parent->SetActive(false);
 }
 
+platform::Routine MoneySoakEffect::WhileAdsShowing() {
+  while (AdShowing()) {
+    if (particleSystem) particleSystem->paused = true;
+    co_await platform::NextFrame{};
+  }
+  if (particleSystem) particleSystem->paused = false;
+}
+
 platform::Routine MoneySoakEffect::FlyParticle(glm::vec2 start, glm::vec2 target, int32_t i,
                                                platform::Ref<PlayerMoneyView> moneyView) {
   countFlying_ += 1;
   platform::Ref<CoinParticles> ps = particleSystem;
-  // The coin accelerates towards the counter.
-  co_await AsyncUtils::SecondsWithProgress(
-      particleFlyDuration,
-      [ps, start, target, i](float p) {
-        if (ps && i < ps->particleCount()) ps->particle(i).position = start + (target - start) * (p * p);
-      },
-      true);
+  // A progress from 0 each frame, ending with 1; the coin accelerates towards the counter.
+  float elapsed = 0;
+  for (;;) {
+    const float p = elapsed >= particleFlyDuration ? 1.0f : elapsed / particleFlyDuration;
+    if (ps && i < ps->particleCount()) ps->particle(i).position = start + (target - start) * (p * p);
+    if (p >= 1.0f) break;
+    elapsed += platform::Time::unscaledDeltaTime();
+    co_await platform::WaitForEndOfFrame{};
+  }
   countFlying_ -= 1;
   if (ps && i < ps->particleCount()) ps->particle(i).startSize = 0;
   if (moneyView) moneyView->Bump();

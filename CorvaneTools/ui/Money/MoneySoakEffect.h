@@ -66,6 +66,8 @@ class MoneySoakEffect : public platform::Component {
   /// The counter icon's centre in the particle graphic's local space.
   [[nodiscard]] glm::vec2 TargetPosition(PlayerMoneyView* view) const;
   [[nodiscard]] bool AdShowing() const { return isAdShowing && isAdShowing(); }
+  /// Waits while an ad shows, with the coins held still: an ad may outlast their lifetime.
+  platform::Routine WhileAdsShowing();
 
   int32_t particlesCount_ = 0;
   float timeBetweenParticlesLaunch_ = 0;

@@ -8,6 +8,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -43,6 +45,7 @@ class Money : public CorvaneTools::devtools::BalanceSettings<Money> {
 }  // namespace cbal
 
 namespace {
+using platform::SceneObject;
 
 using CorvaneTools::devtools::ConfigExportImport;
 using CorvaneTools::services::BuildModeSettings;
@@ -192,6 +195,68 @@ TEST_F(ConfigExportImportTest, SavedBalanceIsAppliedAtCreationExceptInReleaseBui
     engine.DestroyImmediate(&tuning->sceneObject());
     engine.DestroyImmediate(&money->sceneObject());
   }
+}
+
+}  // namespace
+
+#include "CorvaneTools/devtools/ConfigDebugView.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIFactory.h"
+#include "platform/ui/UIText.h"
+
+namespace {
+
+using CorvaneTools::devtools::ConfigDebugView;
+using CorvaneTools::devtools::DebugPanelBoolEditor;
+using CorvaneTools::devtools::DebugPanelFloatEditor;
+using CorvaneTools::devtools::DebugPanelIntEditor;
+using CorvaneTools::devtools::DebugPanelParamEditorLabel;
+
+TEST_F(ConfigExportImportTest, ConfigTabEditsEveryMemberAndShowsImportedValues) {
+  Make();
+  ConfigDebugView::RegisterTemplate();
+  platform::Canvas* canvas = platform::UIFactory::CreateCanvas(engine, "Canvas");
+  SceneObject* tab = engine.Instantiate(*platform::Resources::Load(ConfigDebugView::kTemplatePath), &canvas->sceneObject());
+  auto* view = tab->GetComponent<ConfigDebugView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(ConfigDebugView::instance, view);
+  ASSERT_EQ(view->configEditors.size(), 2u);  // "money", then "tug"
+  auto* editor = view->configEditors[1].get();
+  ASSERT_TRUE(editor->parent);
+  ASSERT_EQ(editor->configInstance(), tuning);
+
+  std::vector<std::string> lines;
+  for (auto& row : editor->parent->children()) {
+    if (auto* l = row->GetComponent<DebugPanelParamEditorLabel>()) lines.push_back("label " + l->title->text);
+    else if (auto* f = row->GetComponent<DebugPanelFloatEditor>()) lines.push_back("float " + f->title->text + " " + f->input->text());
+    else if (auto* i = row->GetComponent<DebugPanelIntEditor>()) lines.push_back("int " + i->title->text + " " + i->input->text());
+    else if (auto* b = row->GetComponent<DebugPanelBoolEditor>()) lines.push_back("bool " + b->title->text);
+    else if (auto* d = row->GetComponent<CorvaneTools::devtools::DebugPanelDoubleEditor>()) lines.push_back("double " + d->title->text + " " + d->input->text());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"float speed 2.5", "double drag 0.125", "int hp 5", "bool enabled", "label mode = Calm",
+                                             "label waves(2)", "label 0", "float height 1", "int count 3", "label 1",
+                                             "float height 2", "int count 4"}));
+
+  auto find = [&]<class E>(const std::string& title, E*) -> E* {
+    for (auto& row : editor->parent->children())
+      if (auto* e = row->GetComponent<E>(); e && e->title->text == title) return e;
+    ADD_FAILURE() << "no editor " << title;
+    return nullptr;
+  };
+  auto* speed = find("speed", static_cast<DebugPanelFloatEditor*>(nullptr));
+  auto* hp = find("hp", static_cast<DebugPanelIntEditor*>(nullptr));
+  auto* enabled = find("enabled", static_cast<DebugPanelBoolEditor*>(nullptr));
+  ASSERT_TRUE(speed && hp && enabled);
+  speed->OnEndEdit("1,5");
+  EXPECT_EQ(tuning->speed, 1.5f);
+  hp->OnEndEdit("2.5");
+  EXPECT_EQ(tuning->hp, 5);
+  enabled->toggle->SetIsOn(false);
+  EXPECT_FALSE(tuning->enabled);
+
+  ASSERT_TRUE(ConfigExportImport::Import("Tuning:\n{\"hp\": 8}\n\n").ok);
+  EXPECT_EQ(hp->input->text(), "8");
 }
 
 }  // namespace
