@@ -25,6 +25,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
+  RegisterDevScene("rate-us", {BuildRateUsScene, {}});
   RegisterDevScene("play", {BuildPlayScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
