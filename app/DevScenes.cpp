@@ -6,6 +6,7 @@
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
+#include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
 
@@ -29,6 +30,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
   RegisterDevScene("mock-ad", {BuildMockAdScene, {}});
   RegisterDevScene("mock-ad-interstitial", {BuildMockInterstitialScene, {}});
+  RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

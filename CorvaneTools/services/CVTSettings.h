@@ -1,5 +1,6 @@
 #pragma once
 #include <boost/describe.hpp>
+#include <string>
 
 #include "platform/core/Settings.h"
 
@@ -11,6 +12,8 @@ class CVTSettings : public platform::SettingsScriptable<CVTSettings> {
   static constexpr const char* kSettingsName = "CVTSettings";
   /// Seconds of real time that simulated network requests take outside release builds.
   float simulatedInternetDelay = 0.5f;
+  /// The game's numeric id in the App Store.
+  std::string appleAppId;
 
   bool Validate(std::string& error) const {
     if (!(simulatedInternetDelay >= 0 && simulatedInternetDelay <= 60)) {
@@ -19,7 +22,7 @@ class CVTSettings : public platform::SettingsScriptable<CVTSettings> {
     }
     return true;
   }
-  BOOST_DESCRIBE_CLASS(CVTSettings, (), (simulatedInternetDelay), (), ())
+  BOOST_DESCRIBE_CLASS(CVTSettings, (), (simulatedInternetDelay, appleAppId), (), ())
 };
 
 }  // namespace CorvaneTools::services

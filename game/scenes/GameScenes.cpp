@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "CorvaneTools/services/analytics/IntegrationManagers.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/ads/KeelhartAdsManager.h"
@@ -93,6 +94,19 @@ void BuildGameScene(platform::Engine& engine) {
                                                      : levels.errors.front();
     platform::Log::Error("No level can be played: " + detail);
     ui.windows->sceneObject().AddComponent<NoLevelsNotice>()->detail = detail;
+  }
+
+  SceneObject* integrations = engine.CreateObject("Integrations");
+  {
+    using namespace CorvaneTools::services;
+    integrations->AddComponent<GAManager>();
+    integrations->AddComponent<FBManager>();
+    integrations->AddComponent<AppLovinManager>();
+    integrations->AddComponent<MaxSDKManager>();
+    integrations->AddComponent<AppsFlyerManager>();
+    integrations->AddComponent<FlurryManager>();
+    integrations->AddComponent<GooglePlayGamesManager>();
+    integrations->AddComponent<AnalyticsPump>();
   }
 
   SceneObject* root = engine.CreateObject("KeelhartRoot");

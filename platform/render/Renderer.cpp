@@ -367,7 +367,12 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
       if (d.uvs.empty()) glVertexAttrib4f(kUv, 0, 0, 0, 0);
       if (d.tangents.empty()) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
       if (d.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
-      const auto count = static_cast<GLsizei>(d.indices.size());
+      const size_t first = std::min<size_t>(item.firstIndex, d.indices.size());
+      const size_t available = d.indices.size() - first;
+      const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
+      if (used == 0) continue;
+      const auto count = static_cast<GLsizei>(used);
+      const auto* offset = reinterpret_cast<const void*>(first * sizeof(uint32_t));
       if (instanced) {
         const size_t bytes = item.instances->size() * sizeof(InstanceData);
         if (!gl_->instanceVbo) glGenBuffers(1, &gl_->instanceVbo);
@@ -380,13 +385,13 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
         glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<const void*>(offsetof(InstanceData, color)));
         glVertexAttribDivisor(kInstanceColor, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.instances->size()));
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(item.instances->size()));
         glDisableVertexAttribArray(kInstancePosSize);
         glDisableVertexAttribArray(kInstanceColor);
-        stats.triangles += static_cast<long long>(item.mesh->triangleCount()) * static_cast<long long>(item.instances->size());
+        stats.triangles += static_cast<long long>(used / 3) * static_cast<long long>(item.instances->size());
       } else {
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        stats.triangles += static_cast<long long>(item.mesh->triangleCount());
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+        stats.triangles += static_cast<long long>(used / 3);
       }
       ++stats.drawCalls;
     }

@@ -35,6 +35,8 @@ class Texture {
   [[nodiscard]] TextureFormat format() const { return format_; }
   [[nodiscard]] int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 1; }
   [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// Rows from the top whose pixels are kept on the CPU (all of them unless told otherwise).
+  [[nodiscard]] int residentRows() const { return height_; }
   /// Write access to the pixels; the texture is uploaded again before its next draw.
   std::vector<uint8_t>& EditPixels() {
     ++version_;

@@ -2,13 +2,11 @@
 #include <boost/describe.hpp>
 #include <string>
 
+#include "CorvaneTools/services/AdType.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Settings.h"
 
 namespace CorvaneTools::services {
-
-enum class AdType { RewardedVideo = 0, Interstitial = 1 };
-BOOST_DESCRIBE_ENUM(AdType, RewardedVideo, Interstitial)
 
 /// Where ads come from: the ad-network adapter, the in-game mock, or nothing at all with every
 /// request succeeding at once.
