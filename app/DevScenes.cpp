@@ -1,6 +1,7 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/MockAdScene.h"
 #include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/DebugPanelScene.h"
@@ -29,6 +30,8 @@ void RegisterAllDevScenes() {
   RegisterDevScene("play", {BuildPlayScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
+  RegisterDevScene("mock-ad", {BuildMockAdScene, {}});
+  RegisterDevScene("mock-ad-interstitial", {BuildMockInterstitialScene, {}});
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterLevelScenes();  // "level" and "level-N"
   RegisterDebugPanelScenes();
