@@ -5,6 +5,7 @@
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
+#include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
 
@@ -26,6 +27,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("play", {BuildPlayScene, {}});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
+  RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterLevelScenes();  // "level" and "level-N"
 }
 

@@ -511,9 +511,35 @@ void PhysicsWorld::StepBare(float dt) {
   if (dt > 0) bullet_->world.stepSimulation(dt, 0, dt);
 }
 
+void PhysicsWorld::StepBare(float dt, const StepInput& input) {
+  if (input.bodies.size() == bodies_.size())
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+      const StepInput::Body& in = input.bodies[i];
+      btRigidBody& b = *bodies_[i]->body;
+      b.setWorldTransform(BtPose(in.position, in.rotation));
+      b.setInterpolationWorldTransform(BtPose(in.interpolationPosition, in.interpolationRotation));
+      b.setLinearVelocity(Bt(in.velocity));
+      b.setAngularVelocity(Bt(in.angularVelocity));
+      b.clearForces();
+      b.applyCentralForce(Bt(in.force));
+      b.applyTorque(Bt(in.torque));
+    }
+  StepBare(dt);
+}
+
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
   SyncBeforeStep(dt);
+  if (recording_) {
+    StepInput& in = recording_->emplace_back();
+    for (auto& bp : bodies_) {
+      const btRigidBody& b = *bp->body;
+      in.bodies.push_back({Glm(b.getWorldTransform().getOrigin()), Glm(b.getInterpolationWorldTransform().getOrigin()),
+                           Glm(b.getWorldTransform().getRotation()), Glm(b.getInterpolationWorldTransform().getRotation()),
+                           Glm(b.getLinearVelocity()), Glm(b.getAngularVelocity()), Glm(b.getTotalForce()),
+                           Glm(b.getTotalTorque())});
+    }
+  }
   bullet_->world.stepSimulation(dt, 0, dt);
   ++stepCount_;
   SyncAfterStep();
