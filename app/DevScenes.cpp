@@ -8,6 +8,7 @@
 #include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
+#include "app/scenes/WindowOverLevelScene.h"
 
 namespace Keelhart::app {
 
@@ -25,6 +26,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("play", {BuildPlayScene, {}});
+  RegisterDevScene("window-over-level", {BuildWindowOverLevelScene, ReportWindowOverLevelScene});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});

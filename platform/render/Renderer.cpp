@@ -479,6 +479,12 @@ void Renderer::Present(Engine& engine) {
   totals_.cpuFrameMs += stats_.cpuFrameMs;
   totals_.renderMs += stats_.renderMs;
   totals_.maxCpuFrameMs = std::max(totals_.maxCpuFrameMs, stats_.cpuFrameMs);
+  // A long run keeps a bounded sample: every other frame once the buffer is full.
+  if (frameMs_.size() >= 1u << 16) {
+    for (size_t i = 0; i < frameMs_.size() / 2; ++i) frameMs_[i] = frameMs_[i * 2];
+    frameMs_.resize(frameMs_.size() / 2);
+  }
+  frameMs_.push_back(static_cast<float>(stats_.cpuFrameMs));
 
   // The swap may already block on v-sync; sleeping the rest of the interval covers drivers that
   // do not (the offscreen one never does).
@@ -516,10 +522,19 @@ RenderStatsSummary Renderer::summary() const {
     s.cpuFrameMs /= n;
     s.renderMs /= n;
   }
+  if (!frameMs_.empty()) {
+    std::vector<float> sorted = frameMs_;
+    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    s.medianCpuFrameMs = *mid;
+  }
   return s;
 }
 
-void Renderer::ResetStats() { totals_ = RenderStatsSummary{}; }
+void Renderer::ResetStats() {
+  totals_ = RenderStatsSummary{};
+  frameMs_.clear();
+}
 
 Image Renderer::ReadPixels() const {
   const glm::ivec2 size = window_.drawableSize();
