@@ -10,6 +10,7 @@
 #include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
+#include "app/scenes/WindowOverLevelScene.h"
 
 namespace Keelhart::app {
 
@@ -28,6 +29,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
   RegisterDevScene("rate-us", {BuildRateUsScene, {}});
   RegisterDevScene("play", {BuildPlayScene, {}});
+  RegisterDevScene("window-over-level", {BuildWindowOverLevelScene, ReportWindowOverLevelScene});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
   RegisterDevScene("mock-ad", {BuildMockAdScene, {}});
