@@ -567,10 +567,12 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   };
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
-  if (!room(end_)) {
-    int pick = 0;  // where nothing has room, the front holds the ship back at least
+  // Ramming on purpose never holds the ship back.
+  const bool mayFront = !options_.lose;
+  if (!room(end_) || (end_ == 0 && !mayFront)) {
+    int pick = mayFront ? 0 : 1;  // where nothing has room, the front holds the ship back at least
     for (int e : {1, -1, 0})
-      if (room(e)) {
+      if (room(e) && (e != 0 || mayFront)) {
         pick = e;
         break;
       }
