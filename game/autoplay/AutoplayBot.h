@@ -128,6 +128,7 @@ class AutoplayBot {
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = 1;  // where the tug works: 1 beside the bow, 0 at its front, -1 at the stern
   int upcomingSide_ = 0;
+  float sideHeld_ = 0;  // seconds on the current side
   float stuckTime_ = 0, recovering_ = 0, braking_ = 0, brakeSide_ = 1, freeTime_ = 0;
   int backOffs_ = 0;  // back-offs in a row without getting under way between them
   // Losing on purpose: the obstacles struck so far.
