@@ -6,9 +6,11 @@
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/services/ads/AdsDebugView.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
 #include "CorvaneTools/services/ads/MockingAdsSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Template.h"
 
 namespace CorvaneTools::services {
 namespace {
@@ -57,6 +59,7 @@ void AdsManager::ResetAdsSourceSDK() { SdkCache() = {}; }
 void AdsManager::Awake() {
   instance = this;
   MockedAdWindowTemplates::Register();
+  if (!platform::Resources::Load(AdsDebugView::kTemplatePath)) AdsDebugView::RegisterTemplate();
 }
 
 void AdsManager::OnDestroy() {
