@@ -365,6 +365,18 @@ TEST_F(MoneyTest, CounterCatchesUpWithoutOvershootingAndBumpsPerCoin) {
   EXPECT_EQ(view->bumps, 20);
 }
 
+TEST_F(MoneyTest, IncomeLabelFollowsTheEstimate) {
+  TestMoneyController::startMoney = 300;
+  Start(3);
+  view->income = platform::UIFactory::CreateLabel(&view->sceneObject(), "Income", "", 40, {200, 60});
+  Frames(10);
+  EXPECT_EQ(view->income->text, "+800 /min");  // from the money owned at start
+  view->dollarSign = true;
+  view->ShowIncome(1234567);
+  EXPECT_EQ(view->income->text, "+$1.235M /min");
+  EXPECT_EQ(view->shownIncome(), 1234567);
+}
+
 TEST_F(MoneyTest, EffectPlaysFromTheFrameOfThePaymentForAboutFourSeconds) {
   Start(20);
   EXPECT_FALSE(MoneySoakEffect::IsPlaying());
