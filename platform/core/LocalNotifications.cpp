@@ -1,5 +1,6 @@
 #include "platform/core/LocalNotifications.h"
 
+#include <gio/gio.h>
 #include <libnotify/notify.h>
 
 #include <algorithm>
@@ -37,8 +38,46 @@ bool SessionBusPresent() {
   return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
+// Asked with a short timeout: a bus without a notification daemon must not stall the game.
+bool NotificationDaemonRuns() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    if (error) g_error_free(error);
+    return false;
+  }
+  bool owned = false;
+  for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
+    const bool has = std::string(method) == "NameHasOwner";
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+        has ? g_variant_new("(s)", "org.freedesktop.Notifications") : nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 500,
+        nullptr, &error);
+    if (!reply) {
+      if (error) g_error_free(error);
+      error = nullptr;
+      continue;
+    }
+    if (has) {
+      gboolean value = FALSE;
+      g_variant_get(reply, "(b)", &value);
+      owned = value;
+    } else {
+      GVariantIter* names = nullptr;
+      g_variant_get(reply, "(as)", &names);
+      const gchar* name = nullptr;
+      while (!owned && g_variant_iter_next(names, "&s", &name)) owned = std::string(name) == "org.freedesktop.Notifications";
+      g_variant_iter_free(names);
+    }
+    g_variant_unref(reply);
+    if (owned) break;
+  }
+  g_object_unref(bus);
+  return owned;
+}
+
 bool DesktopServiceAnswers() {
-  if (!SessionBusPresent()) return false;
+  if (!SessionBusPresent() || !NotificationDaemonRuns()) return false;
   if (!notify_is_initted() && !notify_init(Application::productName().c_str())) return false;
   char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
   const bool ok = notify_get_server_info(&name, &vendor, &version, &spec);
