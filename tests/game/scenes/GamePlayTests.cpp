@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/level/KeelhartLevelView.h"
+#include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/ui/TapPoint.h"
@@ -306,7 +309,11 @@ TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
 }
 
 TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
+  auto along = [this] { return SplinePositioner::instance->GetClosestPoint(ship()->transform().position()).totalDistance; };
+  const float spawn = along();
   LoseAndWaitForTheWindow();
+  const float broke = along();
+  ASSERT_GT(broke, spawn + 5.0f) << "the fixture's rock lies down the river";
   EXPECT_EQ(lose()->shownTextLabel->text, "LEVEL 1\nFAILED!");
   ASSERT_TRUE(lose()->continueForAdButton->sceneObject().activeInHierarchy());
   ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
@@ -318,6 +325,8 @@ TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
   EXPECT_EQ(ship()->HP(), 5);
+  EXPECT_NEAR(along(), std::max(spawn, broke - KeelhartLevelView::kContinueBackOff), 1.0f)
+      << "on from a little short of where it broke";
   const glm::vec3 at = ship()->transform().position();
   Run(50);
   EXPECT_GT(glm::distance(ship()->transform().position(), at), 0.5f) << "under way without the menu";
