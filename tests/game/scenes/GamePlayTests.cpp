@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/services/BuildMode.h"
@@ -199,6 +200,9 @@ class EndWindowsTest : public FixtureLevelTest<Folder> {
   [[nodiscard]] static KeelhartWinLevelWindow* win() { return CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>(); }
   [[nodiscard]] static KeelhartLoseLevelWindow* lose() { return CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); }
   [[nodiscard]] static bool MenuShown() { return CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown(); }
+  [[nodiscard]] static std::string caption() {
+    return CorvaneTools::ECSGame::Locations::LevelBasedView::instance()->levelText->text;
+  }
   [[nodiscard]] static double money() {
     return KeelhartRoot::instance->Get<CorvaneTools::ECSGame::Player::Money::PlayerMoneyController>()->amount();
   }
@@ -244,6 +248,7 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   ASSERT_TRUE(RunUntil([] { return win()->shown(); }, 1.0f));
   EXPECT_FALSE(MenuShown());
   EXPECT_EQ(win()->shownTextLabel->text, "SHORT RUN\nCOMPLETED!");
+  EXPECT_EQ(caption(), "") << "the level caption is cleared under an end window";
   EXPECT_EQ(win()->rewardView->rewardText->text, "50");
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "the buttons wait for the stars";
   const std::string offer = win()->xAdRewardTitle->text;
@@ -346,6 +351,7 @@ TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 0);
   EXPECT_EQ(levels().levelsPlayed(), 1);
+  EXPECT_EQ(caption(), "LEVEL 1");
   Run(3);
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
