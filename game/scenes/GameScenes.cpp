@@ -7,6 +7,7 @@
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/ads/KeelhartAdsManager.h"
+#include "game/devpanel/KeelhartDebugPanel.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -111,6 +112,8 @@ void BuildGameScene(platform::Engine& engine) {
 
   SceneObject* root = engine.CreateObject("KeelhartRoot");
   root->AddComponent<KeelhartRoot>();
+
+  EnsureKeelhartDebugPanel(engine);
 }
 
 void RegisterGameScenes(platform::Engine& engine) {
