@@ -1,6 +1,7 @@
 #include "game/analytics/HCAnalyticsManager.h"
 
 #include <boost/describe/enum_to_string.hpp>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -58,7 +59,9 @@ void HCAnalyticsManager::LevelStartAM(const std::string& levelNumber) {
 
 void HCAnalyticsManager::LevelFinishAM(EndGameType result, const std::string& levelNumber) {
   const float elapsed = CorvaneTools::ECSGame::GameTime::time() - levelStartTime;
-  SendAM("level_finish", {{"time", static_cast<int32_t>(elapsed)},
+  // Whole seconds toward zero; a clock out of the integer range (or not a number) reports 0.
+  const int32_t seconds = std::isfinite(elapsed) && std::fabs(elapsed) < 2.0e9f ? static_cast<int32_t>(elapsed) : 0;
+  SendAM("level_finish", {{"time", seconds},
                           {"result", std::string(boost::describe::enum_to_string(result, "win"))},
                           {"level_count", static_cast<int32_t>(LoadCounters(CountersType::level_count))},
                           {"continue", static_cast<int32_t>(LoadCounters(CountersType::continue_count))},

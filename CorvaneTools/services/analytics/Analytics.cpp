@@ -24,7 +24,8 @@ AnalyticsDelivery& Analytics::delivery() {
   State& s = TheState();
   if (s.installed && s.delivery) return *s.delivery;
   const std::filesystem::path& folder = platform::Application::persistentDataPath();
-  if (!s.delivery || s.folder != folder) {
+  // Compared as text: this runs for every event, and a path comparison walks the components.
+  if (!s.delivery || s.folder.native() != folder.native()) {
     s.delivery.reset();
     s.folder = folder;
     s.delivery = std::make_unique<AnalyticsDelivery>(

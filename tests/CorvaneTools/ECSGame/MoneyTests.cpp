@@ -306,6 +306,25 @@ TEST_F(MoneyTest, MultipliersMultiplyUntilTheirTimeIsUp) {
   EXPECT_EQ(ECSUtils::GetAllEntitiesWith<IncomeMultiplier>(), std::vector<Entity>{longer});
 }
 
+TEST_F(MoneyTest, MultiplierViewShowsTheRunningProductAndTheTimeLeft) {
+  Start(0);
+  platform::SceneObject* holder = engine->CreateObject("Multiplier");
+  auto* multiplierView = holder->AddComponent<CorvaneTools::ui::IncomeMultiplierView>();
+  platform::SceneObject* active = engine->CreateObject("Active", holder);
+  multiplierView->activeParent = active;
+  multiplierView->multiplierLabel = active->AddComponent<platform::UIText>();
+  multiplierView->remainingTime = engine->CreateObject("Time", active)->AddComponent<platform::UIText>();
+  Frames(2);
+  EXPECT_FALSE(active->activeSelf());
+  money->AddMultiplier(2.4, 65);
+  Frames(2);
+  EXPECT_TRUE(active->activeSelf());
+  EXPECT_EQ(multiplierView->multiplierLabel->text, "x2");
+  EXPECT_EQ(multiplierView->remainingTime->text, "(1 m 4 s)");
+  Frames(66 * 50);
+  EXPECT_FALSE(active->activeSelf());
+}
+
 TEST_F(MoneyTest, SteadyRegularIncomeIsEstimatedPerMinute) {
   Start(0);
   // 5 a second, added every frame, for 40 s: the estimate reads about 300 a minute.

@@ -1,5 +1,8 @@
 #pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,17 +83,30 @@ class Collector {
 };
 
 /// Polls like frames until `done`; the wall-clock limit only ends a broken run.
-inline bool PumpUntil(CorvaneTools::services::AnalyticsDelivery& d, const std::function<bool()>& done,
-                      double limitSeconds = 20) {
+inline bool PumpUntil(const std::function<void()>& frame, const std::function<bool()>& done, double limitSeconds = 20) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    d.Poll();
+    frame();
   }
   return true;
 }
+inline bool PumpUntil(CorvaneTools::services::AnalyticsDelivery& d, const std::function<bool()>& done,
+                      double limitSeconds = 20) {
+  return PumpUntil([&d] { d.Poll(); }, done, limitSeconds);
+}
 
 /// A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
-int FreePort();
+inline int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);
+  return ntohs(a.sin_port);
+}
 
 }  // namespace analytics_test
