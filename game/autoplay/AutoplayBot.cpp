@@ -32,14 +32,19 @@ using CorvaneTools::ECSGame::Locations::MainMenuWindow;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-/// Frames the bot looks at the menu before it taps, as a person would.
-constexpr int kMenuLookFrames = 20;
-/// Frames between the end of a level and the jump to the next one (the sinking or parking shows).
-constexpr int kAfterLevelFrames = 90;
+/// Seconds the bot looks at the menu before it taps, as a person would.
+constexpr float kMenuLookSeconds = 0.4f;
+/// Seconds after the end of a level with no window to tap before the bot jumps on by itself (the
+/// windows, a whole rewarded ad and the coins take far less).
+constexpr float kWindowsGiveUpSeconds = 120.0f;
+/// Seconds after a tap without the level starting before the bot looks again and taps again.
+constexpr float kTapTimeoutSeconds = 1.2f;
 /// Heading error (degrees, with the turn already under way counted in) that calls for a push.
 constexpr float kTurnDeadband = 2.5f;
 /// A wish to turn the other way this many deadbands strong sends the tug to the other side.
 constexpr float kSwitch = 2.0f;
+/// Seconds a side of the hull, once taken, is kept at least.
+constexpr float kSideHoldSeconds = 0.5f;
 /// Speed (m/s) the tug presses into the hull with, per degree of wanted turn.
 constexpr float kPressGain = 0.12f;
 /// Room the planned line keeps beside the hull where it can.
@@ -103,6 +108,16 @@ const Obstacle* ObstacleInSweep(const glm::vec3& from, const glm::vec3& course, 
       if (const Obstacle* o = rb->GetComponent<Obstacle>()) return o;
   }
   return nullptr;
+}
+
+/// Whether anything that does not move (a bank or an obstacle) lies in the box of a hull swept
+/// `length` metres on along `course` from `from`.
+bool SolidInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam, float length) {
+  const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
+  const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot))
+    if (!c->attachedRigidbody()) return true;
+  return false;
 }
 
 KeelhartLevelsController* Levels() {
@@ -171,8 +186,8 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
                          MainMenuWindow::IsShown();
-      waitFrames_ = ready ? waitFrames_ + 1 : 0;
-      if (waitFrames_ >= kMenuLookFrames) {
+      waitSeconds_ = ready ? waitSeconds_ + engine.deltaTime() : 0.0f;
+      if (waitSeconds_ >= kMenuLookSeconds) {
         out.push_back({BotTouch::Kind::Down, tapPoint});
         platform::Log::Info("Autoplay: tapping the main menu of level " + std::to_string(levels->currLocationInd() + 1));
         phase_ = Phase::Tapped;
@@ -182,15 +197,15 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
     case Phase::Tapped:
       out.push_back({BotTouch::Kind::Up, tapPoint});
       phase_ = Phase::WaitPlay;
-      waitFrames_ = 0;
+      waitSeconds_ = 0;
       break;
     case Phase::WaitPlay:
       if (levels->state() == Level::State::playing) {
         StartLevel(engine);
         phase_ = Phase::Playing;
-      } else if (++waitFrames_ > 60) {
+      } else if ((waitSeconds_ += engine.deltaTime()) > kTapTimeoutSeconds) {
         phase_ = Phase::WaitMenu;  // the tap did not take: look again and tap again
-        waitFrames_ = 0;
+        waitSeconds_ = 0;
       }
       break;
     case Phase::Playing: {
@@ -199,6 +214,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       // A level the bot cannot finish in this long counts as lost, and the run goes on.
       const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
       if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
+        givenUp_ = st == Level::State::playing;
         EndLevel(st == Level::State::win);
         Release(out);
         break;
@@ -206,18 +222,52 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Touch(out, engine, Plan(engine));
       break;
     }
-    case Phase::Ended:
+    case Phase::Ended: {
       Release(out);
-      if (++waitFrames_ < kAfterLevelFrames) break;
-      if (static_cast<int>(results_.size()) >= target_) {
-        phase_ = Phase::Done;
-        engine.RequestQuit();
+      waitSeconds_ += engine.deltaTime();
+      Ship* s = engine.FindObjectOfType<Ship>();
+      const bool fresh = s && s != lastShip_.get() && s->Alive;
+      const bool last = static_cast<int>(results_.size()) >= target_;
+      if (fresh && levels->state() == Level::State::inMenu && MainMenuWindow::IsShown()) {
+        // Through the windows to a main menu: the next level, or the same one restarted.
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+        } else {
+          phase_ = Phase::WaitMenu;
+        }
+        waitSeconds_ = 0;
         break;
       }
-      lastShip_ = ship_;
-      levels->DebugChangeLocation(current_.index + 1);
-      phase_ = Phase::WaitMenu;
-      waitFrames_ = 0;
+      if (fresh && levels->state() == Level::State::playing && !last) {
+        StartLevel(engine);  // continued after an ad: the same level, under way again
+        phase_ = Phase::Playing;
+        break;
+      }
+      if (const std::optional<glm::vec2> tap = windows_.NextTap()) {
+        out.push_back({BotTouch::Kind::Down, *tap});
+        windowTap_ = *tap;
+        phase_ = Phase::WindowTapped;
+        break;
+      }
+      // A level given up on is still being played: no window will come.
+      if (waitSeconds_ > kWindowsGiveUpSeconds || givenUp_) {
+        // No window to take the bot on: jump as the developer panel would.
+        if (!givenUp_) platform::Log::Error("Autoplay: no way on through the windows; jumping to the next level");
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+          break;
+        }
+        levels->DebugChangeLocation(current_.index + 1);
+        waitSeconds_ = 0;
+        givenUp_ = false;
+      }
+      break;
+    }
+    case Phase::WindowTapped:
+      out.push_back({BotTouch::Kind::Up, windowTap_});
+      phase_ = Phase::Ended;
       break;
     case Phase::Done: break;
   }
@@ -235,6 +285,8 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   tug_ = engine.FindObjectOfType<TugMover>();
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
+  end_ = 1;
+  sideHeld_ = 0;
   upcomingSide_ = 0;
   stuckTime_ = recovering_ = braking_ = freeTime_ = 0;
   backOffs_ = 0;
@@ -292,7 +344,9 @@ void AutoplayBot::EndLevel(bool win) {
   platform::Log::Info("Autoplay: level " + std::to_string(current_.index + 1) + (win ? " won" : " lost") + " after " +
                       std::to_string(current_.gameSeconds) + " s with " + std::to_string(current_.hpLeft) + " hit points");
   phase_ = Phase::Ended;
-  waitFrames_ = 0;
+  waitSeconds_ = 0;
+  lastShip_ = ship_;
+  windows_.OnLevelEnded(win, current_.index, static_cast<int>(results_.size()) >= target_);
 }
 
 namespace {
@@ -495,6 +549,21 @@ AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& pre
   return SteerAlong(contact, vs, press);
 }
 
+AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press) {
+  // Against the bow's front face, `x` metres right of its centre line: the push holds the ship back
+  // and turns its bow towards the side it is applied on.
+  Ship& s = *ship_;
+  const glm::vec3 p = Flat(s.transform().position());
+  const glm::vec3 fwd = FlatUnit(s.transform().forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+  const float front = halfLength_ + tugHalfLength_;
+  const glm::vec3 d = Flat(tug_->transform().position()) - p;
+  const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.2f;
+  if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
+  return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, press);
+}
+
 AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressScale) {
   Ship& s = *ship_;
   const platform::Transform& st = s.transform();
@@ -502,27 +571,66 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   const glm::vec3 fwd = FlatUnit(st.forward());
   const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
   // Commit to a turn; a small wish the other way waits rather than sending the tug round the hull.
+  // Going round to the other side takes the tug seconds: a side once taken is kept a while, so
+  // that the ripple its own pushes put into the turn rate does not send it back and forth.
   const bool pushing = std::abs(u) > deadband;
   const int wanted = u > 0 ? 1 : -1;
   const int oldSide = turnSide_;
-  if (pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
-  if (!pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
+  sideHeld_ += s.sceneObject().engine().deltaTime();
+  const bool settled = sideHeld_ > kSideHoldSeconds;
+  if (settled && pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
+  if (settled && !pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
+  if (turnSide_ != oldSide) sideHeld_ = 0;
   const bool pushNow = pushing && wanted == turnSide_;
-  // Turning right: the bow is pushed right from its left, or the stern left from its right. The bow
-  // turns and carries the ship the same way; the stern serves where the bank leaves no room at the bow.
-  const float lane = halfBeam_ + tugHalfBeam_ + 1.0f;
+  const float turn = static_cast<float>(turnSide_);
+  // Turning right: the bow is pushed right from its left. Where a bank or an obstacle leaves the
+  // tug no room there, it pushes the bow's front on the right instead: that turns the same way and
+  // slows the ship rather than shoving it sideways. The stern (which slides the hull towards what
+  // the bow turns away from) serves only where neither has room.
   const float zBow = halfLength_ * 0.72f;
-  const float bowSide = -static_cast<float>(turnSide_);
-  // A new turn starts at the bow; an end is kept until a bank or an obstacle takes its room.
-  if (turnSide_ != oldSide) end_ = 1;
+  const float bowSide = -turn;
+  const float sideLane = halfBeam_ + tugHalfBeam_ + 0.3f;
+  const float frontX = turn * halfBeam_ * 0.55f;
+  const float front = halfLength_ + tugHalfLength_;
+  // A stern push slides the hull towards the side the bow turns from: harmless where that is a
+  // bank the hull already leans on, not where an obstacle lies beside it.
+  // A stern already against something does not turn at all.
+  const bool sternSlideSafe =
+      !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
+      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.9f)), 0.6f);
   auto room = [&](int end) {
-    const float e = static_cast<float>(end);
-    return TugRoomAt(p + right * (bowSide * e * lane) + fwd * (e * zBow));
+    if (end == 1) return TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow);
+    if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
+    return sternSlideSafe && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
   };
-  if (!room(end_) && room(-end_)) end_ = -end_;
+  if (turnSide_ != oldSide) end_ = 1;
+  if (end_ != 1 && room(1)) end_ = 1;
+  // Ramming on purpose never holds the ship back.
+  const bool mayFront = !options_.lose;
+  if (!room(end_) || (end_ == 0 && !mayFront)) {
+    int pick = mayFront ? 0 : 1;  // where nothing has room, the front holds the ship back at least
+    for (int e : {1, -1, 0})
+      if (room(e) && (e != 0 || mayFront)) {
+        pick = e;
+        break;
+      }
+    end_ = pick;
+  }
+  const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
+  if (end_ == 0) {
+    // From ahead only where the ship would run into something: a ship already turning away from a
+    // bank it lies against gets clear of it by its own way, which a push from ahead would take off.
+    const glm::vec3 vs0 = Flat(VelocityOf(s.sceneObject()));
+    const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
+    const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * 2.5f + 1.0f);
+    if (!pushNow || !blocked) return PushFront(frontX, {});
+    // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
+    const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
+    const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;
+    return PushFront(frontX, -fwd * back + right * (turn * 0.5f));
+  }
   const float endF = static_cast<float>(end_);
   const float side = bowSide * endF;
-  const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
   return PushAt(side, endF * zBow, right * (-side * pressSpeed), pushNow);
 }
 
@@ -616,11 +724,10 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
 
 void AutoplayBot::Touch(std::vector<BotTouch>& out, platform::Engine& /*engine*/, const Steer& steer) {
   if (!steer.push) {
-    // A short coast does not lift the finger; a longer one does.
-    if (down_ && ++releaseFrames_ > 4) Release(out);
+    // A held finger pushes the tug on the way it last pointed: coasting means lifting it.
+    Release(out);
     return;
   }
-  releaseFrames_ = 0;
   TugMover* t = tug_.get();
   const glm::vec3 camForward = t && t->mainCamera ? t->mainCamera->transform().forward() : glm::vec3(0, 0, 1);
   const glm::vec2 drag = DragForWorldDirection(steer.direction, camForward);
@@ -651,7 +758,6 @@ void AutoplayBot::Release(std::vector<BotTouch>& out) {
   out.push_back({BotTouch::Kind::Up, lastPosition_});
   down_ = false;
   dragging_ = false;
-  releaseFrames_ = 0;
 }
 
 }  // namespace Keelhart
