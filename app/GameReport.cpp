@@ -2,6 +2,8 @@
 
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/services/analytics/Analytics.h"
+#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/root/KeelhartRoot.h"
@@ -35,6 +37,17 @@ nlohmann::json LevelReport() {
   return r;
 }
 
+nlohmann::json MoneyReport() {
+  KeelhartRoot* root = KeelhartRoot::instance;
+  if (!root || !root->money) return nullptr;
+  nlohmann::json r;
+  r["amount"] = root->money->PlayerMoneyController::amount();
+  const CorvaneTools::ui::PlayerMoneyView* view = CorvaneTools::ui::PlayerMoneyView::instance;
+  r["shown"] = view && view->money ? nlohmann::json(view->money->text) : nlohmann::json(nullptr);
+  r["income"] = root->money->income();
+  return r;
+}
+
 nlohmann::json BoatsReport(const platform::Engine& engine) {
   const Ship* ship = engine.FindObjectOfType<Ship>(true);
   const TugMover* tug = engine.FindObjectOfType<TugMover>(true);
@@ -44,6 +57,22 @@ nlohmann::json BoatsReport(const platform::Engine& engine) {
     r["ship"] = {{"hp", ship->HP()}, {"alive", ship->Alive}, {"position", Vec(ship->transform().position())}};
   if (tug) r["tug"] = {{"position", Vec(tug->transform().position())}};
   return r;
+}
+
+nlohmann::json AnalyticsReport() {
+  using CorvaneTools::services::Analytics;
+  nlohmann::json events = nlohmann::json::array();
+  for (const auto& e : Analytics::recent()) {
+    nlohmann::json parameters = nlohmann::json::array();
+    for (const auto& p : e.parameters) {
+      nlohmann::json value;
+      std::visit([&value](const auto& v) { value = v; }, p.value);
+      parameters.push_back({{"name", p.name}, {"value", std::move(value)}});
+    }
+    events.push_back({{"channel", e.channel}, {"name", e.name}, {"parameters", std::move(parameters)}});
+  }
+  return {{"queued", Analytics::queued()}, {"sent", Analytics::sent()}, {"dropped", Analytics::dropped()},
+          {"events", std::move(events)}};
 }
 
 }  // namespace Keelhart::app

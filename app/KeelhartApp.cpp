@@ -15,6 +15,9 @@
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/analytics/Analytics.h"
+#include "CorvaneTools/services/email/EmailToDevs.h"
+#include "CorvaneTools/services/email/SmtpTransport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/StateHash.h"
@@ -67,7 +70,9 @@ nlohmann::json MakeReport(const platform::Engine& engine, const AppOptions& o, l
   }
   r["world"] = ECSGame::UnversionedJson::LiveWorldToJson();
   r["level"] = LevelReport();
+  r["money"] = MoneyReport();
   r["boats"] = BoatsReport(engine);
+  r["analytics"] = AnalyticsReport();
   r["stateHash"] = StateHashText(ComputeStateHash(engine));
   return r;
 }
@@ -167,6 +172,8 @@ int RunKeelhart(const AppOptions& o) {
   if (!o.buildMode.empty())
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
+  // A save that fails to load in a release build goes to the developers when mail is configured.
+  services::EmailToDevs::InstallAsDeveloperSender();
 
   // main installs them before anything else; callers that start here get them too.
   InstallQuitSignals();
@@ -252,15 +259,19 @@ int RunKeelhart(const AppOptions& o) {
                           {"triangles", s.triangles},
                           {"cpuFrameMs", s.cpuFrameMs},
                           {"maxCpuFrameMs", s.maxCpuFrameMs},
+                          {"medianCpuFrameMs", s.medianCpuFrameMs},
                           {"renderMs", s.renderMs},
                           {"videoDriver", window->videoDriver()},
                           {"glRenderer", window->glRenderer()}};
     }
     if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
+    // A report to the developers still on its way gets a little time before the quit cuts it off.
+    services::SmtpTransport::FinishPending(10);
     engine.Quit();
     if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
   }
   platform::ecs::World::SetActive(nullptr);
+  CorvaneTools::services::Analytics::Close();
   platform::PlayerPrefs::Close();
   return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/FrameRate.h"
 #include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/services/analytics/AnalyticsSettings.h"
 #include "platform/core/Json.h"
 
 namespace {
@@ -16,7 +17,10 @@ template <class T>
 void ReadInto(const nlohmann::json& j) {
   T value;
   std::string error;
-  if (platform::json::FromJson(j, value, error)) (void)platform::json::ToJson(value).dump();
+  if (platform::json::FromJson(j, value, error)) {
+    if constexpr (requires(const T& t, std::string& e) { t.Validate(e); }) (void)value.Validate(error);
+    (void)platform::json::ToJson(value).dump();
+  }
 }
 }  // namespace
 
@@ -30,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadInto<CorvaneTools::services::HapticSettings>(j);
   ReadInto<CorvaneTools::services::DefinesSettings>(j);
   ReadInto<CorvaneTools::devtools::DebugSettings>(j);
+  ReadInto<CorvaneTools::services::AnalyticsSettings>(j);
   return 0;
 }

@@ -2,15 +2,22 @@
 #include <algorithm>
 #include <boost/core/demangle.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "CorvaneTools/devtools/MemberVisitor.h"
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
 namespace CorvaneTools::devtools {
+
+/// Imports the saved balance text when a balance component is created (outside release builds);
+/// `text` and `read` are the type's own, so the file is read once per type.
+void AutoImportBalance(std::optional<std::string>& text, bool& read);
 
 /// Base of every balance component: a tuning component on a scene object, listed in `instances()`
 /// from its creation until it is destroyed, so that the developer tools can reach all of them.
@@ -27,6 +34,8 @@ class BalanceSettingsBase : public platform::Component {
   /// Overwrites the described fields that `j` names; on a wrong value returns false with `error`
   /// naming the field, keeping the fields read before it.
   virtual bool FromJson(const nlohmann::json& j, std::string& error) = 0;
+  /// Tells `visitor` about every tunable member, with getters and setters for the editable ones.
+  virtual void VisitMembers(IMemberVisitor& visitor) = 0;
 
   void Awake() override { registry().push_back(this); }
   void OnDestroy() override { std::erase(registry(), this); }
@@ -44,10 +53,18 @@ template <class T>
 class BalanceSettings : public BalanceSettingsBase {
  public:
   static inline T* instance = nullptr;
+  /// The saved balance text as this type first read it.
+  static inline std::optional<std::string> loadedText;
+  /// Makes the next creation read the saved text again.
+  static void ForgetLoadedText() {
+    loadedText.reset();
+    loadedTextRead_ = false;
+  }
 
   void Awake() override {
     BalanceSettingsBase::Awake();
     instance = static_cast<T*>(this);
+    AutoImportBalance(loadedText, loadedTextRead_);
   }
   void OnDestroy() override {
     if (instance == static_cast<T*>(this)) instance = nullptr;
@@ -74,6 +91,14 @@ class BalanceSettings : public BalanceSettingsBase {
       return false;
     }
   }
+  void VisitMembers(IMemberVisitor& visitor) override {
+    if constexpr (boost::describe::has_describe_members<T>::value)
+      // Through a checked reference: an editor may outlive the component it edits.
+      detail::VisitObject<T>([self = platform::Ref<T>(static_cast<T*>(this))] { return self.get(); }, 0, visitor);
+  }
+
+ private:
+  static inline bool loadedTextRead_ = false;
 };
 
 }  // namespace CorvaneTools::devtools

@@ -34,8 +34,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 /// Seconds the bot looks at the menu before it taps, as a person would.
 constexpr float kMenuLookSeconds = 0.4f;
-/// Seconds between the end of a level and the jump to the next one (the sinking or parking shows).
-constexpr float kAfterLevelSeconds = 1.8f;
+/// Seconds after the end of a level with no window to tap before the bot jumps on by itself (the
+/// windows, a whole rewarded ad and the coins take far less).
+constexpr float kWindowsGiveUpSeconds = 120.0f;
 /// Seconds after a tap without the level starting before the bot looks again and taps again.
 constexpr float kTapTimeoutSeconds = 1.2f;
 /// Heading error (degrees, with the turn already under way counted in) that calls for a push.
@@ -225,6 +226,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       // A level the bot cannot finish in this long counts as lost, and the run goes on.
       const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
       if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
+        givenUp_ = st == Level::State::playing;
         EndLevel(st == Level::State::win);
         Release(out);
         break;
@@ -235,18 +237,52 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Touch(out, engine, steer);
       break;
     }
-    case Phase::Ended:
+    case Phase::Ended: {
       Release(out);
-      if ((waitSeconds_ += engine.deltaTime()) < kAfterLevelSeconds) break;
-      if (static_cast<int>(results_.size()) >= target_) {
-        phase_ = Phase::Done;
-        engine.RequestQuit();
+      waitSeconds_ += engine.deltaTime();
+      Ship* s = engine.FindObjectOfType<Ship>();
+      const bool fresh = s && s != lastShip_.get() && s->Alive;
+      const bool last = static_cast<int>(results_.size()) >= target_;
+      if (fresh && levels->state() == Level::State::inMenu && MainMenuWindow::IsShown()) {
+        // Through the windows to a main menu: the next level, or the same one restarted.
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+        } else {
+          phase_ = Phase::WaitMenu;
+        }
+        waitSeconds_ = 0;
         break;
       }
-      lastShip_ = ship_;
-      levels->DebugChangeLocation(current_.index + 1);
-      phase_ = Phase::WaitMenu;
-      waitSeconds_ = 0;
+      if (fresh && levels->state() == Level::State::playing && !last) {
+        StartLevel(engine);  // continued after an ad: the same level, under way again
+        phase_ = Phase::Playing;
+        break;
+      }
+      if (const std::optional<glm::vec2> tap = windows_.NextTap()) {
+        out.push_back({BotTouch::Kind::Down, *tap});
+        windowTap_ = *tap;
+        phase_ = Phase::WindowTapped;
+        break;
+      }
+      // A level given up on is still being played: no window will come.
+      if (waitSeconds_ > kWindowsGiveUpSeconds || givenUp_) {
+        // No window to take the bot on: jump as the developer panel would.
+        if (!givenUp_) platform::Log::Error("Autoplay: no way on through the windows; jumping to the next level");
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+          break;
+        }
+        levels->DebugChangeLocation(current_.index + 1);
+        waitSeconds_ = 0;
+        givenUp_ = false;
+      }
+      break;
+    }
+    case Phase::WindowTapped:
+      out.push_back({BotTouch::Kind::Up, windowTap_});
+      phase_ = Phase::Ended;
       break;
     case Phase::Done: break;
   }
@@ -325,6 +361,8 @@ void AutoplayBot::EndLevel(bool win) {
                       std::to_string(current_.gameSeconds) + " s with " + std::to_string(current_.hpLeft) + " hit points");
   phase_ = Phase::Ended;
   waitSeconds_ = 0;
+  lastShip_ = ship_;
+  windows_.OnLevelEnded(win, current_.index, static_cast<int>(results_.size()) >= target_);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/autoplay/AutoplayPlanner.h"
+#include "game/autoplay/AutoplayWindows.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
@@ -76,7 +77,7 @@ class AutoplayBot {
   [[nodiscard]] static glm::vec2 DragForWorldDirection(const glm::vec3& world, const glm::vec3& cameraForward);
 
  private:
-  enum class Phase { WaitMenu, Tapped, WaitPlay, Playing, Ended, Done };
+  enum class Phase { WaitMenu, Tapped, WaitPlay, Playing, Ended, WindowTapped, Done };
   struct Steer {
     bool push = false;
     glm::vec3 direction{0.0f};
@@ -121,6 +122,10 @@ class AutoplayBot {
   platform::Ref<FinishArea> finish_;
   platform::Event<int32_t, int32_t>::Token hpToken_ = 0;
   AutoplayPlanner planner_;
+  AutoplayWindows windows_;
+  glm::vec2 windowTap_{0.0f};
+  /// The last level was given up while still being played: no window follows it.
+  bool givenUp_ = false;
   float halfBeam_ = 1.5f, halfLength_ = 6.0f, tugHalfLength_ = 2.5f, tugHalfBeam_ = 1.1f;
   bool manualParking_ = false;
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left

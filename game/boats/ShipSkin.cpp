@@ -36,6 +36,15 @@ platform::Routine TitanicSkin::Sinking() {
   if (platform::SceneObject* f = frontRBody.get()) f->SetActive(true);
   if (platform::SceneObject* f = frontKinematic.get()) f->SetActive(false);
   RestoreGravity();
+  // The hull would otherwise fall through the river bed for as long as the level lasts.
+  const float startY = parentBody ? parentBody->transform().position().y : 0.0f;
+  while (self && parentBody && parentBody->transform().position().y > startY - kRestDepth)
+    co_await platform::WaitForEndOfFrame{};
+  if (!self) co_return;
+  if (platform::Rigidbody* b = parentBody.get()) {
+    b->SetVelocity(glm::vec3(0.0f));
+    b->SetKinematic(true);
+  }
 }
 
 void TitanicSkin::RestoreGravity() {

@@ -23,6 +23,8 @@ class TitanicSkin : public ShipSkin {
  public:
   /// Seconds of the stern-up sinking before the bow breaks off.
   static constexpr float kSinkSeconds = 3.0f;
+  /// Metres below where the bow broke off at which the sunk hull comes to rest.
+  static constexpr float kRestDepth = 15.0f;
 
   /// The weight inside the model, inactive until death.
   platform::Ref<platform::SceneObject> weightRigidbody;

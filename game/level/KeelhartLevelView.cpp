@@ -49,7 +49,11 @@ void KeelhartLevelView::Start() {
   t->ship = &s->sceneObject();
   s->Pause();
   t->Pause();
-  if (KeelhartLevelsController* c = Controller()) startToken_ = c->onStart.Subscribe([this] { OnPlay(); });
+  if (KeelhartLevelsController* c = Controller()) {
+    startToken_ = c->onStart.Subscribe([this] { OnPlay(); });
+    // Built for a level already being played (a continue after a loss): under way at once.
+    if (c->state() == CorvaneTools::ECSGame::Level::State::playing) OnPlay();
+  }
 }
 
 void KeelhartLevelView::OnDestroy() {

@@ -34,6 +34,13 @@ void KeelhartLevelsController::Play() {
   HCAnalyticsManager::LevelStart(std::to_string(currLocationInd()));
 }
 
+void KeelhartLevelsController::ContinueAfterLose() {
+  const bool lost = state() == CorvaneTools::ECSGame::Level::State::lose;
+  LevelBasedController::ContinueAfterLose();
+  if (lost && state() == CorvaneTools::ECSGame::Level::State::playing)
+    if (KeelhartLevelsView* v = KeelhartLevelsView::instance()) v->Reset();
+}
+
 void KeelhartLevelsController::OnWin() {
   LevelBasedController::OnWin();
   lastGameIsWin_ = true;

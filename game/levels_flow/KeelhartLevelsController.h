@@ -28,6 +28,9 @@ class KeelhartLevelsController : public CorvaneTools::ECSGame::Locations::LevelB
   /// Sets the same location and has the levels view rebuild it next frame.
   void RestartLocation() override;
   void Play() override;
+  /// Back to playing the same level with a whole ship: the sunk one cannot go on, so the level
+  /// scene is rebuilt and gets under way without its menu.
+  void ContinueAfterLose() override;
   void OnWin() override;
   void OnLose() override;
   /// Jumps to the location and back to the main menu.

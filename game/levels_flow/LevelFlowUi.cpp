@@ -3,6 +3,7 @@
 #include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ui/CVTButton.h"
+#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 #include "CorvaneTools/ui/SafeRect.h"
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "CorvaneTools/ui/UI.h"
@@ -244,6 +245,14 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   stack->SetMainMenuType<KeelhartMainMenuWindow>();
   ui.windows = stack;
   ui.menu = BuildMainMenuUi(*stackObject);
+  ui.endLevel = BuildEndLevelWindowsUi(*stackObject);
+
+  // Above the windows, so that a payment's coins fly over the win window into a counter in view.
+  SceneObject* topBar = SceneObject::Create("Top Bar", root);
+  platform::EnsureRectTransform(*topBar).Stretch();
+  topBar->AddComponent<CorvaneTools::ui::SafeRect>();
+  ui.money = MoneyCounterUi::Build(*topBar);
+  ui.soak = CorvaneTools::ui::MoneySoakEffect::Build(*root);
   return ui;
 }
 

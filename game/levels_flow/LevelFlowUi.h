@@ -1,6 +1,8 @@
 #pragma once
+#include "game/levels_flow/EndLevelWindowsUi.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
+#include "game/money/KeelhartMoneyUi.h"
 
 namespace platform {
 class Engine;
@@ -11,7 +13,10 @@ class UIText;
 
 namespace CorvaneTools {
 class Joystick;
+namespace ui {
+class MoneySoakEffect;
 }
+}  // namespace CorvaneTools
 
 namespace Keelhart {
 
@@ -52,11 +57,18 @@ struct LevelFlowUi {
   platform::Ref<CorvaneTools::Joystick> stick;
   platform::Ref<KeelhartWindows> windows;
   MainMenuUi menu;
+  /// The win and lose windows.
+  EndLevelWindowsUi endLevel;
   /// The game screen (the ship's health bar along the top), shown while playing.
   platform::Ref<KeelhartCoreGameView> coreGame;
+  /// The money counter at the top right, over the menu, the game screen and the windows.
+  MoneyCounterUi money;
+  /// The coins of a payment, drawn over everything else.
+  platform::Ref<CorvaneTools::ui::MoneySoakEffect> soak;
 
   /// One overlay canvas: the joystick area at the back, the game screen, then the window stack
-  /// (with its dim background and the main menu). Opens its own build scope.
+  /// (with its dim background and the main menu), the money counter and the coin effect. Opens its
+  /// own build scope.
   static LevelFlowUi Build(platform::Engine& engine);
 };
 

@@ -1,9 +1,13 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
+
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
 #include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/rateus/KeelhartRateApp.h"
 
 namespace Keelhart {
 
@@ -13,14 +17,24 @@ class KeelhartGameTime : public CorvaneTools::ECSGame::GameTimeController {
   void ApplyOfflineTime(float /*seconds*/, CorvaneTools::ECSGame::OfflineType /*type*/) override {}
 };
 
-/// The game's soft money.
-class KeelhartMoneyController : public CorvaneTools::ECSGame::Player::Money::PlayerMoneyController {};
-
-/// When to ask the player for a rating.
-class KeelhartRateApp : public CorvaneTools::ECSGame::Controller {
+/// The game's soft money: a new world starts with none.
+class KeelhartMoneyController : public CorvaneTools::ECSGame::Player::Money::PlayerMoneyController {
  public:
-  [[nodiscard]] int updateEvery() const override { return 30; }
+  void InitDefault() override {
+    PlayerMoneyController::InitDefault();
+    SetStartMoney(0);
+  }
+  /// The money as a whole number: through a 32-bit float, rounded with halves to even.
+  [[nodiscard]] int64_t amount() const {
+    const float rounded = std::nearbyint(static_cast<float>(PlayerMoneyController::amount()));
+    // 64 bits hold every whole amount a player can earn; beyond them the value is pinned, not wrapped.
+    if (!(std::fabs(rounded) < 9.2e18f)) return rounded > 0 ? INT64_MAX : INT64_MIN;
+    return static_cast<int64_t>(rounded);
+  }
+  /// Pays a level's win money soaked, in soft money.
+  void AddWinMoney(double value) { AddMoneySoaked(value, 1.0, CorvaneTools::ECSGame::Player::Money::CurrencyType::Soft); }
 };
+
 
 class KeelhartMoneySkinController : public CorvaneTools::ECSGame::MoneySkinController {};
 class KeelhartProgressSkinController : public CorvaneTools::ECSGame::ProgressSkinController {};

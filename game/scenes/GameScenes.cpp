@@ -3,8 +3,11 @@
 #include <map>
 #include <string>
 
+#include "CorvaneTools/services/analytics/IntegrationManagers.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
+#include "game/ads/KeelhartAdsManager.h"
+#include "game/devpanel/KeelhartDebugPanel.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -84,6 +87,8 @@ void BuildGameScene(platform::Engine& engine) {
   view->mode = CorvaneTools::ECSGame::Locations::LocationsViewMode::instantiateTemplates;
   view->templates = levels.locations;
 
+  engine.CreateObject("Ads")->AddComponent<KeelhartAdsManager>();
+
   LevelFlowUi ui = LevelFlowUi::Build(engine);
   if (levels.locations.empty()) {
     const std::string detail = levels.errors.empty() ? "there are no level files in " + LevelsFolder()
@@ -92,8 +97,23 @@ void BuildGameScene(platform::Engine& engine) {
     ui.windows->sceneObject().AddComponent<NoLevelsNotice>()->detail = detail;
   }
 
+  SceneObject* integrations = engine.CreateObject("Integrations");
+  {
+    using namespace CorvaneTools::services;
+    integrations->AddComponent<GAManager>();
+    integrations->AddComponent<FBManager>();
+    integrations->AddComponent<AppLovinManager>();
+    integrations->AddComponent<MaxSDKManager>();
+    integrations->AddComponent<AppsFlyerManager>();
+    integrations->AddComponent<FlurryManager>();
+    integrations->AddComponent<GooglePlayGamesManager>();
+    integrations->AddComponent<AnalyticsPump>();
+  }
+
   SceneObject* root = engine.CreateObject("KeelhartRoot");
   root->AddComponent<KeelhartRoot>();
+
+  EnsureKeelhartDebugPanel(engine);
 }
 
 void RegisterGameScenes(platform::Engine& engine) {

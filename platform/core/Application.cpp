@@ -50,6 +50,7 @@ fs::path FindAssets() {
 
 std::string Application::identifier() { return "com.corvane.keelhart"; }
 std::string Application::version() { return "0.1.0"; }
+std::string Application::productName() { return "Keelhart"; }
 std::string Application::platform() { return "LinuxPlayer"; }
 
 const fs::path& Application::persistentDataPath() {

@@ -12,6 +12,8 @@ class Application {
  public:
   [[nodiscard]] static std::string identifier();
   [[nodiscard]] static std::string version();
+  /// The product's name as players see it.
+  [[nodiscard]] static std::string productName();
   /// The running platform's name ("LinuxPlayer" on desktop Linux).
   [[nodiscard]] static std::string platform();
   [[nodiscard]] static bool isEditor() { return false; }

@@ -252,6 +252,8 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
   rec.trigger = c.isTrigger;
   rec.shape = c.CreateShape(rec.scale, false);
   WorldPose(c, rec.pos, rec.rot);
+  rec.poseStamp = c.transform().worldStamp();
+  rec.poseCenter = c.center;
   if (!rec.shape) return;
   rec.shape->setUserPointer(&rec);
   rec.object = std::make_unique<btCollisionObject>();
@@ -405,10 +407,16 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
     ColliderRecord& rec = *colliders_[i];
     if (rec.place != Place::Static && rec.place != Place::MovingTrigger) continue;
     const Collider& c = *rec.collider;
-    if (!(c.Key() == rec.key) || c.transform().lossyScale() != rec.scale) {
+    const Collider::ShapeKey key = c.Key();
+    // Most colliders stand still: the same transform stamp means the same world pose and scale.
+    const uint64_t stamp = c.transform().worldStamp();
+    if (stamp == rec.poseStamp && c.center == rec.poseCenter && key == rec.key) continue;
+    if (!(key == rec.key) || c.transform().lossyScale() != rec.scale) {
       RebuildStandalone(rec);
       continue;
     }
+    rec.poseStamp = stamp;
+    rec.poseCenter = c.center;
     if (!rec.object) continue;
     glm::vec3 wp;
     glm::quat wr;
@@ -511,9 +519,35 @@ void PhysicsWorld::StepBare(float dt) {
   if (dt > 0) bullet_->world.stepSimulation(dt, 0, dt);
 }
 
+void PhysicsWorld::StepBare(float dt, const StepInput& input) {
+  if (input.bodies.size() == bodies_.size())
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+      const StepInput::Body& in = input.bodies[i];
+      btRigidBody& b = *bodies_[i]->body;
+      b.setWorldTransform(BtPose(in.position, in.rotation));
+      b.setInterpolationWorldTransform(BtPose(in.interpolationPosition, in.interpolationRotation));
+      b.setLinearVelocity(Bt(in.velocity));
+      b.setAngularVelocity(Bt(in.angularVelocity));
+      b.clearForces();
+      b.applyCentralForce(Bt(in.force));
+      b.applyTorque(Bt(in.torque));
+    }
+  StepBare(dt);
+}
+
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
   SyncBeforeStep(dt);
+  if (recording_) {
+    StepInput& in = recording_->emplace_back();
+    for (auto& bp : bodies_) {
+      const btRigidBody& b = *bp->body;
+      in.bodies.push_back({Glm(b.getWorldTransform().getOrigin()), Glm(b.getInterpolationWorldTransform().getOrigin()),
+                           Glm(b.getWorldTransform().getRotation()), Glm(b.getInterpolationWorldTransform().getRotation()),
+                           Glm(b.getLinearVelocity()), Glm(b.getAngularVelocity()), Glm(b.getTotalForce()),
+                           Glm(b.getTotalTorque())});
+    }
+  }
   bullet_->world.stepSimulation(dt, 0, dt);
   ++stepCount_;
   SyncAfterStep();

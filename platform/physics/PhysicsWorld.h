@@ -70,9 +70,24 @@ class PhysicsWorld : public IPhysicsBackend {
   void DispatchCallbacks() override;
   void BeginFixedSteps() override;
   void EndFixedSteps(float fraction) override;
+  /// What one step handed Bullet: every body's pose, velocities and accumulated force and torque,
+  /// in body order. Benchmarks record a played run and replay it on Bullet alone.
+  struct StepInput {
+    struct Body {
+      glm::vec3 position{0.0f}, interpolationPosition{0.0f};
+      glm::quat rotation{1, 0, 0, 0}, interpolationRotation{1, 0, 0, 0};
+      glm::vec3 velocity{0.0f}, angularVelocity{0.0f}, force{0.0f}, torque{0.0f};
+    };
+    std::vector<Body> bodies;
+  };
+  /// Appends the input of every following step to `out`; null stops recording.
+  void RecordSteps(std::vector<StepInput>* out) { recording_ = out; }
   /// Steps Bullet alone (no transform sync, no contact reports): what the bare engine costs, for
   /// benchmarks that compare a whole frame against it.
   void StepBare(float fixedDeltaTime);
+  /// Puts the bodies in the state and under the forces of a recorded step, then steps Bullet alone;
+  /// an input with another number of bodies only steps.
+  void StepBare(float fixedDeltaTime, const StepInput& input);
 
   /// Whether colliders on layers `a` and `b` collide (all pairs do at first); layers are 0..31.
   void SetLayerCollision(int a, int b, bool collide);
@@ -172,6 +187,7 @@ class PhysicsWorld : public IPhysicsBackend {
   long long stepCount_ = 0;
   uint64_t nextColliderId_ = 1;
   float lastDt_ = 0;
+  std::vector<StepInput>* recording_ = nullptr;
 };
 
 /// Reaches the physics world of the current engine.

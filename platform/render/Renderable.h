@@ -33,6 +33,9 @@ struct DrawItem {
   const MaterialProperties* block = nullptr;
   glm::mat4 model{1.0f};
   const std::vector<InstanceData>* instances = nullptr;  ///< non-null: instanced
+  /// A part of the mesh's indices: from `firstIndex`, `indexCount` of them (-1: to the end).
+  uint32_t firstIndex = 0;
+  int indexCount = -1;
   int queue = RenderQueue::Geometry;
   int sortingOrder = 0;
   float depth = 0.0f;  ///< view-space distance along the camera's forward, for sorting

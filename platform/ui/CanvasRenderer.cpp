@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -31,8 +34,9 @@ void Emit(MeshData& m, const Vtx& v) {
   m.uvs.push_back(v.uv);
 }
 
-// Sutherland-Hodgman against the four edges of an axis-aligned box.
-void ClipTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const Rect& clip, MeshData& out) {
+// Sutherland-Hodgman against the four edges of an axis-aligned box; appends the cut polygon as a fan.
+void ClipTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const Rect& clip, std::vector<Vtx>& verts,
+                  std::vector<uint32_t>& indices) {
   std::vector<Vtx> poly = {a, b, c}, next;
   const glm::vec2 lo = clip.min(), hi = clip.max();
   for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
@@ -51,24 +55,171 @@ void ClipTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const Rect& clip, Me
     poly.swap(next);
   }
   if (poly.size() < 3) return;
-  const auto base = static_cast<uint32_t>(out.positions.size());
-  for (const Vtx& v : poly) Emit(out, v);
-  for (uint32_t i = 1; i + 1 < poly.size(); ++i) out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
+  const auto base = static_cast<uint32_t>(verts.size());
+  verts.insert(verts.end(), poly.begin(), poly.end());
+  for (uint32_t i = 1; i + 1 < poly.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
 }
 
-std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture) {
-  static std::map<const Texture*, std::pair<std::weak_ptr<Texture>, std::shared_ptr<Material>>> cache;
-  auto it = cache.find(texture.get());
-  if (it != cache.end() && !it->second.first.expired()) return it->second.second;
-  auto m = std::make_shared<Material>("unlit", "UI");
-  m->blendMode = BlendMode::Transparent;
+// Whether bilinear sampling anywhere in the uv box reads only opaque white texels, so that the
+// texture multiplies by exactly one. Only texels kept on the CPU can say so; the answers are kept
+// per texture version because the same panels ask on every rebuild.
+bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax) {
+  if (tex.format() != TextureFormat::RGBA8) return false;
+  if ((uvMin.x < 0 || uvMin.y < 0 || uvMax.x > 1 || uvMax.y > 1) && tex.wrapMode == TextureWrap::Repeat) return false;
+  const int w = tex.width(), h = tex.height();
+  auto texel = [](float t, int n) { return static_cast<int>(std::floor(t * static_cast<float>(n) - 0.5f)); };
+  const int x0 = std::clamp(texel(uvMin.x, w), 0, w - 1), x1 = std::clamp(texel(uvMax.x, w) + 1, 0, w - 1);
+  // v runs bottom up, rows are kept top down.
+  const int y0 = std::clamp(h - 1 - (texel(uvMax.y, h) + 1), 0, h - 1);
+  const int y1 = std::clamp(h - 1 - texel(uvMin.y, h), 0, h - 1);
+  if (y1 >= tex.residentRows()) return false;
+  if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 65536) return false;
+  using Key = std::tuple<const Texture*, uint64_t, int, int, int, int>;
+  static std::map<Key, bool> known;
+  const Key key{&tex, tex.version(), x0, y0, x1, y1};
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  if (known.size() > 4096) known.clear();
+  bool white = true;
+  const auto& px = tex.pixels();
+  for (int y = y0; y <= y1 && white; ++y) {
+    const uint8_t* row = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4];
+    for (int x = 0; x <= (x1 - x0) * 4 + 3; ++x)
+      if (row[x] != 255) {
+        white = false;
+        break;
+      }
+  }
+  known[key] = white;
+  return white;
+}
+
+Rect TriangleBox(const Vtx& a, const Vtx& b, const Vtx& c) {
+  const glm::vec2 lo = glm::min(glm::min(glm::vec2(a.p), glm::vec2(b.p)), glm::vec2(c.p));
+  const glm::vec2 hi = glm::max(glm::max(glm::vec2(a.p), glm::vec2(b.p)), glm::vec2(c.p));
+  return Rect::MinMax(lo, hi);
+}
+
+Rect Union(const Rect& a, const Rect& b) { return Rect::MinMax(glm::min(a.min(), b.min()), glm::max(a.max(), b.max())); }
+
+// A batch while it is built: shared vertices, indices gathered per range.
+struct BatchBuilder {
+  struct Run {
+    CanvasBatchRange state;
+    std::vector<uint32_t> indices;
+    std::vector<Rect> areas;  // what the run covers, a box per graphic part
+  };
+  std::shared_ptr<Texture> texture;
+  MeshData mesh;
+  std::vector<Run> runs;
+
+  // How many ranges back a part may move; further back is rarely free and costs the search.
+  static constexpr size_t kLookBack = 12;
+
+  void Add(const CanvasBatchRange& state, const std::vector<uint32_t>& indices, const Rect& area) {
+    size_t target = runs.size();
+    for (size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
+      Run& r = runs[runs.size() - 1 - back];
+      if (r.state.textured == state.textured && r.state.blended == state.blended) {
+        target = runs.size() - 1 - back;
+        break;
+      }
+      bool overlaps = false;
+      for (const Rect& a : r.areas) overlaps = overlaps || a.Overlaps(area);
+      if (overlaps) break;
+    }
+    if (target == runs.size()) runs.push_back({state, {}, {}});
+    Run& run = runs[target];
+    run.indices.insert(run.indices.end(), indices.begin(), indices.end());
+    run.areas.push_back(area);
+  }
+
+  CanvasBatch Finish() {
+    CanvasBatch b{texture, std::move(mesh), {}};
+    for (Run& r : runs) {
+      if (r.indices.empty()) continue;
+      CanvasBatchRange range = r.state;
+      range.firstIndex = static_cast<uint32_t>(b.mesh.indices.size());
+      range.indexCount = static_cast<uint32_t>(r.indices.size());
+      b.mesh.indices.insert(b.mesh.indices.end(), r.indices.begin(), r.indices.end());
+      b.ranges.push_back(range);
+    }
+    return b;
+  }
+};
+
+// Appends one graphic's triangles. Its parts of different fill states are only drawn apart when
+// they do not overlap one another; otherwise the whole graphic keeps the general state.
+void AddGraphic(BatchBuilder& batch, const std::vector<Vtx>& verts, const std::vector<uint32_t>& tris, float pixelsPerUnit) {
+  const Texture* tex = batch.texture.get();
+  const size_t n = tris.size() / 3;
+  std::vector<uint8_t> kind(n);  // bit 0 textured, bit 1 blended
+  std::vector<Rect> boxes(n);
+  unsigned seen = 0;
+  for (size_t t = 0; t < n; ++t) {
+    const Vtx &a = verts[tris[t * 3]], &b = verts[tris[t * 3 + 1]], &c = verts[tris[t * 3 + 2]];
+    boxes[t] = TriangleBox(a, b, c);
+    const glm::vec2 uvLo = glm::min(glm::min(a.uv, b.uv), c.uv), uvHi = glm::max(glm::max(a.uv, b.uv), c.uv);
+    const bool textured = !tex || !SamplesOnlyOpaqueWhite(*tex, uvLo, uvHi);
+    const bool blended = textured || a.c.a < 1.0f || b.c.a < 1.0f || c.c.a < 1.0f;
+    kind[t] = static_cast<uint8_t>((textured ? 1 : 0) | (blended ? 2 : 0));
+    seen |= 1u << kind[t];
+  }
+  // A draw of its own costs about as much as filling a few thousand pixels: small parts that could
+  // skip the texture stay with the textured rest.
+  constexpr float kMinSeparatePixels = 20000.0f;
+  for (uint8_t k : {uint8_t{0}, uint8_t{2}}) {
+    if (!(seen & 1u << k)) continue;
+    float area = 0;
+    for (size_t t = 0; t < n; ++t)
+      if (kind[t] == k) area += boxes[t].width * boxes[t].height;
+    if (area * pixelsPerUnit * pixelsPerUnit >= kMinSeparatePixels) continue;
+    for (auto& kt : kind)
+      if (kt == k) kt = 3;
+    seen = (seen & ~(1u << k)) | 1u << 3;
+  }
+  const auto base = static_cast<uint32_t>(batch.mesh.positions.size());
+  for (const Vtx& v : verts) Emit(batch.mesh, v);
+  const bool mixed = (seen & (seen - 1)) != 0;
+  bool separable = mixed && n <= 64;
+  for (size_t i = 0; separable && i < n; ++i)
+    for (size_t j = i + 1; separable && j < n; ++j)
+      if (kind[i] != kind[j] && boxes[i].Overlaps(boxes[j])) separable = false;
+  // The most general state draws every part correctly.
+  if (mixed && !separable) std::fill(kind.begin(), kind.end(), uint8_t{3});
+  std::vector<uint32_t> indices;
+  for (uint8_t k = 0; k < 4; ++k) {
+    indices.clear();
+    std::optional<Rect> area;
+    for (size_t t = 0; t < n; ++t) {
+      if (kind[t] != k) continue;
+      for (size_t i = 0; i < 3; ++i) indices.push_back(base + tris[t * 3 + i]);
+      area = area ? Union(*area, boxes[t]) : boxes[t];
+    }
+    if (area) batch.Add(CanvasBatchRange{0, 0, (k & 1) != 0, (k & 2) != 0}, indices, *area);
+  }
+}
+
+// Overlay canvases draw with the plain "ui" shader; a camera's canvas keeps "unlit" so that its
+// scene's fog still applies.
+std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture, const CanvasBatchRange& state, bool overlay) {
+  struct Entry {
+    std::weak_ptr<Texture> texture;
+    std::shared_ptr<Material> material;
+  };
+  static std::map<std::tuple<const Texture*, bool, bool, bool>, Entry> cache;
+  const auto key = std::make_tuple(texture.get(), state.textured, state.blended, overlay);
+  auto it = cache.find(key);
+  if (it != cache.end() && !it->second.texture.expired()) return it->second.material;
+  auto m = std::make_shared<Material>(overlay ? "ui" : "unlit", "UI");
+  m->blendMode = state.blended ? BlendMode::Transparent : BlendMode::Opaque;
   m->cullMode = CullMode::Off;
   m->depthWrite = false;
   m->depthTest = false;
   m->renderQueue = RenderQueue::Overlay;
-  m->SetMainTexture(texture);
+  m->SetMainTexture(state.textured ? texture : Texture::White());
+  if (!state.textured) m->SetFloat("_Untextured", 1.0f);
   m->SetColor(glm::vec4(1.0f));
-  cache[texture.get()] = {texture, m};
+  cache[key] = {texture, m};
   return m;
 }
 
@@ -114,9 +265,12 @@ Camera* EnsureOverlayCamera(Engine& engine) {
 }  // namespace
 
 std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas) {
-  std::vector<CanvasBatch> batches;
+  std::vector<BatchBuilder> batches;
   const glm::mat4 toCanvas = canvas.rectTransform().worldToLocalMatrix();
+  const float pixelsPerUnit = canvas.scaleFactor();
   VertexHelper vh;
+  std::vector<Vtx> verts, cut;
+  std::vector<uint32_t> cutIndices;
   for (Graphic* g : canvas.graphicsInOrder()) {
     if (!g->isActiveAndEnabled()) continue;
     const float groupAlpha = CanvasGroup::AlphaOver(g->sceneObject());
@@ -129,12 +283,8 @@ std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas) {
     for (const UIVertex& v : vh.vertices) visible = visible || v.color.a * tint.a > 0.0f;
     if (!visible) continue;
 
-    std::shared_ptr<Texture> tex = g->mainTexture();
-    if (batches.empty() || batches.back().texture != tex) batches.push_back({tex, {}});
-    MeshData& m = batches.back().mesh;
     const glm::mat4 toLocal = toCanvas * g->rectTransform().localToWorldMatrix();
-    std::vector<Vtx> verts;
-    verts.reserve(vh.vertices.size());
+    verts.clear();
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (const UIVertex& v : vh.vertices) {
       glm::vec3 p(toLocal * glm::vec4(v.position, 1.0f));
@@ -144,31 +294,25 @@ std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas) {
     }
     std::optional<Rect> clip = RectMask2D::ClipRectInCanvas(g->sceneObject(), canvas);
     if (clip && (hi.x < clip->x || hi.y < clip->y || lo.x > clip->max().x || lo.y > clip->max().y)) continue;
-    if (!clip || (lo.x >= clip->x && lo.y >= clip->y && hi.x <= clip->max().x && hi.y <= clip->max().y)) {
-      const auto base = static_cast<uint32_t>(m.positions.size());
-      for (const Vtx& v : verts) Emit(m, v);
-      for (uint32_t i : vh.indices) m.indices.push_back(base + i);
-      continue;
+    const bool whole = !clip || (lo.x >= clip->x && lo.y >= clip->y && hi.x <= clip->max().x && hi.y <= clip->max().y);
+    if (!whole) {
+      cut.clear();
+      cutIndices.clear();
+      for (size_t i = 0; i + 2 < vh.indices.size(); i += 3)
+        ClipTriangle(verts[vh.indices[i]], verts[vh.indices[i + 1]], verts[vh.indices[i + 2]], *clip, cut, cutIndices);
+      if (cutIndices.empty()) continue;
     }
-    for (size_t i = 0; i + 2 < vh.indices.size(); i += 3)
-      ClipTriangle(verts[vh.indices[i]], verts[vh.indices[i + 1]], verts[vh.indices[i + 2]], *clip, m);
+    std::shared_ptr<Texture> tex = g->mainTexture();
+    if (batches.empty() || batches.back().texture != tex) batches.push_back({tex, {}, {}});
+    if (whole)
+      AddGraphic(batches.back(), verts, vh.indices, pixelsPerUnit);
+    else
+      AddGraphic(batches.back(), cut, cutIndices, pixelsPerUnit);
   }
-  std::erase_if(batches, [](const CanvasBatch& b) { return b.mesh.indices.empty(); });
-  // Neighbouring runs of one texture left after dropping empty ones merge.
-  std::vector<CanvasBatch> merged;
-  for (auto& b : batches) {
-    if (!merged.empty() && merged.back().texture == b.texture) {
-      MeshData& into = merged.back().mesh;
-      const auto base = static_cast<uint32_t>(into.positions.size());
-      into.positions.insert(into.positions.end(), b.mesh.positions.begin(), b.mesh.positions.end());
-      into.colors.insert(into.colors.end(), b.mesh.colors.begin(), b.mesh.colors.end());
-      into.uvs.insert(into.uvs.end(), b.mesh.uvs.begin(), b.mesh.uvs.end());
-      for (uint32_t i : b.mesh.indices) into.indices.push_back(base + i);
-    } else {
-      merged.push_back(std::move(b));
-    }
-  }
-  return merged;
+  std::vector<CanvasBatch> out;
+  out.reserve(batches.size());
+  for (BatchBuilder& b : batches) out.push_back(b.Finish());
+  return out;
 }
 
 CanvasRenderer::CanvasRenderer() { layer = kLayer; }
@@ -213,7 +357,10 @@ void CanvasRenderer::Rebuild() {
     if (old.positions != built[i].mesh.positions || old.colors != built[i].mesh.colors || old.uvs != built[i].mesh.uvs ||
         old.indices != built[i].mesh.indices)
       b.mesh->SetData(std::move(built[i].mesh));
-    b.material = MaterialFor(built[i].texture);
+    const bool overlay = canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay || !canvas->eventCamera();
+    b.ranges = std::move(built[i].ranges);
+    b.materials.clear();
+    for (const CanvasBatchRange& r : b.ranges) b.materials.push_back(MaterialFor(built[i].texture, r, overlay));
     if (any)
       total.Encapsulate(b.mesh->bounds());
     else
@@ -247,12 +394,23 @@ void CanvasRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
   auto order = Canvas::AllInDrawOrder();
   const auto index = static_cast<float>(std::find(order.begin(), order.end(), canvas) - order.begin());
   const glm::mat4 model = canvas->rectTransform().localToWorldMatrix();
-  for (size_t i = 0; i < batches_.size(); ++i) {
-    DrawItem d = MakeDraw(camera, batches_[i].mesh.get(), batches_[i].material.get(), model);
-    d.sortingOrder = 0;
-    d.depth = -(index * 4096.0f + static_cast<float>(i));
-    out.push_back(d);
+  float n = 0;
+  for (const Batch& b : batches_) {
+    for (size_t r = 0; r < b.ranges.size(); ++r) {
+      DrawItem d = MakeDraw(camera, b.mesh.get(), b.materials[r].get(), model);
+      d.sortingOrder = 0;
+      d.firstIndex = b.ranges[r].firstIndex;
+      d.indexCount = static_cast<int>(b.ranges[r].indexCount);
+      d.depth = -(index * 4096.0f + n++);
+      out.push_back(d);
+    }
   }
+}
+
+size_t CanvasRenderer::drawCount() const {
+  size_t n = 0;
+  for (const Batch& b : batches_) n += b.ranges.size();
+  return n;
 }
 
 }  // namespace platform

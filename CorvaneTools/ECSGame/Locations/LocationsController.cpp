@@ -12,9 +12,10 @@
 namespace CorvaneTools::ECSGame::Locations {
 namespace {
 
-/// The one place that pays a level's win. The money controller cannot soak payouts yet; once it
-/// has AddMoneySoaked this becomes money.AddMoneySoaked(income, 1, CurrencyType::Soft).
-void AddWinMoneySoaked(Player::Money::PlayerMoneyController& /*money*/, int32_t /*income*/) {}
+/// The one place that pays a level's win: soaked, in soft money.
+void AddWinMoneySoaked(Player::Money::PlayerMoneyController& money, int32_t income) {
+  money.AddMoneySoaked(static_cast<double>(income), 1.0, Player::Money::CurrencyType::Soft);
+}
 
 }  // namespace
 

@@ -131,7 +131,9 @@ TEST_F(GalleryOffscreen, ButtonsTextAndTheDimBackgroundDrawAsLaidOut) {
 TEST_F(GalleryOffscreen, TheWholeGalleryDrawsInAHandfulOfDrawCalls) {
   engine_->Frame();
   const platform::RenderStats& s = renderer_->stats();
-  EXPECT_LE(s.drawCalls, 12);
+  // Large panels and dims draw apart from their textured edges (cheaper fills), so a card costs
+  // two draws rather than a share of one; still nowhere near one draw per widget.
+  EXPECT_LE(s.drawCalls, 30);
   EXPECT_GT(s.triangles, 500);
   RecordProperty("drawCalls", s.drawCalls);
   RecordProperty("triangles", static_cast<int>(s.triangles));

@@ -138,6 +138,15 @@ TEST_F(ShipViewTest, TitanicSinksSternUpAtAThirdOfGravityThenBreaks) {
   EXPECT_FALSE(bowFixed->activeSelf());
   // The push under the stern lifts it: the bow points down.
   EXPECT_LT(tiltAtHalfSecond, -0.05f);
+
+  // The sunk hull comes to rest instead of falling for as long as the level lasts.
+  const float brokeAtY = body->transform().position().y;
+  for (int i = 0; i < 600 && !body->isKinematic(); ++i) engine.Frame();
+  ASSERT_TRUE(body->isKinematic());
+  const float restY = body->transform().position().y;
+  EXPECT_LT(restY, brokeAtY - TitanicSkin::kRestDepth + 0.5f);
+  for (int i = 0; i < 10; ++i) engine.Frame();
+  EXPECT_FLOAT_EQ(body->transform().position().y, restY);
 }
 
 TEST_F(ShipViewTest, LeavingTheLevelMidSinkingRestoresGravity) {

@@ -1,16 +1,25 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/ads/MockedAdWindows.h"
+#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/UI.h"
 #include "platform/ui/UIText.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
+#include "game/ui/TapPoint.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
@@ -142,14 +151,6 @@ TEST_F(WinTest, TheShipReachesTheFinishParksInTheGlideAndTheLevelIsWon) {
   const glm::vec3 p = ship()->transform().position();
   EXPECT_NEAR(p.x, 0.0f, 0.05f);
   EXPECT_NEAR(p.z, 34.0f, 0.05f);
-
-  // A moment later the next level's menu.
-  Run(static_cast<int>(KeelhartLevelsView::kWinMoveOnDelay / 0.02f) + 5);
-  EXPECT_EQ(levels().state(), State::inMenu);
-  EXPECT_EQ(levels().currLocationInd(), 1);
-  EXPECT_TRUE(CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown());
-  ASSERT_NE(ship(), nullptr);
-  EXPECT_TRUE(ship()->Alive);
 }
 
 TEST_F(LoseTest, TheShipBreaksOnTheRockSinksAndTheLevelIsLost) {
@@ -159,16 +160,184 @@ TEST_F(LoseTest, TheShipBreaksOnTheRockSinksAndTheLevelIsLost) {
   EXPECT_FALSE(ship()->Alive);
   EXPECT_LE(ship()->HP(), 0);
   const float y = ship()->transform().position().y;
-  Run(static_cast<int>(KeelhartLevelsView::kLoseMoveOnDelay / 0.02f) - 5);
+  Run(250);
   EXPECT_LT(ship()->transform().position().y, y - 1.0f) << "the broken ship sinks";
-  EXPECT_EQ(levels().state(), State::lose);
+  EXPECT_EQ(levels().state(), State::lose) << "until the player chooses in the lose window";
+}
 
-  // Then the same level again from its menu, with a whole ship.
+/// The win and lose windows over the fixture levels, driven by taps on their buttons.
+template <const char* Folder>
+class EndWindowsTest : public FixtureLevelTest<Folder> {
+ protected:
+  using Base = FixtureLevelTest<Folder>;
+  using Base::engine;
+  using Base::input;
+  using Base::levels;
+  using Base::next;
+  using Base::Run;
+  using Base::ship;
+
+  /// Runs frames until `done` holds or `seconds` of frames have passed; whether it held.
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds / 0.02f); ++f) {
+      if (done()) return true;
+      engine->Frame();
+    }
+    return done();
+  }
+  /// Taps a button where it is on screen; false when it is hidden or cannot be pressed.
+  bool TapButton(const platform::Button* b) {
+    const std::optional<glm::vec2> at = TapPoint(b);
+    if (!at) return false;
+    input.Tap(next(), *at);
+    Run(2);
+    return true;
+  }
+  [[nodiscard]] static KeelhartWinLevelWindow* win() { return CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>(); }
+  [[nodiscard]] static KeelhartLoseLevelWindow* lose() { return CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); }
+  [[nodiscard]] static bool MenuShown() { return CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown(); }
+  [[nodiscard]] static double money() {
+    return KeelhartRoot::instance->Get<CorvaneTools::ECSGame::Player::Money::PlayerMoneyController>()->amount();
+  }
+  [[nodiscard]] static std::string counter() { return CorvaneTools::ui::PlayerMoneyView::instance->money->text; }
+  /// Waits for the mocked rewarded video, watches it to its end with the game clock stopped, and
+  /// closes it.
+  void WatchTheAd() {
+    using CorvaneTools::services::RewardedNativeWindow;
+    auto ad = [this] { return this->engine->template FindObjectOfType<RewardedNativeWindow>(); };
+    ASSERT_TRUE(RunUntil([&] { return ad() != nullptr; }, 2.0f)) << "the mocked ad opens";
+    EXPECT_EQ(engine->timeScale(), 0.0f) << "the game stands still under the ad";
+    EXPECT_FALSE(TapPoint(ad()->close.get())) << "no closing before the video's end";
+    ASSERT_TRUE(RunUntil([&] { return TapPoint(ad()->close.get()).has_value(); }, 32.0f));
+    EXPECT_TRUE(ad()->videoIsFinished());
+    ASSERT_TRUE(TapButton(ad()->close.get()));
+    EXPECT_EQ(ad(), nullptr);
+    EXPECT_GT(engine->timeScale(), 0.0f);
+  }
+  /// Plays to a win and waits until the win window offers its buttons.
+  void WinAndWaitForTheButtons() {
+    this->PlayUntilTheEnd(30.0f);
+    ASSERT_EQ(levels().state(), State::win);
+    ASSERT_NE(win(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return win()->shown(); }, 1.0f)) << "the win window opens half a second after the win";
+    ASSERT_TRUE(RunUntil([] { return win()->buttonsParent->activeSelf(); }, 3.0f));
+  }
+  /// Plays to a loss and waits for the lose window.
+  void LoseAndWaitForTheWindow() {
+    this->PlayUntilTheEnd(30.0f);
+    ASSERT_EQ(levels().state(), State::lose);
+    ASSERT_NE(lose(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return lose()->shown(); }, 1.0f));
+  }
+};
+using WinWindowTest = EndWindowsTest<kWinFolder>;
+using LoseWindowTest = EndWindowsTest<kLoseFolder>;
+
+TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
+  PlayUntilTheEnd(30.0f);
+  ASSERT_EQ(levels().state(), State::win);
+  Run(5);
+  EXPECT_FALSE(win()->shown()) << "shown only after its delay";
+  ASSERT_TRUE(RunUntil([] { return win()->shown(); }, 1.0f));
+  EXPECT_FALSE(MenuShown());
+  EXPECT_EQ(win()->shownTextLabel->text, "SHORT RUN\nCOMPLETED!");
+  EXPECT_EQ(win()->rewardView->rewardText->text, "50");
+  EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "the buttons wait for the stars";
+  const std::string offer = win()->xAdRewardTitle->text;
+  EXPECT_EQ(offer, "Get x" + std::to_string(win()->xRewardForAd));
+  EXPECT_TRUE(win()->xRewardForAd == 2 || win()->xRewardForAd == 3);
+  ASSERT_TRUE(RunUntil([] { return win()->buttonsParent->activeSelf(); }, 3.0f));
+  ASSERT_EQ(win()->stars.size(), 3u);
+  EXPECT_TRUE(win()->stars[0]->starParent->activeSelf());
+  EXPECT_TRUE(win()->stars[1]->starParent->activeSelf());
+
+  EXPECT_EQ(money(), 0.0);
+  EXPECT_EQ(counter(), "0");
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "one choice per win";
+  // Paid in chunks as the coins land, the window waiting for the last one.
+  std::vector<double> steps;
+  ASSERT_TRUE(RunUntil([&] {
+    if (steps.empty() || steps.back() != money()) steps.push_back(money());
+    return MenuShown();
+  }, 10.0f));
+  EXPECT_GT(steps.size(), 3u) << "chunks";
+  EXPECT_EQ(money(), 50.0);
+  EXPECT_FALSE(CorvaneTools::ui::MoneySoakEffect::IsPlaying());
+  Run(3);
+  EXPECT_EQ(counter(), "50");
+  EXPECT_FALSE(win()->shown());
+  EXPECT_EQ(levels().state(), State::inMenu);
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  Run(3);
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(ship()->Alive);
+}
+
+TEST_F(WinWindowTest, TheAdOfferMultipliesTheRewardBeforeMovingOn) {
+  WinAndWaitForTheButtons();
+  const int factor = win()->xRewardForAd;
+  ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  WatchTheAd();
+  EXPECT_FALSE(win()->buttonsParent->activeSelf());
+  EXPECT_FALSE(win()->xAdRewardForButton->sceneObject().activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return win()->rewardView->rewardText->text == std::to_string(50 * factor); }, 1.0f));
+  EXPECT_TRUE(win()->shown()) << "the multiplied reward is shown a moment before the payment";
+  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  EXPECT_EQ(money(), 50.0 * factor);
+  Run(3);
+  EXPECT_EQ(counter(), std::to_string(50 * factor));
+}
+
+TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
+  WinAndWaitForTheButtons();
+  ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  using CorvaneTools::services::RewardedNativeWindow;
+  auto ad = [this] { return this->engine->template FindObjectOfType<RewardedNativeWindow>(); };
+  ASSERT_TRUE(RunUntil([&] { return ad() != nullptr; }, 2.0f));
   Run(10);
+  ASSERT_TRUE(TapButton(ad()->debugFailInstantly.get()));
+  Run(10);
+  EXPECT_TRUE(win()->shown());
+  EXPECT_TRUE(win()->buttonsParent->activeSelf()) << "the player may still choose";
+  EXPECT_EQ(money(), 0.0);
+  EXPECT_EQ(win()->rewardView->rewardText->text, "50");
+}
+
+TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
+  LoseAndWaitForTheWindow();
+  EXPECT_EQ(lose()->shownTextLabel->text, "LEVEL 1\nFAILED!");
+  ASSERT_TRUE(lose()->continueForAdButton->sceneObject().activeInHierarchy());
+  ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
+  WatchTheAd();
+  EXPECT_FALSE(lose()->shown());
+  EXPECT_EQ(levels().state(), State::playing);
+  EXPECT_FALSE(MenuShown());
+  Run(3);
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(ship()->Alive);
+  EXPECT_EQ(ship()->HP(), 5);
+  const glm::vec3 at = ship()->transform().position();
+  Run(50);
+  EXPECT_GT(glm::distance(ship()->transform().position(), at), 0.5f) << "under way without the menu";
+  EXPECT_EQ(levels().currLocationInd(), 0);
+  EXPECT_EQ(levels().levelsPlayed(), 1);
+  // Lost again: the window comes back.
+  for (int f = 0; f < 1500 && levels().state() == State::playing; ++f) engine->Frame();
+  EXPECT_EQ(levels().state(), State::lose);
+  EXPECT_TRUE(RunUntil([] { return lose()->shown(); }, 1.0f));
+}
+
+TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
+  LoseAndWaitForTheWindow();
+  ASSERT_TRUE(TapButton(lose()->restartLevelButton.get()));
+  EXPECT_FALSE(lose()->shown());
+  EXPECT_TRUE(MenuShown());
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 0);
   EXPECT_EQ(levels().levelsPlayed(), 1);
-  EXPECT_TRUE(CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown());
+  Run(3);
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
   EXPECT_EQ(ship()->HP(), 5);

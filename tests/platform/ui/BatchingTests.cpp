@@ -77,4 +77,42 @@ TEST_F(BatchingTest, MasksCutGeometryAndInvisibleGraphicsAreLeftOut) {
   EXPECT_NEAR(area, 100 * 100 + 75 * 100 + 100 * 100, 0.5f);
 }
 
+
+// Fill states inside a batch: what samples only opaque white skips the texture, what is also fully
+// opaque skips blending, and nothing moves past a graphic it overlaps.
+TEST_F(BatchingTest, LargePlainAreasDrawUntexturedAndOnlyNonOverlappingPartsMoveEarlier) {
+  auto* panel = Image("Panel", {0, 0}, {800, 600});
+  panel->sprite = ProceduralSprites::RoundedRect(24);
+  panel->type = UIImage::Type::Sliced;
+  auto batches = Build();
+  ASSERT_EQ(batches.size(), 1u);
+  // The nine-slice centre is plain and opaque; the rounded edges sample the sprite.
+  ASSERT_EQ(batches[0].ranges.size(), 2u);
+  EXPECT_EQ(batches[0].ranges[0], (CanvasBatchRange{0, 6, false, false}));
+  EXPECT_EQ(batches[0].ranges[1], (CanvasBatchRange{6, 48, true, true}));
+
+  // A half-transparent dim over everything blends, untextured, after the panel's ranges.
+  Image("Dim", {0, 0}, {1080, 1920})->color = {0, 0, 0, 0.5f};
+  // A second panel beside the first (overlapping nothing but the dim) cannot move before the dim.
+  auto* other = Image("Other", {0, 800}, {600, 200});
+  other->sprite = ProceduralSprites::RoundedRect(24);
+  other->type = UIImage::Type::Sliced;
+  // A small plain image is not worth a draw of its own: it joins the textured run.
+  Image("Dot", {-500, -900}, {20, 20});
+  batches = Build();
+  ASSERT_EQ(batches.size(), 1u);
+  std::vector<std::pair<bool, bool>> states;
+  for (const CanvasBatchRange& r : batches[0].ranges) states.emplace_back(r.textured, r.blended);
+  const std::vector<std::pair<bool, bool>> expected = {
+      {false, false}, {true, true}, {false, true}, {false, false}, {true, true}};
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(batches[0].ranges.back().indexCount, 48u + 6u);  // the second panel's edges and the dot
+  uint32_t next = 0;
+  for (const CanvasBatchRange& r : batches[0].ranges) {
+    EXPECT_EQ(r.firstIndex, next);
+    next += r.indexCount;
+  }
+  EXPECT_EQ(next, batches[0].mesh.indices.size());
+}
+
 }  // namespace

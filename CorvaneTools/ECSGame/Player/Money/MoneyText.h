@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace CorvaneTools::ECSGame::Player::Money {
+
+/// The money and time texts every view shows.
+class MoneyText {
+ public:
+  MoneyText() = delete;
+  /// Whole numbers below 10000 (through a 32-bit float, halves to even); above, three significant
+  /// places before a suffix: 15K, 123.5K, 1.235M, 2.5B ... up to TTTT (below 10^51).
+  [[nodiscard]] static std::string ToStringWithSuffixes(double value);
+  /// ToStringWithSuffixes with a leading "$" when `dollarSign`.
+  [[nodiscard]] static std::string ToShownMoney(double amount, bool dollarSign);
+  /// The two largest units of a duration: "1 h", "1 h 1 m 1 s", "59 s", "1 d 1 h", "2 m 3 d".
+  [[nodiscard]] static std::string ToShownTime(float seconds);
+};
+
+}  // namespace CorvaneTools::ECSGame::Player::Money

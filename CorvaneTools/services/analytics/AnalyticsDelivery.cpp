@@ -1,0 +1,306 @@
+#include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "CorvaneTools/services/analytics/AnalyticsSettings.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace CorvaneTools::services {
+namespace {
+
+constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
+void EnsureCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string RandomRunId() {
+  std::random_device device;
+  std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device() ^
+                       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static const char* kHex = "0123456789abcdef";
+  std::string id;
+  for (int word = 0; word < 2; ++word) {
+    uint64_t v = bits();
+    for (int i = 0; i < 16; ++i, v >>= 4) id += kHex[v & 15];
+  }
+  return id;
+}
+
+size_t CollectAnswer(char* data, size_t size, size_t count, void* user) {
+  auto* answer = static_cast<std::string*>(user);
+  const size_t bytes = size * count;
+  // The answer only explains a failure: what is past the first bytes is read and let go.
+  if (answer->size() < kMaxAnswerBytes) answer->append(data, std::min(bytes, kMaxAnswerBytes - answer->size()));
+  return bytes;
+}
+
+/// The collector's address as logs may show it: scheme, host and port, never the user, the
+/// password, the path or the query, which can carry keys.
+struct CheckedUrl {
+  bool ok = false;
+  std::string shown;
+  std::string error;
+};
+
+CheckedUrl CheckUrl(const std::string& url) {
+  CheckedUrl out;
+  CURLU* u = curl_url();
+  if (!u) {
+    out.error = "out of memory";
+    return out;
+  }
+  const CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+  if (rc != CURLUE_OK) {
+    out.error = curl_url_strerror(rc);
+    curl_url_cleanup(u);
+    return out;
+  }
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+  curl_url_get(u, CURLUPART_HOST, &host, 0);
+  curl_url_get(u, CURLUPART_PORT, &port, 0);
+  const std::string s = scheme ? scheme : "";
+  if (s != "http" && s != "https") {
+    out.error = "the scheme must be http or https";
+  } else {
+    out.ok = true;
+    out.shown = s + "://" + (host ? host : "") + (port ? std::string(":") + port : std::string());
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return out;
+}
+
+}  // namespace
+
+struct AnalyticsDelivery::Request {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;
+  std::string answer;
+  char error[CURL_ERROR_SIZE] = {};
+  int64_t lastId = 0;
+  size_t count = 0;
+};
+
+AnalyticsDeliveryDef AnalyticsDeliveryDef::FromSettings(const AnalyticsSettings& s, std::filesystem::path queueFile) {
+  AnalyticsDeliveryDef def;
+  def.queueFile = std::move(queueFile);
+  def.collectorUrl = s.collectorUrl;
+  def.urlSource = "collectorUrl in " + AnalyticsSettings::path().string();
+  def.maxQueuedEvents = static_cast<size_t>(std::max(1, s.maxQueuedEvents));
+  def.batchSize = static_cast<size_t>(std::max(1, s.batchSize));
+  def.requestTimeoutSeconds = s.requestTimeoutSeconds;
+  def.retryMinSeconds = s.retryMinSeconds;
+  def.retryMaxSeconds = s.retryMaxSeconds;
+  return def;
+}
+
+AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
+    : def_(std::move(def)), queue_(def_.queueFile, def_.maxQueuedEvents) {
+  if (def_.runId.empty()) def_.runId = RandomRunId();
+  if (!def_.now) {
+    const auto start = std::chrono::steady_clock::now();
+    def_.now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  }
+  if (def_.batchSize == 0) def_.batchSize = 1;
+  if (def_.collectorUrl.empty()) return;
+  const CheckedUrl checked = CheckUrl(def_.collectorUrl);
+  if (!checked.ok) {
+    platform::Log::Error("Analytics collector URL is not usable (" + checked.error + ", " + def_.urlSource +
+                         "); events stay in the queue");
+    return;
+  }
+  EnsureCurl();
+  multi_ = curl_multi_init();
+  if (!multi_) {
+    platform::Log::Error("Analytics: cannot start the HTTP client; events stay in the queue");
+    return;
+  }
+  collectorName_ = checked.shown;
+  delivering_ = true;
+}
+
+AnalyticsDelivery::~AnalyticsDelivery() {
+  if (request_) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), request_->easy);
+    curl_easy_cleanup(request_->easy);
+    curl_slist_free_all(request_->headers);
+  }
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+double AnalyticsDelivery::Now() const { return def_.now(); }
+
+void AnalyticsDelivery::Stamp(AnalyticsEvent& event) const {
+  if (def_.utcNow)
+    event.utcTicks = def_.utcNow();
+  else if (platform::Engine* engine = platform::Engine::CurrentOrNull())
+    event.utcTicks = engine->UtcNowTicks();
+  else
+    event.utcTicks = platform::SystemUtcClock().UtcNowTicks();
+  event.runId = def_.runId;
+}
+
+void AnalyticsDelivery::Remember(const AnalyticsEvent& event) {
+  if (recent_.size() >= kRecentEvents) recent_.pop_front();
+  recent_.push_back(event);
+}
+
+void AnalyticsDelivery::Send(AnalyticsEvent event) {
+  Stamp(event);
+  queue_.Append(event);
+  Remember(event);
+  if (uncommitted_++ == 0) firstUncommittedAt_ = Now();
+  if (uncommitted_ >= def_.commitEvery) Flush();
+}
+
+void AnalyticsDelivery::Compose(AnalyticsEvent event) {
+  Stamp(event);
+  Remember(event);
+}
+
+void AnalyticsDelivery::Flush() {
+  queue_.Commit();
+  uncommitted_ = 0;
+}
+
+bool AnalyticsDelivery::requestInFlight() const { return request_ != nullptr; }
+
+void AnalyticsDelivery::Poll() {
+  if (uncommitted_ && Now() - firstUncommittedAt_ >= def_.commitIntervalSeconds) Flush();
+  if (!delivering_) return;
+  auto* multi = static_cast<CURLM*>(multi_);
+  if (request_) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+      if (message->msg == CURLMSG_DONE && request_ && message->easy_handle == request_->easy) {
+        const CURLcode result = message->data.result;
+        FinishRequest(result);
+        break;
+      }
+    return;
+  }
+  if (queue_.size() > 0 && Now() >= nextAttemptAt_) StartBatch();
+}
+
+std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) {
+  nlohmann::json events = nlohmann::json::array();
+  for (const QueuedEvent& q : batch) {
+    nlohmann::json parameters = nlohmann::json::array();
+    for (const AnalyticsParameter& p : q.event.parameters) {
+      nlohmann::json value;
+      std::visit([&value](const auto& v) { value = v; }, p.value);
+      parameters.push_back({{"name", p.name}, {"value", std::move(value)}});
+    }
+    events.push_back({{"channel", q.event.channel},
+                      {"name", q.event.name},
+                      {"parameters", std::move(parameters)},
+                      {"time", UtcTicksToIso(q.event.utcTicks)},
+                      {"run", q.event.runId}});
+  }
+  nlohmann::json body = {{"app", platform::Application::identifier()},
+                         {"version", platform::Application::version()},
+                         {"events", std::move(events)}};
+  // Texts from outside (a broken file, a player's name) may not be valid UTF-8.
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void AnalyticsDelivery::StartBatch() {
+  const std::vector<QueuedEvent> batch = queue_.Oldest(def_.batchSize);
+  if (batch.empty()) return;
+  auto request = std::make_unique<Request>();
+  request->body = BatchJson(batch);
+  request->lastId = batch.back().id;
+  request->count = batch.size();
+  request->easy = curl_easy_init();
+  if (!request->easy) {
+    OnFailure("cannot start a request");
+    return;
+  }
+  CURL* e = request->easy;
+  request->headers = curl_slist_append(request->headers, "Content-Type: application/json");
+  // No waiting for "100 Continue": a collector that never sends it would stall every batch.
+  request->headers = curl_slist_append(request->headers, "Expect:");
+  const auto timeoutMs = static_cast<long>(std::clamp(def_.requestTimeoutSeconds, 0.001, 3600.0) * 1000.0);
+  curl_easy_setopt(e, CURLOPT_URL, def_.collectorUrl.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_POST, 1L);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, request->body.c_str());
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, request->headers);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 10'000L));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, CollectAnswer);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &request->answer);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, request->error);
+  const std::string agent = "Keelhart/" + platform::Application::version();
+  curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+    curl_slist_free_all(request->headers);
+    curl_easy_cleanup(e);
+    OnFailure("cannot start a request");
+    return;
+  }
+  request_ = std::move(request);
+  int running = 0;
+  curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+}
+
+void AnalyticsDelivery::FinishRequest(int resultCode) {
+  const auto result = static_cast<CURLcode>(resultCode);
+  std::unique_ptr<Request> request = std::move(request_);
+  long status = 0;
+  curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->easy);
+  curl_easy_cleanup(request->easy);
+  curl_slist_free_all(request->headers);
+  if (result == CURLE_OK && status >= 200 && status < 300) {
+    queue_.RemoveUpTo(request->lastId);
+    sent_ += static_cast<long long>(request->count);
+    if (failures_ > 0)
+      platform::Log::Info("Analytics events reach " + collectorName_ + " again after " + std::to_string(failures_) +
+                          " failed attempts");
+    failures_ = 0;
+    nextAttemptAt_ = Now();
+    return;
+  }
+  std::string why;
+  if (result != CURLE_OK) {
+    why = curl_easy_strerror(result);
+    if (request->error[0]) why += ": " + std::string(request->error);
+  } else {
+    why = "the answer was HTTP " + std::to_string(status);
+  }
+  OnFailure(why);
+}
+
+void AnalyticsDelivery::OnFailure(const std::string& why) {
+  ++failures_;
+  const double backoff = std::min(def_.retryMaxSeconds, def_.retryMinSeconds * std::pow(2.0, std::min(failures_ - 1, 40)));
+  nextAttemptAt_ = Now() + backoff;
+  // One line for a run of failures; the recovery is logged too, so the log tells the whole story.
+  if (failures_ == 1)
+    platform::Log::Warning("Analytics events cannot be delivered to " + collectorName_ + " (" + why + "); " +
+                           std::to_string(queue_.size()) + " stay queued and are retried with back-off");
+}
+
+}  // namespace CorvaneTools::services

@@ -1,0 +1,355 @@
+#include "CorvaneTools/services/analytics/AnalyticsQueue.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace CorvaneTools::services {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
+    "name TEXT NOT NULL, parameters TEXT NOT NULL, utc INTEGER NOT NULL, run TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+  ~Stmt() { sqlite3_finalize(s); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  explicit operator bool() const { return s != nullptr; }
+};
+
+void BindText(sqlite3_stmt* s, int index, const std::string& text) {
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+std::string EncodeParameters(const AnalyticsParameters& parameters) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const AnalyticsParameter& p : parameters) {
+    nlohmann::json value;
+    std::visit([&value](const auto& v) { value = v; }, p.value);
+    list.push_back({p.name, std::move(value)});
+  }
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The file is outside input: whatever a row holds becomes a parameter list, never an error.
+AnalyticsParameters DecodeParameters(const std::string& text) {
+  AnalyticsParameters out;
+  const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  if (!list.is_array()) return out;
+  for (const nlohmann::json& pair : list) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) continue;
+    const nlohmann::json& v = pair[1];
+    AnalyticsValue value;
+    if (v.is_string())
+      value = v.get<std::string>();
+    else if (v.is_boolean())
+      value = v.get<bool>();
+    else if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+             v.get<int64_t>() <= std::numeric_limits<int32_t>::max())
+      value = static_cast<int32_t>(v.get<int64_t>());
+    else
+      value = v.dump();
+    out.push_back({pair[0].get<std::string>(), std::move(value)});
+  }
+  return out;
+}
+
+QueuedEvent ReadRow(sqlite3_stmt* s) {
+  QueuedEvent q;
+  q.id = sqlite3_column_int64(s, 0);
+  q.event.channel = ColumnText(s, 1);
+  q.event.name = ColumnText(s, 2);
+  q.event.parameters = DecodeParameters(ColumnText(s, 3));
+  q.event.utcTicks = sqlite3_column_int64(s, 4);
+  q.event.runId = ColumnText(s, 5);
+  return q;
+}
+
+constexpr const char* kSelectOldest = "SELECT id, channel, name, parameters, utc, run FROM events ORDER BY id LIMIT ?1";
+
+// A free name beside the unusable file, so that two failures never overwrite each other.
+fs::path AsideName(const fs::path& file) {
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  fs::path base = file;
+  base += ".corrupt-" + std::to_string(stamp);
+  fs::path aside = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(aside, ec); ++n) {
+    aside = base;
+    aside += "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+long long ReadDropped(sqlite3* db) {
+  Stmt st(db, "SELECT value FROM meta WHERE key = 'dropped'");
+  return st && sqlite3_step(st.s) == SQLITE_ROW ? sqlite3_column_int64(st.s, 0) : 0;
+}
+
+}  // namespace
+
+AnalyticsQueue::AnalyticsQueue(const fs::path& file, size_t maxEvents) : file_(file), maxEvents_(maxEvents ? maxEvents : 1) {
+  if (file.empty()) {
+    OpenInMemory();
+    return;
+  }
+  std::string why;
+  const OpenResult result = Open(file, why);
+  if (result == OpenResult::Ok) return;
+  // Only a file that is not a database is moved aside; one that is busy or out of reach is left
+  // alone and the events of this run are kept in memory.
+  std::error_code ec;
+  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec)) {
+    const fs::path aside = AsideName(file);
+    fs::rename(file, aside, ec);
+    if (!ec) {
+      // Journals of the broken file would be played back into the new one.
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path side = file;
+        side += suffix;
+        std::error_code sideEc;
+        if (fs::exists(side, sideEc)) fs::rename(side, fs::path(aside) += suffix, sideEc);
+      }
+      platform::Log::Error("Analytics queue " + file.string() + " was unreadable (" + why + "); kept as " +
+                           aside.string() + " and replaced with an empty queue");
+      if (Open(file, why) == OpenResult::Ok) return;
+    } else {
+      why = "cannot move it aside: " + ec.message();
+    }
+  }
+  platform::Log::Error("Analytics queue " + file.string() + " cannot be opened (" + why +
+                       "); events are kept in memory for this run");
+  OpenInMemory();
+}
+
+AnalyticsQueue::~AnalyticsQueue() {
+  Commit();
+  Finalize();
+  sqlite3_close(db_);
+}
+
+AnalyticsQueue::OpenResult AnalyticsQueue::Open(const fs::path& file, std::string& why) {
+  Finalize();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  why.clear();
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db_, 200);
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    Stmt check(db_, "PRAGMA quick_check");
+    rc = check ? sqlite3_step(check.s) : sqlite3_errcode(db_);
+    if (rc == SQLITE_ROW) {
+      const std::string verdict = ColumnText(check.s, 0);
+      if (verdict == "ok") {
+        rc = SQLITE_OK;
+      } else {
+        why = verdict.empty() ? "failed its integrity check" : verdict;
+        rc = SQLITE_CORRUPT;
+      }
+    }
+  }
+  if (rc == SQLITE_OK) {
+    // The write-ahead log makes a commit an append without a sync: a lost commit costs the
+    // newest events, never the file.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    Stmt count(db_, "SELECT COUNT(*) FROM events");
+    if (count && sqlite3_step(count.s) == SQLITE_ROW) {
+      size_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
+      dropped_ = ReadDropped(db_);
+      if (Prepare()) {
+        // A file from a build with a larger bound is cut down to this one's.
+        if (size_ > maxEvents_) {
+          DropOldest(size_ - maxEvents_);
+          Commit();
+        }
+        return OpenResult::Ok;
+      }
+    }
+    rc = sqlite3_errcode(db_);
+  }
+  if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  Finalize();
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotADatabase : OpenResult::Unavailable;
+}
+
+void AnalyticsQueue::OpenInMemory() {
+  inMemory_ = true;
+  Finalize();
+  if (db_) sqlite3_close(db_);
+  sqlite3_open(":memory:", &db_);
+  sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  size_ = 0;
+  Prepare();
+}
+
+bool AnalyticsQueue::Prepare() {
+  Finalize();
+  sqlite3_prepare_v3(db_, "INSERT INTO events (channel, name, parameters, utc, run) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                     SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  sqlite3_prepare_v3(db_, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT ?1)", -1,
+                     SQLITE_PREPARE_PERSISTENT, &dropOldest_, nullptr);
+  sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('dropped', ?1)", -1,
+                     SQLITE_PREPARE_PERSISTENT, &saveDropped_, nullptr);
+  return insert_ && dropOldest_ && saveDropped_;
+}
+
+void AnalyticsQueue::Finalize() {
+  for (sqlite3_stmt** s : {&insert_, &dropOldest_, &saveDropped_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+}
+
+void AnalyticsQueue::Begin() {
+  if (inTransaction_) return;
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+    inTransaction_ = true;
+  else
+    ReportFailure("cannot begin a transaction");
+}
+
+void AnalyticsQueue::Commit() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ReportFailure("cannot commit");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Stmt count(db_, "SELECT COUNT(*) FROM events");
+    if (count && sqlite3_step(count.s) == SQLITE_ROW) size_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
+  }
+}
+
+void AnalyticsQueue::ReportFailure(const std::string& what) {
+  // One line per run of failures: a full disk would otherwise log on every event.
+  if (failureReported_) return;
+  failureReported_ = true;
+  platform::Log::Error("Analytics queue " + (inMemory_ ? std::string("in memory") : file_.string()) + ": " + what +
+                       " (" + sqlite3_errmsg(db_) + ")");
+}
+
+void AnalyticsQueue::DropOldest(size_t count) {
+  Begin();
+  sqlite3_reset(dropOldest_);
+  sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
+  if (sqlite3_step(dropOldest_) != SQLITE_DONE) {
+    ReportFailure("cannot drop the oldest events");
+    return;
+  }
+  const auto removed = static_cast<size_t>(sqlite3_changes(db_));
+  size_ -= std::min(size_, removed);
+  dropped_ += static_cast<long long>(removed);
+  sqlite3_reset(saveDropped_);
+  sqlite3_bind_int64(saveDropped_, 1, dropped_);
+  if (sqlite3_step(saveDropped_) != SQLITE_DONE) ReportFailure("cannot count the dropped events");
+}
+
+void AnalyticsQueue::Append(const AnalyticsEvent& event) {
+  if (size_ >= maxEvents_) DropOldest(size_ - maxEvents_ + 1);
+  Begin();
+  sqlite3_reset(insert_);
+  BindText(insert_, 1, event.channel);
+  BindText(insert_, 2, event.name);
+  BindText(insert_, 3, EncodeParameters(event.parameters));
+  sqlite3_bind_int64(insert_, 4, event.utcTicks);
+  BindText(insert_, 5, event.runId);
+  if (sqlite3_step(insert_) == SQLITE_DONE) {
+    ++size_;
+    failureReported_ = false;
+  } else {
+    ReportFailure("cannot queue the event \"" + event.name + "\"");
+  }
+}
+
+std::vector<QueuedEvent> AnalyticsQueue::Oldest(size_t limit) {
+  std::vector<QueuedEvent> out;
+  Stmt st(db_, kSelectOldest);
+  if (!st) return out;
+  sqlite3_bind_int64(st.s, 1, static_cast<sqlite3_int64>(std::min<size_t>(limit, std::numeric_limits<int32_t>::max())));
+  while (sqlite3_step(st.s) == SQLITE_ROW) out.push_back(ReadRow(st.s));
+  return out;
+}
+
+void AnalyticsQueue::RemoveUpTo(int64_t lastId) {
+  Begin();
+  Stmt st(db_, "DELETE FROM events WHERE id <= ?1");
+  if (!st) return;
+  sqlite3_bind_int64(st.s, 1, lastId);
+  if (sqlite3_step(st.s) != SQLITE_DONE) {
+    ReportFailure("cannot remove delivered events");
+    return;
+  }
+  size_ -= std::min(size_, static_cast<size_t>(sqlite3_changes(db_)));
+  Commit();
+}
+
+std::optional<std::vector<QueuedEvent>> AnalyticsQueue::ReadFile(const fs::path& file, long long& dropped,
+                                                                std::string& why) {
+  dropped = 0;
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) {
+    why = file.string() + ": no analytics queue there";
+    return std::nullopt;
+  }
+  if (ec || status.type() != fs::file_type::regular) {
+    why = file.string() + (ec ? ": cannot be looked up: " + ec.message() : ": not a regular file");
+    return std::nullopt;
+  }
+  sqlite3* db = nullptr;
+  // Opened for writing but never written, so that closing it cleans up the write-ahead log's
+  // side files; a file that may not be written is still read.
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  if (!db && sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    why = file.string() + ": cannot be opened (" + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
+    sqlite3_close_v2(db);
+    return std::nullopt;
+  }
+  sqlite3_busy_timeout(db, 500);
+  std::vector<QueuedEvent> out;
+  {
+    Stmt st(db, "SELECT id, channel, name, parameters, utc, run FROM events ORDER BY id");
+    if (!st) {
+      why = file.string() + ": not an analytics queue (" + sqlite3_errmsg(db) + ")";
+      sqlite3_close_v2(db);
+      return std::nullopt;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) out.push_back(ReadRow(st.s));
+    if (rc != SQLITE_DONE) {
+      why = file.string() + ": cannot be read (" + sqlite3_errmsg(db) + ")";
+      sqlite3_close_v2(db);
+      return std::nullopt;
+    }
+    dropped = ReadDropped(db);
+  }
+  sqlite3_close_v2(db);
+  return out;
+}
+
+}  // namespace CorvaneTools::services

@@ -1,0 +1,278 @@
+#include "game/levels_flow/EndLevelWindowsUi.h"
+
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <string>
+
+#include "CorvaneTools/ui/CVTButton.h"
+#include "CorvaneTools/ui/TweenInTime.h"
+#include "game/ads/KeelhartWatchAdButtonView.h"
+#include "game/levels_flow/KeelhartEndLevelWindows.h"
+#include "game/ui/PopIn.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UIFactory.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace Keelhart {
+namespace {
+
+using CorvaneTools::ECSGame::Locations::GainedRewardView;
+using CorvaneTools::ECSGame::Locations::StarView;
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::TextAnchor;
+using platform::UIFactory;
+using platform::UIImage;
+using platform::UIStyle;
+using platform::UIText;
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kTextShadow{0.04f, 0.10f, 0.24f, 0.45f};
+constexpr glm::vec4 kWinRibbon{0.98f, 0.62f, 0.13f, 1.0f};
+constexpr glm::vec4 kLoseRibbon{0.88f, 0.30f, 0.27f, 1.0f};
+constexpr glm::vec4 kStarGold{1.0f, 0.80f, 0.16f, 1.0f};
+constexpr glm::vec4 kStarRim{0.86f, 0.50f, 0.05f, 1.0f};
+constexpr glm::vec4 kStarSlot{0.16f, 0.20f, 0.34f, 0.16f};
+
+UIImage* Shape(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color,
+               std::shared_ptr<platform::Sprite> sprite, glm::vec2 position = {0, 0}) {
+  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
+  img->sprite = std::move(sprite);
+  img->preserveAspect = true;
+  img->raycastTarget = false;
+  img->rectTransform().SetAnchoredPosition(position);
+  return img;
+}
+
+UIImage* Rounded(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color, int radius,
+                 glm::vec2 position = {0, 0}) {
+  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
+  img->sprite = platform::ProceduralSprites::RoundedRect(radius);
+  img->type = UIImage::Type::Sliced;
+  img->raycastTarget = false;
+  img->rectTransform().SetAnchoredPosition(position);
+  return img;
+}
+
+UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
+              glm::vec4 color, glm::vec2 position = {0, 0}) {
+  UIText* t = UIFactory::CreateLabel(parent, name, text, size, box, TextAnchor::MiddleCenter, true);
+  t->color = color;
+  t->raycastTarget = false;
+  t->resizeTextForBestFit = true;
+  t->resizeTextMaxSize = size;
+  t->resizeTextMinSize = size / 3;
+  t->rectTransform().SetAnchoredPosition(position);
+  return t;
+}
+
+/// Keeps a shadow label saying what its front label says.
+class ShadowOfText : public platform::Component {
+ public:
+  platform::Ref<UIText> front, shadow;
+  void LateUpdate() override {
+    if (front && shadow && shadow->text != front->text) shadow->text = front->text;
+  }
+};
+
+/// White bold text over a soft shadow below it; returns the front label.
+UIText* ShadowedLabel(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
+                      float drop, glm::vec2 position = {0, 0}) {
+  RectTransform& holder = UIFactory::CreateRect(parent, name, box, position);
+  UIText* shadow = Label(&holder.sceneObject(), "Shadow", text, size, box, kTextShadow, {0, -drop});
+  UIText* front = Label(&holder.sceneObject(), "Text", text, size, box, kWhite);
+  auto* follow = holder.sceneObject().AddComponent<ShadowOfText>();
+  follow->front = front;
+  follow->shadow = shadow;
+  return front;
+}
+
+/// A chunky pill button: a darker rim under the face, a press scale.
+platform::Button* PillButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size, glm::vec4 color,
+                             int textSize, glm::vec2 position) {
+  UIStyle style = UIStyle::Default();
+  style.buttonTextSize = textSize;
+  style.buttonRadius = static_cast<int>(size.y * 0.5f);
+  RectTransform& holder = UIFactory::CreateRect(parent, name, size, position);
+  Rounded(&holder.sceneObject(), "Rim", size, glm::vec4(glm::vec3(color) * 0.72f, 1.0f), style.buttonRadius, {0, -12});
+  platform::Button* b = UIFactory::CreateButton(&holder.sceneObject(), "Button", text, size, color, style);
+  b->sceneObject().AddComponent<CorvaneTools::ui::CVTButton>();
+  b->sceneObject().AddComponent<CorvaneTools::ui::ButtonScale>()->scale = 1.08f;
+  return b;
+}
+
+/// A pill button for a rewarded ad: a video badge at its left (a spinner in its place while no ad
+/// is ready), the label beside it, a slow pulse. The watch-ad view sits on the holder, so that
+/// hiding it hides the whole button.
+KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size,
+                                    glm::vec2 position, UIText** labelOut) {
+  const UIStyle& style = UIStyle::Default();
+  platform::Button* b = PillButton(parent, name, text, size, style.primaryColor, 80, position);
+  SceneObject* face = &b->sceneObject();
+  const glm::vec2 markAt{size.y * 0.5f + 54, 4};
+  UIImage* badge = Rounded(face, "Video", {132, 96}, kWhite, 26);
+  auto& brt = badge->rectTransform();
+  brt.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  brt.SetAnchoredPosition(markAt);
+  UIImage* play = Shape(&badge->sceneObject(), "Play", {54, 54}, style.primaryColor, platform::ProceduralSprites::Triangle(), {5, 0});
+  play->rectTransform().SetLocalRotationZ(90.0f);
+  // Eight dots fading round a ring, turned while the ad loads.
+  RectTransform& spinner = UIFactory::CreateRect(face, "AdLoading", {96, 96});
+  spinner.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  spinner.SetAnchoredPosition(markAt);
+  constexpr int kDots = 8;
+  for (int i = 0; i < kDots; ++i) {
+    const float angle = glm::two_pi<float>() * static_cast<float>(i) / kDots;
+    const float alpha = 0.25f + 0.75f * static_cast<float>(i) / (kDots - 1);
+    Shape(&spinner.sceneObject(), "Dot" + std::to_string(i), {22, 22}, glm::vec4(1, 1, 1, alpha),
+          platform::ProceduralSprites::Circle(), glm::vec2(std::sin(angle), std::cos(angle)) * 36.0f);
+  }
+  spinner.sceneObject().AddComponent<LoadingSpinner>();
+  spinner.sceneObject().SetActive(false);
+  auto& label = static_cast<RectTransform&>(face->FindChild("Label")->transform());
+  label.SetOffsetMin({size.y * 0.5f + 130, 6});
+  label.SetOffsetMax({-40, -6});
+  if (labelOut) *labelOut = label.sceneObject().GetComponent<UIText>();
+  SceneObject* holder = b->sceneObject().parent();
+  auto* pulse = holder->AddComponent<CorvaneTools::ui::TweenScale>();
+  pulse->tgt = holder;
+  pulse->tgtScale = 1.05f;
+  pulse->duration = 1.2f;
+  pulse->startsEnabled = true;
+  auto* view = holder->AddComponent<KeelhartWatchAdButtonView>();
+  view->type = CorvaneTools::services::AdType::RewardedVideo;
+  view->button = b;
+  view->availableParent = &badge->sceneObject();
+  view->adLoadingParent = &spinner.sceneObject();
+  return view;
+}
+
+/// The window's frame: the panel, the ribbon over its top edge with the outcome text. Returns the
+/// panel's object; the ribbon's label goes to `title`.
+SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::vec4 ribbonColor, UIText** title) {
+  const UIStyle& style = UIStyle::Default();
+  platform::EnsureRectTransform(root).Stretch();
+  UIImage* panel = UIFactory::CreatePanel(&root, "Panel", panelSize, style);
+  panel->rectTransform().SetAnchoredPosition({0, panelY});
+  SceneObject* p = &panel->sceneObject();
+  // The ribbon: a band a little wider than the panel, its folded tails tucked behind both ends.
+  const float band = panelSize.x + 80;
+  RectTransform& ribbon = UIFactory::CreateRect(p, "Ribbon", {band, 230}, {0, panelSize.y * 0.5f});
+  const glm::vec4 tail(glm::vec3(ribbonColor) * 0.70f, 1.0f);
+  for (float side : {-1.0f, 1.0f}) {
+    UIImage* t = Rounded(&ribbon.sceneObject(), side < 0 ? "Tail L" : "Tail R", {150, 150}, tail, 26,
+                         {side * (band * 0.5f + 5), -50});
+    t->rectTransform().SetLocalRotationZ(side * -8.0f);
+  }
+  Rounded(&ribbon.sceneObject(), "Shade", {band, 230}, glm::vec4(glm::vec3(ribbonColor) * 0.78f, 1.0f), 44, {0, -12});
+  Rounded(&ribbon.sceneObject(), "Band", {band, 230}, ribbonColor, 44);
+  *title = ShadowedLabel(&ribbon.sceneObject(), "Title", "LEVEL 1", 76, {band - 80, 200}, 5);
+  return p;
+}
+
+/// A star of the win window: a faint slot always, the gold star (with its rim) popping in when earned.
+StarView* Star(SceneObject* parent, const char* name, float size, glm::vec2 position, float tilt) {
+  RectTransform& holder = UIFactory::CreateRect(parent, name, {size, size}, position);
+  holder.SetLocalRotationZ(tilt);
+  Shape(&holder.sceneObject(), "Slot", {size, size}, kStarSlot, platform::ProceduralSprites::Star());
+  RectTransform& earned = UIFactory::CreateRect(&holder.sceneObject(), "Earned", {size, size});
+  Shape(&earned.sceneObject(), "Rim", {size * 1.12f, size * 1.12f}, kStarRim, platform::ProceduralSprites::Star(), {0, -size * 0.03f});
+  Shape(&earned.sceneObject(), "Gold", {size, size}, kStarGold, platform::ProceduralSprites::Star());
+  Shape(&earned.sceneObject(), "Shine", {size * 0.16f, size * 0.16f}, glm::vec4(1, 1, 1, 0.85f),
+        platform::ProceduralSprites::Circle(), {-size * 0.12f, size * 0.14f});
+  earned.sceneObject().AddComponent<PopIn>();
+  earned.sceneObject().SetActive(false);
+  auto* view = holder.sceneObject().AddComponent<StarView>();
+  view->starParent = &earned.sceneObject();
+  return view;
+}
+
+void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
+  const UIStyle& style = UIStyle::Default();
+  constexpr glm::vec2 kPanel{840, 1080};
+  UIText* title = nullptr;
+  SceneObject* panel = Frame(root, kPanel, 10, kWinRibbon, &title);
+  auto* w = root.AddComponent<KeelhartWinLevelWindow>();
+  w->shownTextLabel = title;
+  ui.win = w;
+
+  RectTransform& stars = UIFactory::CreateRect(panel, "Stars", {760, 320}, {0, 270});
+  Star(&stars.sceneObject(), "Star 1", 210, {-250, -25}, 12);
+  Star(&stars.sceneObject(), "Star 2", 280, {0, 20}, 0);
+  Star(&stars.sceneObject(), "Star 3", 210, {250, -25}, -12);
+  w->starsParent = &stars.sceneObject();
+
+  Label(panel, "Reward Caption", "REWARD", 46, {600, 70}, style.mutedTextColor, {0, 80});
+  RectTransform& reward = UIFactory::CreateRect(panel, "Reward", {620, 150}, {0, -20});
+  Rounded(&reward.sceneObject(), "Well", {560, 140}, glm::vec4(0.16f, 0.20f, 0.34f, 0.08f), 70);
+  Shape(&reward.sceneObject(), "Coin", {118, 118}, kWhite, platform::ProceduralSprites::Coin(), {-170, 0});
+  UIText* amount = Label(&reward.sceneObject(), "Amount", "50", 112, {360, 140}, style.textColor, {60, 0});
+  auto* rewardView = reward.sceneObject().AddComponent<GainedRewardView>();
+  rewardView->rewardText = amount;
+  auto* bump = reward.sceneObject().AddComponent<CorvaneTools::ui::TweenScale>();
+  bump->tgt = &reward.sceneObject();
+  bump->tgtScale = 1.35f;
+  bump->duration = 0.5f;
+  bump->loopsCount = 1.0f;
+  rewardView->tween = bump;
+  w->rewardView = rewardView;
+
+  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -300});
+  UIText* offer = nullptr;
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Multiply", "Get x3", {660, 180}, {0, 50}, &offer);
+  platform::Button* multiply = ad->button.get();
+  w->xAdRewardForButton = ad;
+  w->xAdRewardTitle = offer;
+  platform::Button* next = PillButton(&buttons.sceneObject(), "Next", "NEXT", {420, 130}, style.secondaryColor, 64, {0, -150});
+  w->nextLevelButton = next;
+  w->buttonsParent = &buttons.sceneObject();
+  ui.multiply = multiply;
+  ui.next = next;
+}
+
+void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
+  const UIStyle& style = UIStyle::Default();
+  constexpr glm::vec2 kPanel{840, 1000};
+  UIText* title = nullptr;
+  SceneObject* panel = Frame(root, kPanel, 10, kLoseRibbon, &title);
+  auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
+  w->shownTextLabel = title;
+  ui.lose = w;
+
+  // A broken-hull badge: a red disc with a white cross, over a soft shadow.
+  RectTransform& badge = UIFactory::CreateRect(panel, "Badge", {300, 300}, {0, 220});
+  Shape(&badge.sceneObject(), "Shadow", {300, 300}, glm::vec4(0.05f, 0.08f, 0.2f, 0.18f), platform::ProceduralSprites::Circle(), {0, -14});
+  Shape(&badge.sceneObject(), "Disc", {280, 280}, style.dangerColor, platform::ProceduralSprites::Circle());
+  Shape(&badge.sceneObject(), "Cross", {150, 150}, kWhite, platform::ProceduralSprites::Cross());
+  badge.sceneObject().AddComponent<PopIn>();
+  Label(panel, "Message", "Your ship sank!", 56, {720, 80}, style.mutedTextColor, {0, 10});
+
+  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -260});
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Continue", "CONTINUE", {660, 180}, {0, 50}, nullptr);
+  platform::Button* cont = ad->button.get();
+  w->continueForAdButton = ad;
+  platform::Button* restart = PillButton(&buttons.sceneObject(), "Restart", "RESTART", {420, 130}, style.secondaryColor, 60, {0, -150});
+  w->restartLevelButton = restart;
+  w->buttonsParent = &buttons.sceneObject();
+  ui.continueForAd = cont;
+  ui.restart = restart;
+}
+
+}  // namespace
+
+EndLevelWindowsUi BuildEndLevelWindowsUi(SceneObject& windowStack) {
+  EndLevelWindowsUi ui;
+  SceneObject* win = SceneObject::Create("WinLevelWindow", &windowStack);
+  win->SetActive(false);
+  BuildWin(*win, ui);
+  SceneObject* lose = SceneObject::Create("LoseLevelWindow", &windowStack);
+  lose->SetActive(false);
+  BuildLose(*lose, ui);
+  return ui;
+}
+
+}  // namespace Keelhart

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# keelhart-analytics on the queue a headless game left, and on folders without a usable queue.
+#   keelhart_analytics_cli.sh KEELHART_ANALYTICS KEELHART
+set -uo pipefail
+tool=$1
+game=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect CODE TEXT -- command...: the command's exit code and a text its output contains.
+expect() {
+  local code=$1 text=$2
+  shift 3
+  local out status
+  out=$(timeout 20 "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$code" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAILED: $* -> exit $status (wanted $code with '$text'):"
+    echo "$out" | head -20
+    failures=$((failures + 1))
+  fi
+}
+
+mkdir "$work/empty" "$work/junk" "$work/fifo" "$work/data"
+expect 1 "no analytics queue there" -- "$tool" --data-dir "$work/empty"
+head -c 4096 /dev/urandom >"$work/junk/analytics.sqlite"
+expect 1 "$work/junk/analytics.sqlite" -- "$tool" --data-dir "$work/junk"
+mkfifo "$work/fifo/analytics.sqlite"
+expect 1 "not a regular file" -- "$tool" --data-dir "$work/fifo"
+
+# No collector is configured in the shipped settings: a played level's events wait in the queue.
+SDL_VIDEODRIVER=offscreen timeout 60 "$game" --headless --autoplay --levels 1 --dt 0.02 --data-dir "$work/data" >/dev/null 2>&1
+expect 0 '4 queued, 0 dropped' -- "$tool" --data-dir "$work/data"
+expect 0 'FB "Level started" "level number"="0"' -- "$tool" --data-dir "$work/data"
+expect 0 'GA "progression" "status"="Complete" "progression"="0"' -- "$tool" --data-dir "$work/data"
+expect 0 '"name": "Level finished"' -- "$tool" --data-dir "$work/data" --json
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "all cases passed"
