@@ -1,13 +1,16 @@
 #include "app/DevScenes.h"
 
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/MockAdScene.h"
 #include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
+#include "app/scenes/DebugPanelScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
+#include "app/scenes/WindowOverLevelScene.h"
 
 namespace Keelhart::app {
 
@@ -24,11 +27,16 @@ void RegisterAllDevScenes() {
   RegisterDevScene("water", {BuildWaterScene, ReportWaterScene});
   RegisterDevScene("ui-gallery", {BuildUiGalleryScene, ReportUiGalleryScene});
   RegisterDevScene("main-menu", {BuildMainMenuScene, {}});
+  RegisterDevScene("rate-us", {BuildRateUsScene, {}});
   RegisterDevScene("play", {BuildPlayScene, {}});
+  RegisterDevScene("window-over-level", {BuildWindowOverLevelScene, ReportWindowOverLevelScene});
   RegisterDevScene("boats", {BuildBoatsScene, {}});
   RegisterDevScene("boats-simple", {BuildBoatsSimpleWaterScene, {}});
+  RegisterDevScene("mock-ad", {BuildMockAdScene, {}});
+  RegisterDevScene("mock-ad-interstitial", {BuildMockInterstitialScene, {}});
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterLevelScenes();  // "level" and "level-N"
+  RegisterDebugPanelScenes();
 }
 
 }  // namespace Keelhart::app

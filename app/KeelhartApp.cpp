@@ -259,6 +259,7 @@ int RunKeelhart(const AppOptions& o) {
                           {"triangles", s.triangles},
                           {"cpuFrameMs", s.cpuFrameMs},
                           {"maxCpuFrameMs", s.maxCpuFrameMs},
+                          {"medianCpuFrameMs", s.medianCpuFrameMs},
                           {"renderMs", s.renderMs},
                           {"videoDriver", window->videoDriver()},
                           {"glRenderer", window->glRenderer()}};

@@ -197,15 +197,20 @@ void ConfigDebugView::Rebuild() {
     root.AddComponent<platform::Button>();
     UIFactory::CreateLabel(&root, "Label", "", 34, {250, 90}, TextAnchor::MiddleCenter, true)->color = {1, 1, 1, 1};
   });
+  // Components on one object share its name: such tabs are told apart by their types.
+  auto label = [&](const BalanceSettingsBase* c) {
+    const auto same = std::count_if(configs.begin(), configs.end(), [&](auto* o) { return o->tabName() == c->tabName(); });
+    return same > 1 ? c->balanceTypeName() : c->tabName();
+  };
   for (BalanceSettingsBase* config : configs) {
-    platform::ScrollRect* scroll = UIFactory::CreateScrollView(tabsParent.get(), config->tabName(), {1000, 1000}, true);
+    platform::ScrollRect* scroll = UIFactory::CreateScrollView(tabsParent.get(), label(config), {1000, 1000}, true);
     platform::RectOf(*scroll).Stretch();
     if (auto* bg = scroll->sceneObject().GetComponent<platform::UIImage>()) bg->color = {0, 0, 0, 0};
     auto* editor = scroll->sceneObject().AddComponent<BalanceConfigEditor>();
     editor->parent = scroll->content ? &scroll->content->sceneObject() : &scroll->sceneObject();
     editor->SetConfig(config);
     configEditors.emplace_back(editor);
-    tabsView->AddTab(config->tabName(), &scroll->sceneObject(), button);
+    tabsView->AddTab(label(config), &scroll->sceneObject(), button);
   }
   if (!configEditors.empty()) tabsView->SetShownTab(0);
 }

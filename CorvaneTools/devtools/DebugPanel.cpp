@@ -46,7 +46,7 @@ const platform::UIStyle& PanelStyle() {
   return style;
 }
 
-constexpr glm::vec4 kBackground{0.07f, 0.08f, 0.11f, 0.96f};
+constexpr glm::vec4 kBackground{0.07f, 0.08f, 0.11f, 0.985f};
 constexpr float kBarHeight = 250;
 
 const platform::Template& TabButtonTemplate() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CorvaneTools/services/email/EmailToDevs.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
 
 namespace CorvaneTools::devtools {
@@ -84,6 +86,16 @@ std::pair<std::string, std::string> LogsCapturer::GetAllLogsString() const {
   std::string text;
   for (const LogEntry& e : capturedLogs) text += std::string(TypeName(e.type)) + ":" + e.logString + "\n" + e.stackTrace + "\n\n";
   return {std::to_string(capturedLogs.size()) + " Logs", text};
+}
+
+void LogsCapturer::CopyAllLogs() const {
+  const auto [title, text] = GetAllLogsString();
+  platform::Clipboard::SetText(services::EmailToDevs::GetEmailTitle(title) + "\n" + text);
+}
+
+ui::ValueRoutine<std::string> LogsCapturer::EmailLogs() const {
+  const auto [title, text] = GetAllLogsString();
+  return services::EmailToDevs::Send(title, text);
 }
 
 }  // namespace CorvaneTools::devtools

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "CorvaneTools/ui/ValueRoutine.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 
@@ -46,6 +47,10 @@ class LogsCapturer : public platform::Component {
   /// ("N Logs", every entry as "Type:message\nstack\n\n").
   [[nodiscard]] std::pair<std::string, std::string> GetAllLogsString() const;
   void ClearLogs() { capturedLogs.clear(); }
+  /// The e-mail title made from "N Logs", a line break and every entry, to the clipboard.
+  void CopyAllLogs() const;
+  /// Sends every entry to the developers; yields the empty text on success, else the error text.
+  [[nodiscard]] ui::ValueRoutine<std::string> EmailLogs() const;
 
   void Awake() override;
   void OnDestroy() override;

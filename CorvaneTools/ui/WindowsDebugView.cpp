@@ -4,7 +4,7 @@
 
 namespace CorvaneTools::ui {
 
-void WindowsDebugView::Awake() {
+void WindowsDebugView::AwakePlaying() {
   if (platform::Button* b = closeAllButton.get()) b->onClick.Subscribe([] { OnCloseAllPressed(); });
 }
 

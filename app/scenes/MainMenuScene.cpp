@@ -2,6 +2,7 @@
 
 #include "app/scenes/WaterScene.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/rateus/KeelhartRateApp.h"
 #include "game/levels_flow/LevelFlowUi.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Engine.h"
@@ -18,7 +19,21 @@ class ShowMenuAtStart : public platform::Component {
   }
 };
 
+/// Opens the rate-us prompt over the menu.
+class ShowRateUsAtStart : public platform::Component {
+ public:
+  void Start() override {
+    CorvaneTools::ui::Window::Show<KeelhartRateUsWindow>(&KeelhartRateUsWindow::WindowTemplate());
+    platform::SceneObject::Destroy(this);
+  }
+};
+
 }  // namespace
+
+void BuildRateUsScene(platform::Engine& engine) {
+  BuildMainMenuScene(engine);
+  engine.CreateObject("RateUs")->AddComponent<ShowRateUsAtStart>();
+}
 
 void BuildMainMenuScene(platform::Engine& engine) {
   BuildWaterScene(engine);

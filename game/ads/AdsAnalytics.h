@@ -7,9 +7,8 @@
 
 namespace Keelhart {
 
-/// Where the ads report to analytics. Each report is raised on `reported` and handed to
-/// HCAnalyticsManager's OnAdPressed / OnAdShowingFinished as soon as those exist with the
-/// (AdType, placement, bool / text) signatures.
+/// Where the ads report to analytics: each report is raised on `reported` (what the game's tests
+/// and tools watch) and composed by HCAnalyticsManager.
 struct AdsAnalytics {
   struct Report {
     enum class Kind { Pressed, ShowingFinished } kind;
@@ -22,25 +21,12 @@ struct AdsAnalytics {
 
   static void OnAdPressed(CorvaneTools::services::AdType type, const std::string& placement, bool available) {
     reported.Invoke(Report{Report::Kind::Pressed, type, placement, available, {}});
-    ForwardPressed(type, placement, available);
+    HCAnalyticsManager::OnAdPressed(type, placement, available);
   }
   static void OnAdShowingFinished(CorvaneTools::services::AdType type, const std::string& placement,
                                   const std::string& state) {
     reported.Invoke(Report{Report::Kind::ShowingFinished, type, placement, false, state});
-    ForwardShowingFinished(type, placement, state);
-  }
-
- private:
-  // Templates so that a composer without these operations still compiles.
-  template <class A = HCAnalyticsManager>
-  static void ForwardPressed(CorvaneTools::services::AdType type, const std::string& placement, bool available) {
-    if constexpr (requires { A::OnAdPressed(type, placement, available); }) A::OnAdPressed(type, placement, available);
-  }
-  template <class A = HCAnalyticsManager>
-  static void ForwardShowingFinished(CorvaneTools::services::AdType type, const std::string& placement,
-                                     const std::string& state) {
-    if constexpr (requires { A::OnAdShowingFinished(type, placement, state); })
-      A::OnAdShowingFinished(type, placement, state);
+    HCAnalyticsManager::OnAdShowingFinished(type, placement, state);
   }
 };
 

@@ -34,14 +34,22 @@ namespace {
 constexpr float kPi = 3.14159265f;
 /// Seconds the bot looks at the menu before it taps, as a person would.
 constexpr float kMenuLookSeconds = 0.4f;
-/// Seconds between the end of a level and the jump to the next one (the sinking or parking shows).
-constexpr float kAfterLevelSeconds = 1.8f;
+/// Seconds after the end of a level with no window to tap before the bot jumps on by itself (the
+/// windows, a whole rewarded ad and the coins take far less).
+constexpr float kWindowsGiveUpSeconds = 120.0f;
 /// Seconds after a tap without the level starting before the bot looks again and taps again.
 constexpr float kTapTimeoutSeconds = 1.2f;
 /// Heading error (degrees, with the turn already under way counted in) that calls for a push.
 constexpr float kTurnDeadband = 2.5f;
 /// A wish to turn the other way this many deadbands strong sends the tug to the other side.
 constexpr float kSwitch = 2.0f;
+/// The tug pushes from ahead where the ship would strike something within this many seconds.
+constexpr float kFrontSweepSeconds = 2.5f;
+/// A tug that gets no nearer (by half a metre) to a place more than kNearGoal metres off for this
+/// long is held up; the place counts as without room for kBlockedSeconds.
+constexpr float kNearGoal = 1.5f, kNoProgressSeconds = 3.0f, kBlockedSeconds = 5.0f;
+/// Seconds a side of the hull, once taken, is kept at least.
+constexpr float kSideHoldSeconds = 0.5f;
 /// Speed (m/s) the tug presses into the hull with, per degree of wanted turn.
 constexpr float kPressGain = 0.12f;
 /// Room the planned line keeps beside the hull where it can.
@@ -85,12 +93,22 @@ glm::vec3 ClampLength(const glm::vec3& v, float max) {
   return l > max ? v * (max / l) : v;
 }
 
+/// The obstacle a collider belongs to, or null.
+const Obstacle* ObstacleOf(const platform::Collider& c) {
+  if (const Obstacle* o = c.GetComponent<Obstacle>()) return o;
+  if (const platform::Rigidbody* rb = c.attachedRigidbody()) return rb->GetComponent<Obstacle>();
+  return nullptr;
+}
+
+/// Banks and obstacles (floating logs included), not the boats.
+bool InTheWay(const platform::Collider& c) { return !c.attachedRigidbody() || ObstacleOf(c); }
+
 /// Whether a bank or an obstacle stands within `radius` of a point of the water, at hull height:
 /// a flat probe, so that the river bed under the keel does not count.
 bool SolidNear(const glm::vec3& waterPoint, float radius) {
   const glm::vec3 centre(waterPoint.x, kProbeHeight, waterPoint.z);
   for (platform::Collider* c : platform::Physics::OverlapBox(centre, {radius, kProbeHalfHeight, radius}, glm::quat(1, 0, 0, 0)))
-    if (!c->attachedRigidbody()) return true;  // the boats move; banks and obstacles do not
+    if (InTheWay(*c)) return true;
   return false;
 }
 
@@ -99,12 +117,19 @@ bool SolidNear(const glm::vec3& waterPoint, float radius) {
 const Obstacle* ObstacleInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam, float length) {
   const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
   const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
-  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot)) {
-    if (const Obstacle* o = c->GetComponent<Obstacle>()) return o;
-    if (const platform::Rigidbody* rb = c->attachedRigidbody())
-      if (const Obstacle* o = rb->GetComponent<Obstacle>()) return o;
-  }
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot))
+    if (const Obstacle* o = ObstacleOf(*c)) return o;
   return nullptr;
+}
+
+/// Whether anything that does not move (a bank or an obstacle) lies in the box of a hull swept
+/// `length` metres on along `course` from `from`.
+bool SolidInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam, float length) {
+  const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
+  const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot))
+    if (InTheWay(*c)) return true;
+  return false;
 }
 
 KeelhartLevelsController* Levels() {
@@ -201,25 +226,63 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       // A level the bot cannot finish in this long counts as lost, and the run goes on.
       const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
       if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
+        givenUp_ = st == Level::State::playing;
         EndLevel(st == Level::State::win);
         Release(out);
         break;
       }
-      Touch(out, engine, Plan(engine));
+      routed_ = false;
+      const Steer steer = Plan(engine);
+      TrackTugProgress(engine.deltaTime());
+      Touch(out, engine, steer);
       break;
     }
-    case Phase::Ended:
+    case Phase::Ended: {
       Release(out);
-      if ((waitSeconds_ += engine.deltaTime()) < kAfterLevelSeconds) break;
-      if (static_cast<int>(results_.size()) >= target_) {
-        phase_ = Phase::Done;
-        engine.RequestQuit();
+      waitSeconds_ += engine.deltaTime();
+      Ship* s = engine.FindObjectOfType<Ship>();
+      const bool fresh = s && s != lastShip_.get() && s->Alive;
+      const bool last = static_cast<int>(results_.size()) >= target_;
+      if (fresh && levels->state() == Level::State::inMenu && MainMenuWindow::IsShown()) {
+        // Through the windows to a main menu: the next level, or the same one restarted.
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+        } else {
+          phase_ = Phase::WaitMenu;
+        }
+        waitSeconds_ = 0;
         break;
       }
-      lastShip_ = ship_;
-      levels->DebugChangeLocation(current_.index + 1);
-      phase_ = Phase::WaitMenu;
-      waitSeconds_ = 0;
+      if (fresh && levels->state() == Level::State::playing && !last) {
+        StartLevel(engine);  // continued after an ad: the same level, under way again
+        phase_ = Phase::Playing;
+        break;
+      }
+      if (const std::optional<glm::vec2> tap = windows_.NextTap()) {
+        out.push_back({BotTouch::Kind::Down, *tap});
+        windowTap_ = *tap;
+        phase_ = Phase::WindowTapped;
+        break;
+      }
+      // A level given up on is still being played: no window will come.
+      if (waitSeconds_ > kWindowsGiveUpSeconds || givenUp_) {
+        // No window to take the bot on: jump as the developer panel would.
+        if (!givenUp_) platform::Log::Error("Autoplay: no way on through the windows; jumping to the next level");
+        if (last) {
+          phase_ = Phase::Done;
+          engine.RequestQuit();
+          break;
+        }
+        levels->DebugChangeLocation(current_.index + 1);
+        waitSeconds_ = 0;
+        givenUp_ = false;
+      }
+      break;
+    }
+    case Phase::WindowTapped:
+      out.push_back({BotTouch::Kind::Up, windowTap_});
+      phase_ = Phase::Ended;
       break;
     case Phase::Done: break;
   }
@@ -238,6 +301,8 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   finish_ = engine.FindObjectOfType<FinishArea>();
   turnSide_ = 1;
   end_ = 1;
+  sideHeld_ = 0;
+  blockedFor_ = noProgress_ = 0;
   upcomingSide_ = 0;
   stuckTime_ = recovering_ = braking_ = freeTime_ = 0;
   backOffs_ = 0;
@@ -296,6 +361,8 @@ void AutoplayBot::EndLevel(bool win) {
                       std::to_string(current_.gameSeconds) + " s with " + std::to_string(current_.hpLeft) + " hit points");
   phase_ = Phase::Ended;
   waitSeconds_ = 0;
+  lastShip_ = ship_;
+  windows_.OnLevelEnded(win, current_.index, static_cast<int>(results_.size()) >= target_);
 }
 
 namespace {
@@ -323,7 +390,8 @@ bool Crosses(glm::vec2 a, glm::vec2 b, float hx, float hz) {
 
 }  // namespace
 
-glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
+glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) {
+  routed_ = true;
   const platform::Transform& st = ship_->transform();
   const glm::vec3 fwd = FlatUnit(st.forward());
   const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
@@ -335,6 +403,7 @@ glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
   const float hx = halfBeam_ + tugHalfBeam_ + 0.2f, hz = halfLength_ + tugHalfBeam_ + 0.2f;
   // The goal itself may lie against the hull; only the way there must go round it.
   const glm::vec2 approach = goal * 0.999f;
+  routeGoal_ = goal;
   if (!Crosses(tug, approach, hx, hz)) return world(goal);
   // Already tight against the hull: any corner will do as the way out.
   const bool inside = std::abs(tug.x) < hx && std::abs(tug.y) < hz;
@@ -361,7 +430,40 @@ glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
       next = corners[i];
     }
   }
+  routeGoal_ = next;
   return world(next);
+}
+
+void AutoplayBot::TrackTugProgress(float dt) {
+  // A tug that makes no way towards the next point of its way is held up (by a rock or a log between
+  // it and the hull, say): that working place counts as without room for a while.
+  blockedFor_ = std::max(0.0f, blockedFor_ - dt);
+  if (!routed_ || !ship_ || !tug_) {
+    noProgress_ = 0;
+    bestGoalDistance_ = 1e9f;
+    return;
+  }
+  const platform::Transform& st = ship_->transform();
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 d = Flat(tug_->transform().position() - st.position());
+  const float distance = glm::length(glm::vec2(glm::dot(d, right), glm::dot(d, fwd)) - routeGoal_);
+  if (glm::length(routeGoal_ - lastGoal_) > 1.0f || distance < kNearGoal) {
+    lastGoal_ = routeGoal_;
+    noProgress_ = 0;
+    bestGoalDistance_ = distance;
+    return;
+  }
+  if (distance < bestGoalDistance_ - 0.5f) {
+    bestGoalDistance_ = distance;
+    noProgress_ = 0;
+  } else if ((noProgress_ += dt) > kNoProgressSeconds) {
+    blockedEnd_ = end_;
+    blockedSide_ = turnSide_;
+    blockedFor_ = kBlockedSeconds;
+    noProgress_ = 0;
+    bestGoalDistance_ = 1e9f;
+  }
 }
 
 AutoplayBot::Steer AutoplayBot::SteerAlong(const glm::vec3& tugTarget, const glm::vec3& wantedVelocity,
@@ -498,7 +600,7 @@ AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& pre
   return SteerAlong(contact, vs, press);
 }
 
-AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press) {
+AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press, bool pushNow) {
   // Against the bow's front face, `x` metres right of its centre line: the push holds the ship back
   // and turns its bow towards the side it is applied on.
   Ship& s = *ship_;
@@ -509,7 +611,7 @@ AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press) {
   const float front = halfLength_ + tugHalfLength_;
   const glm::vec3 d = Flat(tug_->transform().position()) - p;
   const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.2f;
-  if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
+  if (!lined || !pushNow) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
   return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, press);
 }
 
@@ -520,11 +622,16 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   const glm::vec3 fwd = FlatUnit(st.forward());
   const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
   // Commit to a turn; a small wish the other way waits rather than sending the tug round the hull.
+  // Going round to the other side takes the tug seconds: a side once taken is kept a while, so
+  // that the ripple its own pushes put into the turn rate does not send it back and forth.
   const bool pushing = std::abs(u) > deadband;
   const int wanted = u > 0 ? 1 : -1;
   const int oldSide = turnSide_;
-  if (pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
-  if (!pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
+  sideHeld_ += s.sceneObject().engine().deltaTime();
+  const bool settled = sideHeld_ > kSideHoldSeconds;
+  if (settled && pushing && (wanted == turnSide_ || std::abs(u) > deadband * kSwitch)) turnSide_ = wanted;
+  if (settled && !pushing && upcomingSide_ != 0) turnSide_ = upcomingSide_;
+  if (turnSide_ != oldSide) sideHeld_ = 0;
   const bool pushNow = pushing && wanted == turnSide_;
   const float turn = static_cast<float>(turnSide_);
   // Turning right: the bow is pushed right from its left. Where a bank or an obstacle leaves the
@@ -541,18 +648,22 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   // A stern already against something does not turn at all.
   const bool sternSlideSafe =
       !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
-      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.9f)), 0.6f);
+      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
   auto room = [&](int end) {
+    if (blockedFor_ > 0 && end == blockedEnd_ && turnSide_ == blockedSide_) return false;
     if (end == 1) return TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow);
     if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
     return sternSlideSafe && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
   };
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
-  if (!room(end_)) {
-    int pick = 0;  // where nothing has room, the front holds the ship back at least
+  if (end_ == 0 && room(-1)) end_ = -1;
+  // Ramming on purpose never holds the ship back.
+  const bool mayFront = !options_.lose;
+  if (!room(end_) || (end_ == 0 && !mayFront)) {
+    int pick = mayFront ? 0 : 1;  // where nothing has room, the front holds the ship back at least
     for (int e : {1, -1, 0})
-      if (room(e)) {
+      if (room(e) && (e != 0 || mayFront)) {
         pick = e;
         break;
       }
@@ -560,7 +671,12 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   }
   const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
   if (end_ == 0) {
-    if (!pushNow) return PushFront(frontX, {});
+    // From ahead only where the ship would run into something: a ship already turning away from a
+    // bank it lies against gets clear of it by its own way, which a push from ahead would take off.
+    const glm::vec3 vs0 = Flat(VelocityOf(s.sceneObject()));
+    const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
+    const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
+    if (!pushNow || !blocked) return PushFront(frontX, {}, false);
     // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
     const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
     const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;

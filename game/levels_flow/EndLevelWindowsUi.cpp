@@ -1,9 +1,12 @@
 #include "game/levels_flow/EndLevelWindowsUi.h"
 
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <string>
 
 #include "CorvaneTools/ui/CVTButton.h"
 #include "CorvaneTools/ui/TweenInTime.h"
+#include "game/ads/KeelhartWatchAdButtonView.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/ui/PopIn.h"
 #include "platform/core/SceneObject.h"
@@ -19,7 +22,6 @@ namespace {
 
 using CorvaneTools::ECSGame::Locations::GainedRewardView;
 using CorvaneTools::ECSGame::Locations::StarView;
-using CorvaneTools::ECSGame::Locations::WatchAdButton;
 using platform::RectTransform;
 using platform::SceneObject;
 using platform::TextAnchor;
@@ -103,28 +105,50 @@ platform::Button* PillButton(SceneObject* parent, const char* name, const char* 
   return b;
 }
 
-/// A pill button for a rewarded ad: a video badge at its left, the label beside it, a slow pulse.
-platform::Button* AdButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size, glm::vec2 position,
-                           UIText** labelOut) {
+/// A pill button for a rewarded ad: a video badge at its left (a spinner in its place while no ad
+/// is ready), the label beside it, a slow pulse. The watch-ad view sits on the holder, so that
+/// hiding it hides the whole button.
+KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size,
+                                    glm::vec2 position, UIText** labelOut) {
   const UIStyle& style = UIStyle::Default();
   platform::Button* b = PillButton(parent, name, text, size, style.primaryColor, 80, position);
   SceneObject* face = &b->sceneObject();
+  const glm::vec2 markAt{size.y * 0.5f + 54, 4};
   UIImage* badge = Rounded(face, "Video", {132, 96}, kWhite, 26);
   auto& brt = badge->rectTransform();
   brt.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-  brt.SetAnchoredPosition({size.y * 0.5f + 54, 4});
+  brt.SetAnchoredPosition(markAt);
   UIImage* play = Shape(&badge->sceneObject(), "Play", {54, 54}, style.primaryColor, platform::ProceduralSprites::Triangle(), {5, 0});
   play->rectTransform().SetLocalRotationZ(90.0f);
+  // Eight dots fading round a ring, turned while the ad loads.
+  RectTransform& spinner = UIFactory::CreateRect(face, "AdLoading", {96, 96});
+  spinner.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  spinner.SetAnchoredPosition(markAt);
+  constexpr int kDots = 8;
+  for (int i = 0; i < kDots; ++i) {
+    const float angle = glm::two_pi<float>() * static_cast<float>(i) / kDots;
+    const float alpha = 0.25f + 0.75f * static_cast<float>(i) / (kDots - 1);
+    Shape(&spinner.sceneObject(), "Dot" + std::to_string(i), {22, 22}, glm::vec4(1, 1, 1, alpha),
+          platform::ProceduralSprites::Circle(), glm::vec2(std::sin(angle), std::cos(angle)) * 36.0f);
+  }
+  spinner.sceneObject().AddComponent<LoadingSpinner>();
+  spinner.sceneObject().SetActive(false);
   auto& label = static_cast<RectTransform&>(face->FindChild("Label")->transform());
   label.SetOffsetMin({size.y * 0.5f + 130, 6});
   label.SetOffsetMax({-40, -6});
   if (labelOut) *labelOut = label.sceneObject().GetComponent<UIText>();
-  auto* pulse = b->sceneObject().parent()->AddComponent<CorvaneTools::ui::TweenScale>();
-  pulse->tgt = b->sceneObject().parent();
+  SceneObject* holder = b->sceneObject().parent();
+  auto* pulse = holder->AddComponent<CorvaneTools::ui::TweenScale>();
+  pulse->tgt = holder;
   pulse->tgtScale = 1.05f;
   pulse->duration = 1.2f;
   pulse->startsEnabled = true;
-  return b;
+  auto* view = holder->AddComponent<KeelhartWatchAdButtonView>();
+  view->type = CorvaneTools::services::AdType::RewardedVideo;
+  view->button = b;
+  view->availableParent = &badge->sceneObject();
+  view->adLoadingParent = &spinner.sceneObject();
+  return view;
 }
 
 /// The window's frame: the panel, the ribbon over its top edge with the outcome text. Returns the
@@ -132,33 +156,56 @@ platform::Button* AdButton(SceneObject* parent, const char* name, const char* te
 SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::vec4 ribbonColor, UIText** title) {
   const UIStyle& style = UIStyle::Default();
   platform::EnsureRectTransform(root).Stretch();
-  UIImage* panel = UIFactory::CreatePanel(&root, "Panel", panelSize, style);
-  panel->rectTransform().SetAnchoredPosition({0, panelY});
-  SceneObject* p = &panel->sceneObject();
-  // The ribbon: a wide band with folded tails tucked behind it at both ends.
-  RectTransform& ribbon = UIFactory::CreateRect(p, "Ribbon", {panelSize.x + 120, 250}, {0, panelSize.y * 0.5f});
+  // The panel: an opaque face that stops presses, over a shadow that is only the strip peeking out
+  // below it (a whole shadow under the face would be filled for nothing on a software rasteriser).
+  RectTransform& panel = UIFactory::CreateRect(&root, "Panel", panelSize, {0, panelY});
+  SceneObject* p = &panel.sceneObject();
+  const float radius = static_cast<float>(style.panelRadius);
+  Rounded(p, "Shadow", {panelSize.x + 12, radius * 2 + 12}, style.shadowColor, style.panelRadius + 6,
+          {0, -panelSize.y * 0.5f + radius - style.shadowOffset});
+  UIImage* face = Rounded(p, "Face", panelSize, style.panelColor, style.panelRadius);
+  face->raycastTarget = true;
+  // The ribbon: a band a little wider than the panel, its folded tails tucked behind both ends.
+  const float band = panelSize.x + 80;
+  RectTransform& ribbon = UIFactory::CreateRect(p, "Ribbon", {band, 230}, {0, panelSize.y * 0.5f});
   const glm::vec4 tail(glm::vec3(ribbonColor) * 0.70f, 1.0f);
-  for (float side : {-1.0f, 1.0f})
-    Rounded(&ribbon.sceneObject(), side < 0 ? "Tail L" : "Tail R", {190, 190}, tail, 30,
-            {side * (panelSize.x * 0.5f + 50), -44});
-  Rounded(&ribbon.sceneObject(), "Shade", {panelSize.x + 120, 250}, glm::vec4(glm::vec3(ribbonColor) * 0.78f, 1.0f), 44,
-          {0, -12});
-  Rounded(&ribbon.sceneObject(), "Band", {panelSize.x + 120, 250}, ribbonColor, 44);
-  *title = ShadowedLabel(&ribbon.sceneObject(), "Title", "LEVEL 1", 76, {panelSize.x - 20, 210}, 5);
+  for (float side : {-1.0f, 1.0f}) {
+    UIImage* t = Rounded(&ribbon.sceneObject(), side < 0 ? "Tail L" : "Tail R", {150, 150}, tail, 26,
+                         {side * (band * 0.5f + 5), -50});
+    t->rectTransform().SetLocalRotationZ(side * -8.0f);
+  }
+  // Its darker lower edge: a strip under the band's bottom, not a second band.
+  Rounded(&ribbon.sceneObject(), "Shade", {band, 100}, glm::vec4(glm::vec3(ribbonColor) * 0.78f, 1.0f), 44, {0, -77});
+  Rounded(&ribbon.sceneObject(), "Band", {band, 230}, ribbonColor, 44);
+  *title = ShadowedLabel(&ribbon.sceneObject(), "Title", "LEVEL 1", 76, {band - 80, 200}, 5);
   return p;
 }
+
+/// Hides the faint slot of a star while its earned look covers it (no pixel filled twice).
+class SlotUnderEarned : public platform::Component {
+ public:
+  platform::Ref<SceneObject> slot;
+  void OnEnable() override { Set(false); }
+  void OnDisable() override { Set(true); }
+
+ private:
+  void Set(bool shown) {
+    if (SceneObject* s = slot.get()) s->SetActive(shown);
+  }
+};
 
 /// A star of the win window: a faint slot always, the gold star (with its rim) popping in when earned.
 StarView* Star(SceneObject* parent, const char* name, float size, glm::vec2 position, float tilt) {
   RectTransform& holder = UIFactory::CreateRect(parent, name, {size, size}, position);
   holder.SetLocalRotationZ(tilt);
-  Shape(&holder.sceneObject(), "Slot", {size, size}, kStarSlot, platform::ProceduralSprites::Star());
+  UIImage* slot = Shape(&holder.sceneObject(), "Slot", {size, size}, kStarSlot, platform::ProceduralSprites::Star());
   RectTransform& earned = UIFactory::CreateRect(&holder.sceneObject(), "Earned", {size, size});
   Shape(&earned.sceneObject(), "Rim", {size * 1.12f, size * 1.12f}, kStarRim, platform::ProceduralSprites::Star(), {0, -size * 0.03f});
   Shape(&earned.sceneObject(), "Gold", {size, size}, kStarGold, platform::ProceduralSprites::Star());
   Shape(&earned.sceneObject(), "Shine", {size * 0.16f, size * 0.16f}, glm::vec4(1, 1, 1, 0.85f),
         platform::ProceduralSprites::Circle(), {-size * 0.12f, size * 0.14f});
   earned.sceneObject().AddComponent<PopIn>();
+  earned.sceneObject().AddComponent<SlotUnderEarned>()->slot = &slot->sceneObject();
   earned.sceneObject().SetActive(false);
   auto* view = holder.sceneObject().AddComponent<StarView>();
   view->starParent = &earned.sceneObject();
@@ -167,7 +214,7 @@ StarView* Star(SceneObject* parent, const char* name, float size, glm::vec2 posi
 
 void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{880, 1080};
+  constexpr glm::vec2 kPanel{840, 1080};
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10, kWinRibbon, &title);
   auto* w = root.AddComponent<KeelhartWinLevelWindow>();
@@ -197,9 +244,8 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
 
   RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -300});
   UIText* offer = nullptr;
-  platform::Button* multiply = AdButton(&buttons.sceneObject(), "Multiply", "Get x3", {660, 180}, {0, 50}, &offer);
-  auto* ad = multiply->sceneObject().parent()->AddComponent<WatchAdButton>();
-  ad->button = multiply;
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Multiply", "Get x3", {660, 180}, {0, 50}, &offer);
+  platform::Button* multiply = ad->button.get();
   w->xAdRewardForButton = ad;
   w->xAdRewardTitle = offer;
   platform::Button* next = PillButton(&buttons.sceneObject(), "Next", "NEXT", {420, 130}, style.secondaryColor, 64, {0, -150});
@@ -211,7 +257,7 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
 
 void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{880, 1000};
+  constexpr glm::vec2 kPanel{840, 1000};
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10, kLoseRibbon, &title);
   auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
@@ -227,9 +273,8 @@ void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   Label(panel, "Message", "Your ship sank!", 56, {720, 80}, style.mutedTextColor, {0, 10});
 
   RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -260});
-  platform::Button* cont = AdButton(&buttons.sceneObject(), "Continue", "CONTINUE", {660, 180}, {0, 50}, nullptr);
-  auto* ad = cont->sceneObject().parent()->AddComponent<WatchAdButton>();
-  ad->button = cont;
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Continue", "CONTINUE", {660, 180}, {0, 50}, nullptr);
+  platform::Button* cont = ad->button.get();
   w->continueForAdButton = ad;
   platform::Button* restart = PillButton(&buttons.sceneObject(), "Restart", "RESTART", {420, 130}, style.secondaryColor, 60, {0, -150});
   w->restartLevelButton = restart;

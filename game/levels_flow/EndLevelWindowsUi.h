@@ -6,10 +6,6 @@ class SceneObject;
 class Button;
 }  // namespace platform
 
-namespace CorvaneTools::ECSGame::Locations {
-class WatchAdButton;
-}
-
 namespace Keelhart {
 
 class KeelhartWinLevelWindow;

@@ -7,6 +7,7 @@
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
 #include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/rateus/KeelhartRateApp.h"
 
 namespace Keelhart {
 
@@ -34,11 +35,6 @@ class KeelhartMoneyController : public CorvaneTools::ECSGame::Player::Money::Pla
   void AddWinMoney(double value) { AddMoneySoaked(value, 1.0, CorvaneTools::ECSGame::Player::Money::CurrencyType::Soft); }
 };
 
-/// When to ask the player for a rating.
-class KeelhartRateApp : public CorvaneTools::ECSGame::Controller {
- public:
-  [[nodiscard]] int updateEvery() const override { return 30; }
-};
 
 class KeelhartMoneySkinController : public CorvaneTools::ECSGame::MoneySkinController {};
 class KeelhartProgressSkinController : public CorvaneTools::ECSGame::ProgressSkinController {};

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "CorvaneTools/services/analytics/IntegrationManagers.h"
+#include "CorvaneTools/services/notifications/PushNotificationsManager.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/ads/KeelhartAdsManager.h"
+#include "game/devpanel/KeelhartDebugPanel.h"
 #include "game/floating/FloatingConfig.h"
 #include "game/level/KeelhartGeneralConfig.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -109,8 +111,12 @@ void BuildGameScene(platform::Engine& engine) {
     integrations->AddComponent<AnalyticsPump>();
   }
 
+  engine.CreateObject("PushNotifications")->AddComponent<CorvaneTools::services::PushNotificationsManager>();
+
   SceneObject* root = engine.CreateObject("KeelhartRoot");
   root->AddComponent<KeelhartRoot>();
+
+  EnsureKeelhartDebugPanel(engine);
 }
 
 void RegisterGameScenes(platform::Engine& engine) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
@@ -53,15 +54,52 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 m = localMatrix();
-  for (Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
-  return m;
+namespace {
+uint64_t nextStamp = 0;
+uint64_t lastScope = 0, activeScope = 0;  // 0: no check-once scope
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+Transform::CheckOnceScope::CheckOnceScope() : outer_(activeScope) { activeScope = ++lastScope; }
+Transform::CheckOnceScope::~CheckOnceScope() { activeScope = outer_; }
+
+const glm::mat4& Transform::World() const {
+  if (activeScope != 0 && checkedInScope_ == activeScope && stamp_ != 0) return world_;
+  checkedInScope_ = activeScope;
+  const Transform* p = parent();
+  const glm::mat4* parentWorld = p ? &p->World() : nullptr;
+  const uint64_t parentStamp = p ? p->stamp_ : 0;
+  if (stamp_ != 0 && p == builtParent_ && parentStamp == builtParentStamp_ && SameBits(localPosition, builtPosition_) &&
+      SameBits(localRotation, builtRotation_) && SameBits(localScale, builtScale_))
+    return world_;
+  world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
+  worldRotation_ = p ? p->worldRotation_ * localRotation : localRotation;
+  worldScale_ = p ? p->worldScale_ * localScale : localScale;
+  builtParent_ = p;
+  builtParentStamp_ = parentStamp;
+  builtPosition_ = localPosition;
+  builtRotation_ = localRotation;
+  builtScale_ = localScale;
+  stamp_ = ++nextStamp;
+  return world_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+  const glm::mat4& world = World();
+  if (inverseStamp_ != stamp_) {
+    inverse_ = glm::inverse(world);
+    inverseStamp_ = stamp_;
+  }
+  return inverse_;
 }
 
 glm::vec3 Transform::position() const {
   Transform* p = parent();
-  return p ? glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+  return p ? glm::vec3(p->World() * glm::vec4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -70,9 +108,8 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-  glm::quat q = localRotation;
-  for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
-  return q;
+  World();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -91,14 +128,11 @@ glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = EulerToQuat(degrees); }
 
 glm::vec3 Transform::lossyScale() const {
-  glm::vec3 s = localScale;
-  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale;
-  return s;
+  World();
+  return worldScale_;
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
-}
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(World() * glm::vec4(p, 1.0f)); }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));

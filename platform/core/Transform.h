@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,6 +10,11 @@ class SceneObject;
 /// Position, rotation and scale of a scene object relative to its parent. The world is left-handed:
 /// y up, z forward, x right; a positive rotation about up turns +z towards +x. Euler angles are
 /// degrees applied z, then x, then y.
+///
+/// The world matrix is cached: a query recomputes it only when the local values of this transform
+/// or of an ancestor, or the chain of parents, differ (bit for bit) from those it was built from.
+/// So the public local fields may be written freely, and repeated queries cost a comparison per
+/// level. Single-threaded, like the rest of the scene.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -46,8 +52,14 @@ class Transform {
   [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
   [[nodiscard]] glm::mat4 localMatrix() const;
-  [[nodiscard]] glm::mat4 localToWorldMatrix() const;
-  [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  [[nodiscard]] glm::mat4 localToWorldMatrix() const { return World(); }
+  [[nodiscard]] glm::mat4 worldToLocalMatrix() const;
+  /// Changes (to a value never handed out before) whenever the world pose or scale may have
+  /// changed: callers that keep something built from the world pose compare stamps, not poses.
+  [[nodiscard]] uint64_t worldStamp() const {
+    World();
+    return stamp_;
+  }
   [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& p) const;
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
   [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -59,6 +71,20 @@ class Transform {
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
   /// Resets position, rotation and scale to the identity.
   void ResetLocal();
+  /// While one lives, a transform whose world matrix was checked once is not checked again: for
+  /// passes over many transforms with shared ancestors that change no transform in between (the
+  /// physics step looking at its static colliders). Scopes nest.
+  class CheckOnceScope {
+   public:
+    CheckOnceScope();
+    ~CheckOnceScope();
+    CheckOnceScope(const CheckOnceScope&) = delete;
+    CheckOnceScope& operator=(const CheckOnceScope&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+
   /// Whether this is a UI rectangle (RectTransform): a type test cheap enough for per-frame walks.
   [[nodiscard]] bool isRectTransform() const { return isRect_; }
 
@@ -67,8 +93,21 @@ class Transform {
   Transform(SceneObject& owner, RectKind) : owner_(&owner), isRect_(true) {}
 
  private:
+  /// The cached world matrix, brought up to date first.
+  const glm::mat4& World() const;
+
   SceneObject* owner_;
   bool isRect_ = false;
+  // What the cached world matrix was built from; stamp 0: nothing cached. Every rebuild takes a
+  // new stamp from one counter, so a child sees any change of its parent's matrix (and a new
+  // parent at a dead one's address) by the stamp alone.
+  mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable glm::vec3 builtPosition_{0.0f}, builtScale_{1.0f};
+  mutable glm::quat builtRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable const Transform* builtParent_ = nullptr;
+  mutable uint64_t builtParentStamp_ = 0, stamp_ = 0, inverseStamp_ = 0, checkedInScope_ = 0;
 };
 
 /// Rotation of Euler angles in degrees, applied z, then x, then y.

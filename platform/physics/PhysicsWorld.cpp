@@ -252,6 +252,8 @@ void PhysicsWorld::RebuildStandalone(ColliderRecord& rec) {
   rec.trigger = c.isTrigger;
   rec.shape = c.CreateShape(rec.scale, false);
   WorldPose(c, rec.pos, rec.rot);
+  rec.poseStamp = c.transform().worldStamp();
+  rec.poseCenter = c.center;
   if (!rec.shape) return;
   rec.shape->setUserPointer(&rec);
   rec.object = std::make_unique<btCollisionObject>();
@@ -401,14 +403,22 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
       body.dampedDt = dt;
     }
   }
+  // Nothing below moves a transform: the bank walls' shared ancestors are checked once, not per wall.
+  const Transform::CheckOnceScope checkOnce;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     ColliderRecord& rec = *colliders_[i];
     if (rec.place != Place::Static && rec.place != Place::MovingTrigger) continue;
     const Collider& c = *rec.collider;
-    if (!(c.Key() == rec.key) || c.transform().lossyScale() != rec.scale) {
+    const Collider::ShapeKey key = c.Key();
+    // Most colliders stand still: the same transform stamp means the same world pose and scale.
+    const uint64_t stamp = c.transform().worldStamp();
+    if (stamp == rec.poseStamp && c.center == rec.poseCenter && key == rec.key) continue;
+    if (!(key == rec.key) || c.transform().lossyScale() != rec.scale) {
       RebuildStandalone(rec);
       continue;
     }
+    rec.poseStamp = stamp;
+    rec.poseCenter = c.center;
     if (!rec.object) continue;
     glm::vec3 wp;
     glm::quat wr;

@@ -55,6 +55,9 @@ struct ColliderRecord {
   // World pose for standalone objects, pose relative to the body for body children.
   glm::vec3 pos{0.0f};
   glm::quat rot{1, 0, 0, 0};
+  // The collider's transform stamp and center that `pos` and `rot` were taken at (standalone).
+  uint64_t poseStamp = 0;
+  glm::vec3 poseCenter{0.0f};
 };
 
 struct BodyRecord {

@@ -32,6 +32,8 @@ void TextureHandle::Release() {
   if (context != 0 && context == g_live && id) glDeleteTextures(1, &id);
   id = 0;
   context = version = 0;
+  width = height = 0;
+  format = -1;
 }
 
 }  // namespace platform::gpu

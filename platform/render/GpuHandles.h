@@ -29,6 +29,7 @@ struct TextureHandle {
   uint32_t id = 0;
   uint64_t context = 0;
   uint64_t version = 0;
+  int width = 0, height = 0, format = -1;  ///< the immutable storage made for `id`
   TextureHandle() = default;
   TextureHandle(const TextureHandle&) = delete;
   TextureHandle& operator=(const TextureHandle&) = delete;

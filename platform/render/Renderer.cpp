@@ -187,33 +187,87 @@ struct Renderer::Gl {
     return true;
   }
 
+  // Uploads go through a small buffer a few rows at a time: a whole copy of a large texture would
+  // double its memory for the moment of the upload.
+  static constexpr size_t kChunkBytes = 256 * 1024;
+
+  // Writes rows (top down, `rowBytes` each) as GL rows, whose order is bottom up.
+  void UploadRows(const Texture& t, int x, int y, int w, int rows, const uint8_t* src, size_t rowBytes, GLenum format) {
+    const size_t chunkRows = std::max<size_t>(1, kChunkBytes / std::max<size_t>(rowBytes, 1));
+    for (int done = 0; done < rows;) {
+      const int n = static_cast<int>(std::min<size_t>(chunkRows, static_cast<size_t>(rows - done)));
+      scratch.resize(rowBytes * static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i)
+        std::memcpy(&scratch[static_cast<size_t>(i) * rowBytes], src + static_cast<size_t>(done + n - 1 - i) * rowBytes, rowBytes);
+      const int glY = t.height() - (y + done + n);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, glY, w, n, format, GL_UNSIGNED_BYTE, scratch.data());
+      done += n;
+    }
+  }
+
   void UploadTexture(const Texture& t) {
     gpu::TextureHandle& h = t.gpu();
     const uint64_t live = gpu::LiveContext();
-    if (h.context == live && h.version == t.version()) {
+    const bool current = h.context == live && h.version == t.version();
+    if (current && !t.hasPendingWrites()) {
       glBindTexture(GL_TEXTURE_2D, h.id);
       return;
     }
-    if (h.context != live) h.Release();
-    h.context = live;
-    h.version = t.version();
-    if (!h.id) glGenTextures(1, &h.id);
-    glBindTexture(GL_TEXTURE_2D, h.id);
-    // Rows are kept top down; GL wants the bottom row first so that v runs up.
-    const size_t row = static_cast<size_t>(t.width()) * static_cast<size_t>(t.bytesPerPixel());
-    scratch.resize(t.pixels().size());
-    for (int y = 0; y < t.height(); ++y)
-      std::memcpy(&scratch[static_cast<size_t>(y) * row], &t.pixels()[static_cast<size_t>(t.height() - 1 - y) * row], row);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool r8 = t.format() == TextureFormat::R8;
-    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0, r8 ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, scratch.data());
-    const GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    const GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const GLenum format = r8 ? GL_RED : GL_RGBA;
+    const size_t bpp = static_cast<size_t>(t.bytesPerPixel());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!current) {
+      if (h.context != live) h.Release();
+      // Storage is immutable: another size or format needs another texture object.
+      if (h.id && (h.width != t.width() || h.height != t.height() || h.format != static_cast<int>(t.format()))) {
+        glDeleteTextures(1, &h.id);
+        h.id = 0;
+      }
+      h.context = live;
+      h.version = t.version();
+      const bool fresh = h.id == 0;
+      if (fresh) glGenTextures(1, &h.id);
+      glBindTexture(GL_TEXTURE_2D, h.id);
+      // Sampling state first, and one level only, so that no mipmap storage is ever made.
+      const GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      const GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      if (fresh) {
+        glTexStorage2D(GL_TEXTURE_2D, 1, r8 ? GL_R8 : GL_RGBA8, t.width(), t.height());
+        h.width = t.width();
+        h.height = t.height();
+        h.format = static_cast<int>(t.format());
+      }
+      const size_t rowBytes = static_cast<size_t>(t.width()) * bpp;
+      UploadRows(t, 0, 0, t.width(), t.residentRows(), t.pixels().data(), rowBytes, format);
+      if (t.residentRows() < t.height()) {
+        // The rows kept only on the GPU start as the fill colour.
+        const glm::u8vec4 f = t.fill();
+        const uint8_t texel[4] = {f.r, f.g, f.b, f.a};
+        std::vector<uint8_t> row(rowBytes);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = r8 ? f.a : texel[i % 4];
+        const size_t chunkRows = std::max<size_t>(1, kChunkBytes / rowBytes);
+        std::vector<uint8_t> block(rowBytes * chunkRows);
+        for (size_t i = 0; i < chunkRows; ++i) std::memcpy(&block[i * rowBytes], row.data(), rowBytes);
+        for (int y = t.residentRows(); y < t.height();) {
+          const int n = std::min(static_cast<int>(chunkRows), t.height() - y);
+          glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.height() - (y + n), t.width(), n, format, GL_UNSIGNED_BYTE, block.data());
+          y += n;
+        }
+      }
+    } else {
+      glBindTexture(GL_TEXTURE_2D, h.id);
+    }
+    // Partial writes since the last upload; after a whole upload they still carry what lives on
+    // the GPU alone.
+    for (const Texture::PendingWrite& w : t.TakePendingWrites())
+      UploadRows(t, w.x, w.y, w.w, w.h, w.bytes.data(), static_cast<size_t>(w.w) * bpp, format);
+    scratch.clear();
+    scratch.shrink_to_fit();
   }
 };
 
@@ -425,6 +479,12 @@ void Renderer::Present(Engine& engine) {
   totals_.cpuFrameMs += stats_.cpuFrameMs;
   totals_.renderMs += stats_.renderMs;
   totals_.maxCpuFrameMs = std::max(totals_.maxCpuFrameMs, stats_.cpuFrameMs);
+  // A long run keeps a bounded sample: every other frame once the buffer is full.
+  if (frameMs_.size() >= 1u << 16) {
+    for (size_t i = 0; i < frameMs_.size() / 2; ++i) frameMs_[i] = frameMs_[i * 2];
+    frameMs_.resize(frameMs_.size() / 2);
+  }
+  frameMs_.push_back(static_cast<float>(stats_.cpuFrameMs));
 
   // The swap may already block on v-sync; sleeping the rest of the interval covers drivers that
   // do not (the offscreen one never does).
@@ -462,10 +522,19 @@ RenderStatsSummary Renderer::summary() const {
     s.cpuFrameMs /= n;
     s.renderMs /= n;
   }
+  if (!frameMs_.empty()) {
+    std::vector<float> sorted = frameMs_;
+    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    s.medianCpuFrameMs = *mid;
+  }
   return s;
 }
 
-void Renderer::ResetStats() { totals_ = RenderStatsSummary{}; }
+void Renderer::ResetStats() {
+  totals_ = RenderStatsSummary{};
+  frameMs_.clear();
+}
 
 Image Renderer::ReadPixels() const {
   const glm::ivec2 size = window_.drawableSize();

@@ -32,6 +32,8 @@ struct RenderStatsSummary {
   double cpuFrameMs = 0.0;
   double renderMs = 0.0;
   double maxCpuFrameMs = 0.0;
+  /// The median CPU frame time: the steady cost, untouched by the first frame's shader compiles.
+  double medianCpuFrameMs = 0.0;
 };
 
 /// Draws every active camera of the engine into the window, in camera depth order, and paces
@@ -76,6 +78,7 @@ class Renderer final : public IRenderBackend {
   std::unique_ptr<Gl> gl_;
   RenderStats stats_;
   RenderStatsSummary totals_;
+  std::vector<float> frameMs_;  ///< CPU frame times since the reset, for the median
   std::chrono::steady_clock::time_point frameStart_;
   std::chrono::steady_clock::time_point lastPresent_;
   int screenshotEvery_ = 0;

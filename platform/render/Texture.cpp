@@ -5,15 +5,56 @@
 
 namespace platform {
 
-Texture::Texture(int width, int height, TextureFormat format) : width_(0), height_(0), format_(format) {
-  Resize(width, height);
+Texture::Texture(int width, int height, TextureFormat format, int residentRows, glm::u8vec4 fill)
+    : width_(0), height_(0), format_(format), fill_(fill) {
+  width_ = std::clamp(width, 1, 8192);
+  height_ = std::clamp(height, 1, 8192);
+  residentRows_ = std::clamp(residentRows, 0, height_);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(residentRows_) * static_cast<size_t>(bytesPerPixel()), 0);
 }
 
 void Texture::Resize(int width, int height) {
+  const bool allKept = residentRows_ == height_;
   width_ = std::clamp(width, 1, 8192);
   height_ = std::clamp(height, 1, 8192);
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel()), 0);
+  residentRows_ = allKept ? height_ : std::min(residentRows_, height_);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(residentRows_) * static_cast<size_t>(bytesPerPixel()), 0);
+  pending_.clear();
   ++version_;
+}
+
+void Texture::KeepRowsOnCpu(int rows, glm::u8vec4 fill) {
+  rows = std::clamp(rows, 0, height_);
+  fill_ = fill;
+  if (rows == residentRows_) return;
+  residentRows_ = rows;
+  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(rows) * static_cast<size_t>(bytesPerPixel()));
+  pixels_.shrink_to_fit();
+  pending_.clear();
+  ++version_;
+}
+
+void Texture::WriteRegion(int x, int y, int w, int h, const uint8_t* data) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  if (!data || x1 <= x0 || y1 <= y0) return;
+  const size_t bpp = static_cast<size_t>(bytesPerPixel());
+  const size_t srcRow = static_cast<size_t>(w) * bpp;
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * bpp;
+  // Without a live context, or before this texture's first upload in it, the whole upload that
+  // must come first takes the kept rows from the CPU; rows kept on the GPU alone have nowhere to go.
+  const uint64_t live = gpu::LiveContext();
+  const bool queue = live != 0 && (y1 > residentRows_ || gpu_.context == live);
+  PendingWrite write{x0, y0, x1 - x0, y1 - y0, {}};
+  if (queue) write.bytes.resize(rowBytes * static_cast<size_t>(y1 - y0));
+  write.bytes.resize(rowBytes * static_cast<size_t>(y1 - y0));
+  for (int row = y0; row < y1; ++row) {
+    const uint8_t* src = data + static_cast<size_t>(row - y) * srcRow + static_cast<size_t>(x0 - x) * bpp;
+    if (queue) std::memcpy(&write.bytes[static_cast<size_t>(row - y0) * rowBytes], src, rowBytes);
+    if (row < residentRows_)
+      std::memcpy(&pixels_[(static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(x0)) * bpp], src, rowBytes);
+  }
+  if (queue) pending_.push_back(std::move(write));
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
@@ -33,7 +74,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 void Texture::SetPixel(int x, int y, glm::u8vec4 color) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= residentRows_) return;
   const size_t bpp = static_cast<size_t>(bytesPerPixel());
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp];
   if (bpp == 4)
@@ -45,6 +86,7 @@ void Texture::SetPixel(int x, int y, glm::u8vec4 color) {
 
 glm::u8vec4 Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  if (y >= residentRows_) return fill_;
   const size_t bpp = static_cast<size_t>(bytesPerPixel());
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp];
   if (bpp == 4) return {p[0], p[1], p[2], p[3]};

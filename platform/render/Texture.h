@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/GpuHandles.h"
@@ -15,10 +16,13 @@ enum class FilterMode { Point, Bilinear };
 enum class TextureWrap { Clamp, Repeat };
 
 /// A 2D texture: CPU pixels (rows top down, as images are) uploaded to GL when first drawn after a
-/// change. Texture coordinates run bottom up: v = 0 is the last row.
+/// change, whole after EditPixels, in parts after WriteRegion. Texture coordinates run bottom up:
+/// v = 0 is the last row.
 class Texture {
  public:
-  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  /// `residentRows` below the height keeps only that many rows on the CPU (see KeepRowsOnCpu).
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, int residentRows = 1 << 30,
+          glm::u8vec4 fill = {0, 0, 0, 0});
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
@@ -34,16 +38,34 @@ class Texture {
   [[nodiscard]] int height() const { return height_; }
   [[nodiscard]] TextureFormat format() const { return format_; }
   [[nodiscard]] int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 1; }
+  /// The pixels kept on the CPU: the first `residentRows()` rows.
   [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
-  /// Rows from the top whose pixels are kept on the CPU (all of them unless told otherwise).
-  [[nodiscard]] int residentRows() const { return height_; }
-  /// Write access to the pixels; the texture is uploaded again before its next draw.
+  /// Write access to the kept pixels; the texture is uploaded whole again before its next draw.
   std::vector<uint8_t>& EditPixels() {
     ++version_;
     return pixels_;
   }
-  /// Resizes and clears to zero.
+  /// Resizes and clears to zero (to `fill` below the kept rows).
   void Resize(int width, int height);
+
+  /// Rows from the top whose pixels are kept on the CPU (all of them unless told otherwise).
+  [[nodiscard]] int residentRows() const { return residentRows_; }
+  /// Keeps only the first `rows` rows on the CPU; the rows below live on the GPU alone, start as
+  /// `fill` and change only through WriteRegion. Whatever was written there is gone when the texture
+  /// must be uploaded whole again (a new GL context, a resize, EditPixels): the owner writes it again.
+  void KeepRowsOnCpu(int rows, glm::u8vec4 fill);
+  [[nodiscard]] glm::u8vec4 fill() const { return fill_; }
+  /// Writes a block of w x h pixels (rows top down) at (x, y): into the kept rows where it falls
+  /// there, and queued for a partial upload while a GL context is live (headless, the rows kept on
+  /// the GPU alone take nothing). Out-of-range blocks are clipped.
+  void WriteRegion(int x, int y, int w, int h, const uint8_t* data);
+  struct PendingWrite {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> bytes;
+  };
+  /// The queued partial uploads, in order (the renderer takes them when it uploads).
+  [[nodiscard]] std::vector<PendingWrite> TakePendingWrites() const { return std::exchange(pending_, {}); }
+  [[nodiscard]] bool hasPendingWrites() const { return !pending_.empty(); }
   void SetPixel(int x, int y, glm::u8vec4 color);
   [[nodiscard]] glm::u8vec4 GetPixel(int x, int y) const;
   [[nodiscard]] uint64_t version() const { return version_; }
@@ -54,6 +76,9 @@ class Texture {
   int width_, height_;
   TextureFormat format_;
   std::vector<uint8_t> pixels_;
+  int residentRows_ = 0;
+  glm::u8vec4 fill_{0, 0, 0, 0};
+  mutable std::vector<PendingWrite> pending_;
   uint64_t version_ = 1;
   mutable gpu::TextureHandle gpu_;
 };

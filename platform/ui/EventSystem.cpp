@@ -141,6 +141,16 @@ void EventSystem::Raycast(PointerEventData& data) {
   data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
 }
 
+void EventSystem::RaycastIfChanged(PointerEventData& data, bool created, bool pressedOrReleased) {
+  // Casting into every graphic is much of a frame in which nothing happens. A pointer that stays
+  // where it was, with no press or release, keeps its hit while the hit object is still shown;
+  // UI that appears under a resting pointer is hovered once the pointer moves or presses.
+  const RaycastResult& last = data.pointerCurrentRaycast;
+  const bool hitGone = last.graphic && (!last.gameObject || !last.gameObject->activeInHierarchy());
+  if (!created && !pressedOrReleased && data.delta == glm::vec2(0.0f) && !hitGone) return;
+  Raycast(data);
+}
+
 void EventSystem::ProcessTouches() {
   for (const Touch& t : Input::touches()) {
     const int id = t.fingerId;
@@ -158,7 +168,7 @@ void EventSystem::ProcessTouches() {
     if (created) data.position = t.position;
     data.delta = t.position - data.position;
     data.position = t.position;
-    Raycast(data);
+    RaycastIfChanged(data, created, pressed || released);
     ProcessPress(data, pressed, released, true);
     if (halted_) return;
     if (released) {
@@ -179,9 +189,9 @@ void EventSystem::ProcessMouse() {
   const glm::vec2 pos = Input::mousePosition();
   data.delta = created ? glm::vec2(0.0f) : pos - data.position;
   data.position = pos;
-  Raycast(data);
   bool down = Input::GetMouseButtonDown(0);
   bool up = Input::GetMouseButtonUp(0);
+  RaycastIfChanged(data, created, down || up);
   if (ignored_.count(-1)) {
     if (up || !Input::GetMouseButton(0)) ignored_.erase(-1);
     down = up = false;

@@ -42,6 +42,8 @@ class EventSystem : public Component {
   void ProcessTouches();
   void ProcessMouse();
   void Raycast(PointerEventData& data);
+  /// Raycast unless the pointer is new, moved, pressed or released, or its hit left the screen.
+  void RaycastIfChanged(PointerEventData& data, bool created, bool pressedOrReleased);
   void ProcessPress(PointerEventData& data, bool pressed, bool released, bool leaveOnRelease);
   void ProcessMove(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/GpuHandles.h"
 
 namespace platform {
 namespace {
@@ -64,12 +65,12 @@ std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const S
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->texture = atlas.texture();
-    glm::vec2 white = atlas.whiteUV() * static_cast<float>(UIAtlas::kSize);
-    s->textureRect = {white.x, white.y, 0.0f, 0.0f};
+    const glm::vec2 white = atlas.whiteUV();
+    s->textureRect = {white.x * static_cast<float>(atlas.texture()->width()),
+                      (1.0f - white.y) * static_cast<float>(atlas.texture()->height()), 0.0f, 0.0f};
     return s;
   }
-  Texture& tex = *atlas.texture();
-  std::vector<uint8_t>& px = tex.EditPixels();
+  std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   const int x0 = static_cast<int>(region->x), y0 = static_cast<int>(region->y);
   // Four samples a pixel smooth the edges of thin strokes beyond what the distance ramp gives.
   static const glm::vec2 kSamples[4] = {{-0.25f, -0.25f}, {0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, 0.25f}};
@@ -81,13 +82,14 @@ std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const S
       float a = 0;
       for (auto s : kSamples) a += Coverage(shape.distance(p + s) * 1.0f) * 0.25f;
       glm::vec4 c = shape.color ? shape.color(p, shape.distance(p)) : kWhite;
-      size_t i = (static_cast<size_t>(y0 + y) * UIAtlas::kSize + static_cast<size_t>(x0 + x)) * 4;
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
       px[i + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
       px[i + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f));
       px[i + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f));
       px[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a * c.a, 0.0f, 1.0f) * 255.0f));
     }
   }
+  atlas.WriteSprite(*region, px);
   auto s = std::make_shared<Sprite>();
   s->name = name;
   s->texture = atlas.texture();
@@ -130,22 +132,25 @@ std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
   return r;
 }
 
-UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kSize, kSize)) {
+// Transparent white where nothing is drawn, so that filtering at shape edges never darkens the tint.
+constexpr glm::u8vec4 kClear{255, 255, 255, 0};
+
+UIAtlas::UIAtlas()
+    : texture_(std::make_shared<Texture>(kSize, kInitialHeight, TextureFormat::RGBA8, kSpriteRows, kClear)) {
   texture_->name = "UIAtlas";
-  // Transparent white, so that filtering at shape edges never darkens the tint.
   auto& px = texture_->EditPixels();
   for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
   sprites_.top = 0;
   sprites_.bottom = kSpriteRows;
   glyphs_.top = glyphs_.y = kSpriteRows;
-  glyphs_.bottom = kSize;
-  auto white = sprites_.Allocate(4, 4, kSize);
+  glyphs_.bottom = kInitialHeight;
+  white_ = *sprites_.Allocate(4, 4, kSize);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
-      size_t i = (static_cast<size_t>(white->y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white->x) + static_cast<size_t>(x);
+      size_t i = (static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white_.x) + static_cast<size_t>(x);
       px[i * 4 + 3] = 255;
     }
-  whiteUV_ = {(white->x + 2.0f) / kSize, 1.0f - (white->y + 2.0f) / kSize};
+  glyphContext_ = gpu::LiveContext();
 }
 
 UIAtlas& UIAtlas::Instance() {
@@ -153,17 +158,61 @@ UIAtlas& UIAtlas::Instance() {
   return atlas;
 }
 
+glm::vec2 UIAtlas::whiteUV() const {
+  return {(white_.x + 2.0f) / static_cast<float>(texture_->width()), 1.0f - (white_.y + 2.0f) / static_cast<float>(texture_->height())};
+}
+
 std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) { return sprites_.Allocate(w, h, kSize); }
 
-std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) { return glyphs_.Allocate(w, h, kSize); }
+std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
+  (void)glyphGeneration();  // glyphs of another context are forgotten before new ones are placed
+  if (auto r = glyphs_.Allocate(w, h, kSize)) return r;
+  if (texture_->height() < kSize)
+    Grow();
+  else
+    ClearGlyphs();
+  return glyphs_.Allocate(w, h, kSize);
+}
+
+void UIAtlas::Grow() {
+  // The sprite rows survive; the glyph rows start over in the taller texture.
+  std::vector<uint8_t> sprites = texture_->pixels();
+  texture_->Resize(kSize, kSize);
+  texture_->EditPixels() = std::move(sprites);
+  glyphs_.bottom = kSize;
+  ClearGlyphs();
+}
+
+void UIAtlas::WriteSprite(const Rect& region, const std::vector<uint8_t>& rgba) {
+  const int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
+  if (rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return;
+  texture_->WriteRegion(static_cast<int>(region.x), static_cast<int>(region.y), w, h, rgba.data());
+}
+
+void UIAtlas::WriteGlyph(const Rect& region, const uint8_t* coverage, int pitch) {
+  const int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
+  const int pw = w + kPadding * 2, ph = h + kPadding * 2;
+  std::vector<uint8_t> block(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+  for (size_t i = 0; i < block.size(); i += 4) block[i] = block[i + 1] = block[i + 2] = 255;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      block[((static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw)) + static_cast<size_t>(x + kPadding)) * 4 + 3] =
+          coverage[static_cast<ptrdiff_t>(y) * pitch + x];
+  texture_->WriteRegion(static_cast<int>(region.x) - kPadding, static_cast<int>(region.y) - kPadding, pw, ph, block.data());
+}
 
 void UIAtlas::ClearGlyphs() {
+  // Nothing to wipe: each glyph written later clears its own padded region.
   glyphs_.x = 0;
   glyphs_.y = glyphs_.top;
   glyphs_.rowHeight = 0;
-  auto& px = texture_->EditPixels();
-  for (size_t i = static_cast<size_t>(glyphs_.top) * kSize * 4; i < px.size(); i += 4) px[i + 3] = 0;
+  glyphContext_ = gpu::LiveContext();
   ++glyphGeneration_;
+}
+
+uint64_t UIAtlas::glyphGeneration() {
+  if (gpu::LiveContext() != glyphContext_) ClearGlyphs();
+  return glyphGeneration_;
 }
 
 std::map<std::string, std::shared_ptr<Sprite>>& ProceduralSprites::Cache() {

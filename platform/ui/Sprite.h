@@ -28,25 +28,39 @@ class Sprite {
 };
 
 /// The shared texture of the UI: procedural sprites and text glyphs, so that ordinary widgets of a
-/// canvas draw from one texture in one batch. Regions are packed in rows; glyph space is recycled
-/// when it runs out (texts then rasterise again).
+/// canvas draw from one texture in one batch. Regions are packed in rows. Only the sprite rows are
+/// kept on the CPU (to upload again into a new GL context); glyphs live on the GPU alone. The
+/// texture starts half height and grows once to full height when glyph space first runs out; after
+/// that glyph space is recycled when it runs out. Growing, or a GL context other than the one the
+/// glyphs were drawn for, forgets every glyph (texts then rasterise again at their next layout).
 class UIAtlas {
  public:
   static constexpr int kSize = 2048;
   /// The part of the texture kept for sprites; glyphs use the rest.
   static constexpr int kSpriteRows = 512;
+  /// The height the texture starts at.
+  static constexpr int kInitialHeight = 1024;
 
   [[nodiscard]] static UIAtlas& Instance();
   [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
 
   /// A free region of w x h pixels (plus padding) for a sprite, or none when full.
   [[nodiscard]] std::optional<Rect> AllocateSprite(int w, int h);
+  /// A free region for a glyph; grows the texture or recycles glyph space when full (raising the
+  /// glyph generation), and is none only for a glyph larger than the space.
   [[nodiscard]] std::optional<Rect> AllocateGlyph(int w, int h);
+  /// Writes a sprite's RGBA pixels (w x h, rows top down) into its region.
+  void WriteSprite(const Rect& region, const std::vector<uint8_t>& rgba);
+  /// Writes a glyph's coverage (rows top down, `pitch` bytes apart) into its region as white with
+  /// that alpha, clearing the padding around it.
+  void WriteGlyph(const Rect& region, const uint8_t* coverage, int pitch);
   /// Forgets every glyph; raises the glyph generation so that cached text layouts are redone.
   void ClearGlyphs();
-  [[nodiscard]] uint64_t glyphGeneration() const { return glyphGeneration_; }
+  /// Changes whenever glyphs were forgotten; checks first whether the live GL context is still the
+  /// one the glyphs were drawn for.
+  [[nodiscard]] uint64_t glyphGeneration();
   /// A texel that is opaque white, for solid-colour images.
-  [[nodiscard]] glm::vec2 whiteUV() const { return whiteUV_; }
+  [[nodiscard]] glm::vec2 whiteUV() const;
 
  private:
   UIAtlas();
@@ -55,10 +69,12 @@ class UIAtlas {
     int x = 0, y = 0, rowHeight = 0;
     std::optional<Rect> Allocate(int w, int h, int atlasWidth);
   };
+  void Grow();
   std::shared_ptr<Texture> texture_;
   Packer sprites_, glyphs_;
   uint64_t glyphGeneration_ = 1;
-  glm::vec2 whiteUV_{0.0f};
+  uint64_t glyphContext_ = 0;  ///< the GL context the glyph pixels were written for
+  Rect white_;
 };
 
 /// Sprites drawn from shapes into the UI atlas on first use, so that the game needs no image files.

@@ -124,22 +124,14 @@ GlyphInfo UIFont::Glyph(char32_t cp, int pixelSize) {
     const int w = static_cast<int>(bmp.width), h = static_cast<int>(bmp.rows);
     if (w > 0 && h > 0 && bmp.pixel_mode == FT_PIXEL_MODE_GRAY) {
       auto region = atlas.AllocateGlyph(w, h);
-      if (!region) {
-        // Out of room: start the glyph space over. Texts laid out earlier notice the new
-        // generation and rasterise again.
-        atlas.ClearGlyphs();
+      // Running out of room forgets every glyph: texts laid out earlier notice the new generation
+      // and rasterise again.
+      if (generation_ != atlas.glyphGeneration()) {
         glyphs_.clear();
         generation_ = atlas.glyphGeneration();
-        region = atlas.AllocateGlyph(w, h);
       }
       if (region) {
-        auto& px = atlas.texture()->EditPixels();
-        const size_t x0 = static_cast<size_t>(region->x), y0 = static_cast<size_t>(region->y);
-        for (int y = 0; y < h; ++y) {
-          const uint8_t* row = bmp.buffer + static_cast<ptrdiff_t>(y) * bmp.pitch;
-          for (int x = 0; x < w; ++x)
-            px[((y0 + static_cast<size_t>(y)) * UIAtlas::kSize + x0 + static_cast<size_t>(x)) * 4 + 3] = row[x];
-        }
+        atlas.WriteGlyph(*region, bmp.buffer, bmp.pitch);
         g.atlasRect = *region;
         g.rasterized = true;
       }

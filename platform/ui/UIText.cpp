@@ -183,7 +183,7 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
   const float ascent = m.ascender;
 
   out.chars.assign(cps.size(), CharInfo{});
-  const auto atlasSize = static_cast<float>(UIAtlas::kSize);
+  const glm::vec2 atlasSize(UIAtlas::Instance().texture()->width(), UIAtlas::Instance().texture()->height());
   for (size_t li = 0; li < m.lines.size(); ++li) {
     const LineSpan& l = m.lines[li];
     const float lineTop = top - m.lineHeight * static_cast<float>(li);
@@ -201,8 +201,8 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
           const float w = g.atlasRect.width * upp, h = g.atlasRect.height * upp;
           Rect q{gx, gy - h, w, h};
           // Atlas rows run from the top, texture coordinates from the bottom.
-          glm::vec2 uvMin(g.atlasRect.x / atlasSize, 1.0f - (g.atlasRect.y + g.atlasRect.height) / atlasSize);
-          glm::vec2 uvMax((g.atlasRect.x + g.atlasRect.width) / atlasSize, 1.0f - g.atlasRect.y / atlasSize);
+          glm::vec2 uvMin(g.atlasRect.x / atlasSize.x, 1.0f - (g.atlasRect.y + g.atlasRect.height) / atlasSize.y);
+          glm::vec2 uvMax((g.atlasRect.x + g.atlasRect.width) / atlasSize.x, 1.0f - g.atlasRect.y / atlasSize.y);
           out.mesh.AddRect(q, uvMin, uvMax, glm::vec4(1.0f));
         }
       }
@@ -212,6 +212,20 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
     for (size_t i = l.end; i < cps.size() && (li + 1 >= m.lines.size() || i < m.lines[li + 1].begin); ++i)
       out.chars[i] = {x, 0.0f, static_cast<int>(li)};
   }
+}
+
+void UIText::HashUiState(UiStateHash& hash) const {
+  Graphic::HashUiState(hash);
+  hash.Add(text);
+  hash.Add(font.get());
+  hash.Add(fontSize);
+  hash.Add(alignment);
+  hash.Add(horizontalOverflow);
+  hash.Add(verticalOverflow);
+  hash.Add(lineSpacing);
+  hash.Add(resizeTextForBestFit);
+  hash.Add(resizeTextMinSize);
+  hash.Add(resizeTextMaxSize);
 }
 
 void UIText::PopulateMesh(VertexHelper& vh) {

@@ -9,6 +9,8 @@
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/services/ads/AdsManager.h"
+#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 #include "platform/core/Log.h"
 
 namespace CorvaneTools::ECSGame::Locations {
@@ -18,7 +20,10 @@ using services::Haptic;
 using services::HapticType;
 
 /// Whether the money soak effect plays; none when the scene has no soak effect.
-std::optional<bool> SoakEffectPlaying() { return std::nullopt; }
+std::optional<bool> SoakEffectPlaying() {
+  ui::MoneySoakEffect* fx = ui::MoneySoakEffect::instance;
+  return fx ? std::optional<bool>(fx->isPlaying()) : std::nullopt;
+}
 
 std::string Format(const std::string& format, int32_t value) {
   std::string out = format;
@@ -32,7 +37,7 @@ std::string Format(const std::string& format, int32_t value) {
 
 // ---- EndLevelWindow ----
 
-bool EndLevelWindow::proposeAds() { return true; }
+bool EndLevelWindow::proposeAds() { return services::AdsManager::AdsEnabled(); }
 
 WinnableLocationsController* EndLevelWindow::levelsController() {
   GameRoot* r = GameRoot::instance;
@@ -72,7 +77,7 @@ bool WinLevelWindow::moneySoakIsPlaying() const { return SoakEffectPlaying().val
 
 void WinLevelWindow::Created() {
   if (platform::Button* b = nextLevelButton.get()) nextToken_ = b->onClick.Subscribe([this] { NextPressed(); });
-  if (WatchAdButton* ad = xAdRewardForButton.get()) {
+  if (services::WatchAdButtonView* ad = xAdRewardForButton.get()) {
     platform::Ref<WinLevelWindow> self(this);
     ad->SubscribeAdWatched([self] {
       if (WinLevelWindow* w = self.get()) w->OnXRewardAdWatched();
@@ -106,7 +111,7 @@ platform::Routine WinLevelWindow::Activating() {
   WinnableLocationsController* c = levelsController();
   const float x3Chance = c ? c->levelWinX3Chance() : 0.0f;
   xRewardForAd = Utils::Random(0.0f, 1.0f) < x3Chance ? 3 : 2;
-  if (WatchAdButton* ad = xAdRewardForButton.get()) ad->sceneObject().SetActive(true);
+  if (services::WatchAdButtonView* ad = xAdRewardForButton.get()) ad->sceneObject().SetActive(true);
   if (platform::UIText* t = xAdRewardTitle.get()) t->text = Format(xAdRewardText, xRewardForAd);
   // 4.-5. The reward, with the buttons hidden until the stars are in.
   SetButtonsShown(false);
@@ -145,7 +150,7 @@ void WinLevelWindow::OnXRewardAdWatched() {
 platform::Routine WinLevelWindow::XRewardAdWatched() {
   platform::Ref<WinLevelWindow> self(this);
   SetButtonsShown(false);
-  if (WatchAdButton* ad = xAdRewardForButton.get()) ad->sceneObject().SetActive(false);
+  if (services::WatchAdButtonView* ad = xAdRewardForButton.get()) ad->sceneObject().SetActive(false);
   if (GainedRewardView* r = rewardView.get()) r->PlayTween();
   co_await platform::WaitForSeconds{0.25f};
   if (!self) co_return;
@@ -169,8 +174,9 @@ platform::Routine WinLevelWindow::NextWindow(int32_t moneyMultiplier) {
   SetButtonsShown(false);
   if (WinnableLocationsController* c = levelsController()) c->GiveWinMoney(moneyMultiplier);
   if (SoakEffectPlaying()) {
-    co_await platform::WaitUntil([self] { return !self || self->moneySoakIsPlaying(); });
-    co_await platform::WaitWhile([self] { return self && self->moneySoakIsPlaying(); });
+    // Plain frame loops: g++ 12 destroys a capturing lambda inside a co_await expression twice.
+    while (self && !self->moneySoakIsPlaying()) co_await platform::NextFrame{};
+    while (self && self->moneySoakIsPlaying()) co_await platform::NextFrame{};
   } else {
     // Without the effect nothing would ever say the coins have landed.
     platform::Log::Error("WinLevelWindow: no money soak effect in the scene; moving on without waiting for the coins");
@@ -192,7 +198,7 @@ std::string LoseLevelWindow::shownText() const { return EndLevelWindow::shownTex
 
 void LoseLevelWindow::Created() {
   if (platform::Button* b = restartLevelButton.get()) restartToken_ = b->onClick.Subscribe([this] { OnRestartLevelPressed(); });
-  if (WatchAdButton* ad = continueForAdButton.get()) {
+  if (services::WatchAdButtonView* ad = continueForAdButton.get()) {
     platform::Ref<LoseLevelWindow> self(this);
     ad->SubscribeAdWatched([self] {
       if (LoseLevelWindow* w = self.get()) w->OnContinueAdWatched();
@@ -206,7 +212,7 @@ void LoseLevelWindow::OnDestroy() {
 
 void LoseLevelWindow::Activated() {
   EndLevelWindow::Activated();
-  if (WatchAdButton* ad = continueForAdButton.get()) ad->sceneObject().SetActive(proposeAds());
+  if (services::WatchAdButtonView* ad = continueForAdButton.get()) ad->sceneObject().SetActive(proposeAds());
 }
 
 void LoseLevelWindow::OnContinueAdWatched() {

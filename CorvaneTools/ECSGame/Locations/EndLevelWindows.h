@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CorvaneTools/ECSGame/Locations/RewardViews.h"
-#include "CorvaneTools/ECSGame/Locations/WatchAdButtonSeam.h"
+#include "CorvaneTools/services/ads/WatchAdButtonView.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -53,7 +53,7 @@ class WinLevelWindow : public EndLevelWindow {
 
   platform::Ref<platform::Button> nextLevelButton;
   /// Optional: the ad that multiplies the reward.
-  platform::Ref<WatchAdButton> xAdRewardForButton;
+  platform::Ref<services::WatchAdButtonView> xAdRewardForButton;
   /// The offer's title; {0} is the factor.
   std::string xAdRewardText = "Get x{0}";
   platform::Ref<platform::UIText> xAdRewardTitle;
@@ -100,7 +100,7 @@ class WinLevelWindow : public EndLevelWindow {
 /// The lose window: continue the same level for a rewarded ad, or restart it from its menu.
 class LoseLevelWindow : public EndLevelWindow {
  public:
-  platform::Ref<WatchAdButton> continueForAdButton;
+  platform::Ref<services::WatchAdButtonView> continueForAdButton;
   platform::Ref<platform::Button> restartLevelButton;
   float showingDelay = 0.5f;
 

@@ -1,23 +1,11 @@
 #include "CorvaneTools/ECSGame/Locations/RewardViews.h"
 
-#include <cmath>
-#include <string>
-
+#include "CorvaneTools/ECSGame/Player/Money/MoneyText.h"
 #include "platform/core/Engine.h"
 
 namespace CorvaneTools::ECSGame::Locations {
-namespace {
-
-/// The reward as the money texts show it.
-std::string RewardText(double reward) {
-  // Placeholder until the money texts land: whole units.
-  return std::to_string(static_cast<long long>(std::llround(reward)));
-}
-
-}  // namespace
-
 void GainedRewardView::SetReward(double reward) {
-  if (platform::UIText* t = rewardText.get()) t->text = RewardText(reward);
+  if (platform::UIText* t = rewardText.get()) t->text = Player::Money::MoneyText::ToStringWithSuffixes(reward);
 }
 
 void GainedRewardView::PlayTween() {
@@ -38,7 +26,7 @@ platform::Routine GainedRewardView::ShowingReward(double reward) {
   }
   if (!self) co_return;
   self->SetReward(reward);
-  co_await platform::WaitWhile([tw] { return tw && tw->enabled(); });
+  while (tw && tw->enabled()) co_await platform::NextFrame{};
 }
 
 }  // namespace CorvaneTools::ECSGame::Locations

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/services/ads/AdsDebugView.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
 #include "CorvaneTools/services/ads/MockingAdsSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Template.h"
 
 namespace CorvaneTools::services {
 namespace {
@@ -57,6 +60,7 @@ void AdsManager::ResetAdsSourceSDK() { SdkCache() = {}; }
 void AdsManager::Awake() {
   instance = this;
   MockedAdWindowTemplates::Register();
+  if (!platform::Resources::Load(AdsDebugView::kTemplatePath)) AdsDebugView::RegisterTemplate();
 }
 
 void AdsManager::OnDestroy() {
@@ -162,12 +166,16 @@ platform::Routine AdsManager::WhileAdsShowing() {
 
 void AdsManager::OnAdShown() {
   isShowingAd_ = true;
-  if (stopTimeOnAds) ECSGame::GameTime::Pause();
+  if (stopTimeOnAds && !ECSGame::GameTime::paused()) {
+    ECSGame::GameTime::Pause();
+    pausedByAd_ = true;
+  }
 }
 
 void AdsManager::OnAdHidden() {
   isShowingAd_ = false;
-  if (stopTimeOnAds) ECSGame::GameTime::Unpause();
+  // A pause that was there before the ad (the developer panel's) is not the ad's to lift.
+  if (std::exchange(pausedByAd_, false) && ECSGame::GameTime::paused()) ECSGame::GameTime::Unpause();
   adHiddenRealTime = platform::Time::realtimeSinceStartup();
 }
 

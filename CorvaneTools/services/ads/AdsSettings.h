@@ -35,6 +35,9 @@ class AdsSettings : public platform::SettingsScriptable<AdsSettings> {
 
   /// The field of the given build mode.
   [[nodiscard]] AdSourceType& TypeForBuild(BuildModeType mode);
+  [[nodiscard]] AdSourceType TypeForBuild(BuildModeType mode) const {
+    return const_cast<AdsSettings&>(*this).TypeForBuild(mode);
+  }
   [[nodiscard]] AdSourceType typeInBuild() { return TypeForBuild(BuildMode::type()); }
   void SetTypeInBuild(AdSourceType type) { TypeForBuild(BuildMode::type()) = type; }
 

@@ -89,9 +89,9 @@ SceneObject* BuildVideoAd(SceneObject& root, VideoAdNativeWindow& w, const Look&
   SceneObject* top = &topRect.sceneObject();
   topRect.SetAnchors({0.5f, 1}, {0.5f, 1});
   topRect.SetAnchoredPosition({0, -110});
-  UIImage* adPill = Rounded(top, "AdBadge", {128, 72}, {-436, 0}, style.accentColor, 36);
-  Label(&adPill->sceneObject(), "Text", "AD", 44, {128, 72}, {0, 0}, style.textColor, true);
-  Label(top, "Sponsor", "Sponsored", 40, {420, 72}, {-200, 0}, kSoftWhite, false, TextAnchor::MiddleLeft);
+  UIImage* adPill = Rounded(top, "AdBadge", {150, 76}, {-405, 0}, style.accentColor, 38);
+  Label(&adPill->sceneObject(), "Text", "AD", 42, {150, 76}, {0, 0}, style.textColor, true);
+  Label(top, "Sponsor", "Sponsored", 40, {420, 76}, {-100, 0}, kSoftWhite, false, TextAnchor::MiddleLeft);
 
   // The close button appears once the ad may be closed.
   SceneObject* closeParent = &UIFactory::CreateRect(top, "CloseParent", {120, 120}, {436, 0}).sceneObject();
@@ -106,8 +106,8 @@ SceneObject* BuildVideoAd(SceneObject& root, VideoAdNativeWindow& w, const Look&
   // The "video": a bright card with a big play mark.
   UIImage* card = Rounded(&root, "Video", {960, 1180}, {0, 110}, look.cardColor, 64);
   SceneObject* c = &card->sceneObject();
-  Icon(c, "BlobA", platform::ProceduralSprites::SoftCircle(), {720, 720}, {-300, 380}, look.blobColor);
-  Icon(c, "BlobB", platform::ProceduralSprites::SoftCircle(), {560, 560}, {330, -330}, look.blobColor);
+  Icon(c, "BlobA", platform::ProceduralSprites::SoftCircle(), {520, 520}, {-220, 300}, look.blobColor);
+  Icon(c, "BlobB", platform::ProceduralSprites::SoftCircle(), {440, 440}, {240, -300}, look.blobColor);
   Icon(c, "PlayRing", platform::ProceduralSprites::Circle(), {320, 320}, {0, 170}, kWhite);
   UIImage* play = Icon(c, "Play", platform::ProceduralSprites::Triangle(), {150, 100}, {14, 170}, look.cardColor);
   play->rectTransform().SetLocalEulerAngles({0, 0, 90});
@@ -118,20 +118,20 @@ SceneObject* BuildVideoAd(SceneObject& root, VideoAdNativeWindow& w, const Look&
   sub->resizeTextMinSize = 24;
 
   // Countdown while the video plays; a done mark once it has ended.
-  SceneObject* progress = &UIFactory::CreateRect(&root, "VideoInProgress", {960, 90}, {0, -600}).sceneObject();
+  SceneObject* progress = &UIFactory::CreateRect(&root, "VideoInProgress", {960, 90}, {0, -585}).sceneObject();
   Label(progress, "Caption", look.countdownCaption, 52, {470, 90}, {-245, 0}, kSoftWhite, false, TextAnchor::MiddleRight);
   w.videoRemaining = Label(progress, "Remaining", "30 s", 52, {470, 90}, {245, 0}, kWhite, true, TextAnchor::MiddleLeft);
   w.videoInProgress = progress;
 
-  SceneObject* finished = &UIFactory::CreateRect(&root, "VideoFinished", {960, 90}, {0, -600}).sceneObject();
-  UIImage* badge = Icon(finished, "Badge", platform::ProceduralSprites::Circle(), {76, 76}, {-330, 0}, style.primaryColor);
+  SceneObject* finished = &UIFactory::CreateRect(&root, "VideoFinished", {960, 90}, {0, -585}).sceneObject();
+  UIImage* badge = Icon(finished, "Badge", platform::ProceduralSprites::Circle(), {76, 76}, {-270, 0}, style.primaryColor);
   Icon(&badge->sceneObject(), "Check", platform::ProceduralSprites::CheckMark(), {52, 52}, {0, 0}, kWhite);
-  Label(finished, "Text", look.finishedText, 50, {640, 90}, {50, 0}, kWhite, true);
+  Label(finished, "Text", look.finishedText, 52, {560, 90}, {40, 0}, kWhite, true);
   w.videoFinished = finished;
 
-  Rounded(&root, "ProgressTrack", {900, 22}, {0, -690}, kTrack, 11);
+  Rounded(&root, "ProgressTrack", {900, 22}, {0, -665}, kTrack, 11);
   UIImage* fill = UIFactory::CreateImage(&root, "ProgressFill", {900, 22}, style.accentColor);
-  fill->rectTransform().SetAnchoredPosition({0, -690});
+  fill->rectTransform().SetAnchoredPosition({0, -665});
   fill->type = UIImage::Type::Filled;
   fill->fillMethod = UIImage::FillMethod::Horizontal;
   fill->fillAmount = 0;
@@ -141,13 +141,13 @@ SceneObject* BuildVideoAd(SceneObject& root, VideoAdNativeWindow& w, const Look&
   platform::RectTransform& debugRect = UIFactory::CreateRect(&root, "Debug", {960, 104});
   SceneObject* debug = &debugRect.sceneObject();
   debugRect.SetAnchors({0.5f, 0}, {0.5f, 0});
-  debugRect.SetAnchoredPosition({0, 150});
+  debugRect.SetAnchoredPosition({0, 120});
   Label(debug, "Caption", "Developer shortcuts", 32, {600, 50}, {0, 88}, kSoftWhite, false);
   return debug;
 }
 
 const Look kRewardedLook{"Rewarded video", "A mocked ad. Watch it to the end to earn your reward.", "Reward in",
-                         "Reward earned! Close to collect", glm::vec4{0.18f, 0.52f, 0.96f, 1.0f},
+                         "Reward earned!", glm::vec4{0.18f, 0.52f, 0.96f, 1.0f},
                          glm::vec4{0.55f, 0.80f, 1.0f, 0.35f}};
 const Look kInterstitialLook{"Advertisement", "A mocked ad between screens. Close it to go on.", "Ad ends in",
                              "Thanks for watching", glm::vec4{0.93f, 0.42f, 0.36f, 1.0f},

@@ -70,8 +70,10 @@ InterstitialNativeWindow* InterstitialNativeWindow::Show(std::function<void()> o
 
 void InterstitialNativeWindow::Close() {
   if (std::exchange(closed_, true)) return;
+  // Taken first: outside a frame the window is destroyed at once.
+  auto done = std::exchange(onComplete, nullptr);
   ui::NativeWindow::Close();
-  if (auto done = std::move(onComplete)) done();
+  if (done) done();
 }
 
 RewardedNativeWindow* RewardedNativeWindow::Show(std::function<void(bool)> onComplete) {
@@ -105,8 +107,10 @@ void RewardedNativeWindow::OnCompleteInstantlyPressed() {
 
 void RewardedNativeWindow::Close() {
   if (std::exchange(closed_, true)) return;
+  auto done = std::exchange(onComplete, nullptr);
+  const bool watched = success;
   ui::NativeWindow::Close();
-  if (auto done = std::move(onComplete)) done(success);
+  if (done) done(watched);
 }
 
 }  // namespace CorvaneTools::services

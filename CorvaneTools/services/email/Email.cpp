@@ -130,7 +130,8 @@ void Email::SendFromDefaultApplication(const std::string& receiverEmail, const s
 ui::ValueRoutine<std::string> Email::SendFromGoogleSMTPServer(const std::string& receiverEmail, const std::string& title,
                                                               const std::string& body, const std::string& senderGMail,
                                                               const std::string& senderGMailPass) {
-  auto result = std::make_shared<std::string>();
+  // A send that never ends (its loop stopped) must not read as a success.
+  auto result = std::make_shared<std::string>(kSendError);
   return {SendRoutine(result, receiverEmail, title, body, senderGMail, SecretString(senderGMailPass)), result};
 }
 

@@ -63,12 +63,12 @@ platform::Routine SendToDevs(std::shared_ptr<std::string> result, std::string ti
 std::string EmailToDevs::EmailReceiver() { return EmailSettings::Effective().receiver; }
 
 ui::ValueRoutine<std::string> EmailToDevs::Send(const std::string& body) {
-  auto result = std::make_shared<std::string>();
+  auto result = std::make_shared<std::string>(Email::kSendError);
   return {SendToDevs(result, GetTitleFromBody(body), body), result};
 }
 
 ui::ValueRoutine<std::string> EmailToDevs::Send(const std::string& title, const std::string& body) {
-  auto result = std::make_shared<std::string>();
+  auto result = std::make_shared<std::string>(Email::kSendError);
   return {SendToDevs(result, GetEmailTitle(title), body), result};
 }
 

@@ -1,6 +1,7 @@
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
+#include "CorvaneTools/services/ads/AdsManager.h"
 #include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UIFactory.h"
@@ -86,6 +87,11 @@ platform::Routine MoneySoakEffect::Soaking(MoneySoaking data) {
   while (countFlying_ > 0) co_await platform::NextFrame{};
   if (particleSystem) particleSystem->Stop();
   if (parent) parent->SetActive(false);
+}
+
+bool MoneySoakEffect::AdShowing() {
+  if (isAdShowing) return isAdShowing();
+  return services::AdsManager::instance && services::AdsManager::instance->isShowingAd();
 }
 
 platform::Routine MoneySoakEffect::WhileAdsShowing() {

@@ -28,7 +28,7 @@ class MoneySoakEffect : public platform::Component {
 
   /// The latest created effect.
   static inline MoneySoakEffect* instance = nullptr;
-  /// Whether an ad is on screen: launches wait while it is (null: never).
+  /// Whether an ad is on screen: launches wait while it is (null: the ads manager says).
   static inline std::function<bool()> isAdShowing;
 
   /// Root of the effect; active exactly while it plays.
@@ -65,7 +65,7 @@ class MoneySoakEffect : public platform::Component {
   platform::Routine FlyParticle(glm::vec2 start, glm::vec2 target, int32_t i, platform::Ref<PlayerMoneyView> moneyView);
   /// The counter icon's centre in the particle graphic's local space.
   [[nodiscard]] glm::vec2 TargetPosition(PlayerMoneyView* view) const;
-  [[nodiscard]] bool AdShowing() const { return isAdShowing && isAdShowing(); }
+  [[nodiscard]] static bool AdShowing();
   /// Waits while an ad shows, with the coins held still: an ad may outlast their lifetime.
   platform::Routine WhileAdsShowing();
 

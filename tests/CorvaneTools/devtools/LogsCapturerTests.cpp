@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -61,6 +62,52 @@ TEST_F(LogsCapturerTest, AllLogsTextListsEveryEntryAndClearEmptiesIt) {
   EXPECT_EQ(capturer->capturedLogs.back().ToString(), "Exception:boom\nat f()\nat g()");
   capturer->ClearLogs();
   EXPECT_EQ(capturer->GetAllLogsString().first, "0 Logs");
+}
+
+}  // namespace
+
+#include "CorvaneTools/devtools/LogsDebugView.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/ui/UIFactory.h"
+#include "platform/ui/UIText.h"
+
+namespace {
+
+using CorvaneTools::devtools::LogsDebugView;
+
+TEST_F(LogsCapturerTest, TheLogsTabShowsARowPerEntryMarksTheChosenOneAndReportsTheMailing) {
+  LogsDebugView::RegisterTemplate();
+  platform::Canvas* canvas = platform::UIFactory::CreateCanvas(engine, "Canvas");
+  auto* view = engine.Instantiate(*platform::Resources::Load(LogsDebugView::kTemplatePath), &canvas->sceneObject())
+                   ->GetComponent<LogsDebugView>();
+  ASSERT_NE(view, nullptr);
+  Log::Info("first");
+  Log::Error("second");
+  Log::Info("third");
+  engine.Frame();
+  auto active = [&] {
+    int n = 0;
+    for (auto& v : view->views) n += v->sceneObject().activeSelf();
+    return n;
+  };
+  ASSERT_EQ(active(), 3);
+  EXPECT_EQ(view->views[1]->message->text, "second");
+  EXPECT_TRUE(view->views[1]->generalErrorParent->activeSelf());
+  EXPECT_FALSE(view->views[0]->generalErrorParent->activeSelf());
+
+  view->views[2]->OnSelected();
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(view->views[i]->selectedParent->activeSelf(), i == 2);
+  EXPECT_EQ(view->selectedView->message->text, "third");
+
+  capturer->ClearLogs();
+  engine.Frame();
+  EXPECT_EQ(active(), 0);
+
+  // No mail account here: the status shows the error text once the send has ended.
+  view->EmailLogs();
+  for (int i = 0; i < 5; ++i) engine.Frame();
+  EXPECT_EQ(view->emailingStatus->text, "Error - can't send a message");
 }
 
 }  // namespace

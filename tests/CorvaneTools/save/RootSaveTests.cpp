@@ -53,11 +53,11 @@ TEST_F(SaveWithRoot, FirstFrameAutosavePauseAndQuitSaveAndTheNextStartLoads) {
   EXPECT_FALSE(root->SaveExists());
   engine->Frame();
   EXPECT_TRUE(root->SaveExists());
-  EXPECT_EQ(SavedShowTimes(), -1);
+  EXPECT_EQ(SavedShowTimes(), 0);  // a new world's fresh rate-us record
 
   SetShowTimes(1);
   for (int i = 0; i < 2900; ++i) engine->Frame();  // 58 s of game time
-  EXPECT_EQ(SavedShowTimes(), -1);
+  EXPECT_EQ(SavedShowTimes(), 0);
   for (int i = 0; i < 200; ++i) engine->Frame();
   EXPECT_EQ(SavedShowTimes(), 1);
 

@@ -1,17 +1,26 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/ads/MockedAdWindows.h"
+#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/UI.h"
 #include "platform/ui/UIText.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/level/KeelhartLevelView.h"
+#include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/ui/TapPoint.h"
@@ -191,6 +200,27 @@ class EndWindowsTest : public FixtureLevelTest<Folder> {
   [[nodiscard]] static KeelhartWinLevelWindow* win() { return CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>(); }
   [[nodiscard]] static KeelhartLoseLevelWindow* lose() { return CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); }
   [[nodiscard]] static bool MenuShown() { return CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown(); }
+  [[nodiscard]] static std::string caption() {
+    return CorvaneTools::ECSGame::Locations::LevelBasedView::instance()->levelText->text;
+  }
+  [[nodiscard]] static double money() {
+    return KeelhartRoot::instance->Get<CorvaneTools::ECSGame::Player::Money::PlayerMoneyController>()->amount();
+  }
+  [[nodiscard]] static std::string counter() { return CorvaneTools::ui::PlayerMoneyView::instance->money->text; }
+  /// Waits for the mocked rewarded video, watches it to its end with the game clock stopped, and
+  /// closes it.
+  void WatchTheAd() {
+    using CorvaneTools::services::RewardedNativeWindow;
+    auto ad = [this] { return this->engine->template FindObjectOfType<RewardedNativeWindow>(); };
+    ASSERT_TRUE(RunUntil([&] { return ad() != nullptr; }, 2.0f)) << "the mocked ad opens";
+    EXPECT_EQ(engine->timeScale(), 0.0f) << "the game stands still under the ad";
+    EXPECT_FALSE(TapPoint(ad()->close.get())) << "no closing before the video's end";
+    ASSERT_TRUE(RunUntil([&] { return TapPoint(ad()->close.get()).has_value(); }, 32.0f));
+    EXPECT_TRUE(ad()->videoIsFinished());
+    ASSERT_TRUE(TapButton(ad()->close.get()));
+    EXPECT_EQ(ad(), nullptr);
+    EXPECT_GT(engine->timeScale(), 0.0f);
+  }
   /// Plays to a win and waits until the win window offers its buttons.
   void WinAndWaitForTheButtons() {
     this->PlayUntilTheEnd(30.0f);
@@ -218,6 +248,7 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   ASSERT_TRUE(RunUntil([] { return win()->shown(); }, 1.0f));
   EXPECT_FALSE(MenuShown());
   EXPECT_EQ(win()->shownTextLabel->text, "SHORT RUN\nCOMPLETED!");
+  EXPECT_EQ(caption(), "") << "the level caption is cleared under an end window";
   EXPECT_EQ(win()->rewardView->rewardText->text, "50");
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "the buttons wait for the stars";
   const std::string offer = win()->xAdRewardTitle->text;
@@ -228,9 +259,21 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   EXPECT_TRUE(win()->stars[0]->starParent->activeSelf());
   EXPECT_TRUE(win()->stars[1]->starParent->activeSelf());
 
+  EXPECT_EQ(money(), 0.0);
+  EXPECT_EQ(counter(), "0");
   ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "one choice per win";
-  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  // Paid in chunks as the coins land, the window waiting for the last one.
+  std::vector<double> steps;
+  ASSERT_TRUE(RunUntil([&] {
+    if (steps.empty() || steps.back() != money()) steps.push_back(money());
+    return MenuShown();
+  }, 10.0f));
+  EXPECT_GT(steps.size(), 3u) << "chunks";
+  EXPECT_EQ(money(), 50.0);
+  EXPECT_FALSE(CorvaneTools::ui::MoneySoakEffect::IsPlaying());
+  Run(3);
+  EXPECT_EQ(counter(), "50");
   EXPECT_FALSE(win()->shown());
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 1);
@@ -243,19 +286,43 @@ TEST_F(WinWindowTest, TheAdOfferMultipliesTheRewardBeforeMovingOn) {
   WinAndWaitForTheButtons();
   const int factor = win()->xRewardForAd;
   ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  WatchTheAd();
   EXPECT_FALSE(win()->buttonsParent->activeSelf());
   EXPECT_FALSE(win()->xAdRewardForButton->sceneObject().activeSelf());
   ASSERT_TRUE(RunUntil([&] { return win()->rewardView->rewardText->text == std::to_string(50 * factor); }, 1.0f));
   EXPECT_TRUE(win()->shown()) << "the multiplied reward is shown a moment before the payment";
   ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
   EXPECT_EQ(levels().currLocationInd(), 1);
+  EXPECT_EQ(money(), 50.0 * factor);
+  Run(3);
+  EXPECT_EQ(counter(), std::to_string(50 * factor));
+}
+
+TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
+  WinAndWaitForTheButtons();
+  ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  using CorvaneTools::services::RewardedNativeWindow;
+  auto ad = [this] { return this->engine->template FindObjectOfType<RewardedNativeWindow>(); };
+  ASSERT_TRUE(RunUntil([&] { return ad() != nullptr; }, 2.0f));
+  Run(10);
+  ASSERT_TRUE(TapButton(ad()->debugFailInstantly.get()));
+  Run(10);
+  EXPECT_TRUE(win()->shown());
+  EXPECT_TRUE(win()->buttonsParent->activeSelf()) << "the player may still choose";
+  EXPECT_EQ(money(), 0.0);
+  EXPECT_EQ(win()->rewardView->rewardText->text, "50");
 }
 
 TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
+  auto along = [this] { return SplinePositioner::instance->GetClosestPoint(ship()->transform().position()).totalDistance; };
+  const float spawn = along();
   LoseAndWaitForTheWindow();
+  const float broke = along();
+  ASSERT_GT(broke, spawn + 5.0f) << "the fixture's rock lies down the river";
   EXPECT_EQ(lose()->shownTextLabel->text, "LEVEL 1\nFAILED!");
   ASSERT_TRUE(lose()->continueForAdButton->sceneObject().activeInHierarchy());
   ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
+  WatchTheAd();
   EXPECT_FALSE(lose()->shown());
   EXPECT_EQ(levels().state(), State::playing);
   EXPECT_FALSE(MenuShown());
@@ -263,6 +330,8 @@ TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
   EXPECT_EQ(ship()->HP(), 5);
+  EXPECT_NEAR(along(), std::max(spawn, broke - KeelhartLevelView::kContinueBackOff), 1.0f)
+      << "on from a little short of where it broke";
   const glm::vec3 at = ship()->transform().position();
   Run(50);
   EXPECT_GT(glm::distance(ship()->transform().position(), at), 0.5f) << "under way without the menu";
@@ -282,6 +351,7 @@ TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 0);
   EXPECT_EQ(levels().levelsPlayed(), 1);
+  EXPECT_EQ(caption(), "LEVEL 1");
   Run(3);
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);

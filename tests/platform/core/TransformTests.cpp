@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -137,6 +139,100 @@ TEST(Transform, LookRotationPointsForwardAndKeepsUpClose) {
   ExpectNear(t.forward(), {0, 0, 1});
   t.LookAt({4, 1, 1});
   ExpectNear(t.forward(), {1, 0, 0});
+}
+
+// The world matrix is cached; after any edit of a local field anywhere up the chain, or a change
+// of parents, every query must answer as the product of the local matrices does.
+TEST(Transform, CachedWorldMatrixFollowsEveryEditUpTheChain) {
+  Engine engine(FixedDelta());
+  SceneObject* root = engine.CreateObject("root");
+  SceneObject* mid = engine.CreateObject("mid", root);
+  SceneObject* leaf = engine.CreateObject("leaf", mid);
+  SceneObject* other = engine.CreateObject("other");
+  other->transform().localPosition = {0, 5, 0};
+  other->transform().SetLocalEulerAngles({30, 0, 0});
+  root->transform().localPosition = {1, 0, 0};
+  mid->transform().SetLocalEulerAngles({0, 90, 0});
+  leaf->transform().localPosition = {0, 0, 2};
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const Transform& t = leaf->transform();
+    glm::mat4 want = t.localMatrix();
+    glm::quat rotation = t.localRotation;
+    glm::vec3 scale = t.localScale;
+    for (Transform* p = t.parent(); p; p = p->parent()) {
+      want = p->localMatrix() * want;
+      rotation = p->localRotation * rotation;
+      scale *= p->localScale;
+    }
+    ExpectSameRotation(t.rotation(), rotation);
+    ExpectNear(t.lossyScale(), scale);
+    const glm::mat4 got = t.localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f);
+    ExpectNear(t.position(), glm::vec3(want[3]));
+    ExpectNear(t.TransformPoint({1, 2, 3}), glm::vec3(want * glm::vec4(1, 2, 3, 1)));
+    ExpectNear(t.InverseTransformPoint(glm::vec3(want * glm::vec4(1, 2, 3, 1))), {1, 2, 3});
+  };
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"first query", [] {}},
+      {"leaf position", [&] { leaf->transform().localPosition.x = 3; }},
+      {"leaf rotation", [&] { leaf->transform().SetLocalEulerAngles({0, 0, 45}); }},
+      {"leaf scale", [&] { leaf->transform().localScale = {1, 2, 1}; }},
+      {"grandparent position", [&] { root->transform().localPosition.z = -4; }},
+      {"grandparent scale", [&] { root->transform().localScale = glm::vec3(0.5f); }},
+      {"parent rotation", [&] { mid->transform().localRotation = EulerToQuat({10, 20, 30}); }},
+      {"parent world position", [&] { mid->transform().SetPosition({7, 1, 2}); }},
+      {"re-parented keeping the local pose", [&] { mid->SetParent(other, false); }},
+      {"re-parented keeping the world pose", [&] { leaf->SetParent(root, true); }},
+      {"parent destroyed", [&] {
+         leaf->SetParent(mid, false);
+         engine.DestroyImmediate(root);  // takes mid and leaf along: rebuild the chain
+         root = engine.CreateObject("root2");
+         root->transform().localPosition = {-1, 0, 3};
+         mid = engine.CreateObject("mid2", root);
+         mid->transform().localScale = glm::vec3(3);
+         leaf = engine.CreateObject("leaf2", mid);
+         leaf->transform().localPosition = {0, 1, 0};
+       }},
+      {"back to the same values", [&] { mid->transform().localScale = glm::vec3(1); }},
+      {"and again", [&] { mid->transform().localScale = glm::vec3(3); }},
+  };
+  uint64_t stamp = 0;
+  for (const auto& [what, edit] : edits) {
+    edit();
+    EXPECT_NE(leaf->transform().worldStamp(), stamp) << what;
+    check(what);
+    stamp = leaf->transform().worldStamp();
+    check("asked again unchanged");
+    EXPECT_EQ(leaf->transform().worldStamp(), stamp) << what;
+  }
+}
+
+// Inside a check-once scope a transform is checked at its first query only; edits made before a
+// scope or after it are seen.
+TEST(Transform, CheckOnceScopeChecksEachTransformOnce) {
+  Engine engine(FixedDelta());
+  SceneObject* parent = engine.CreateObject("parent");
+  SceneObject* a = engine.CreateObject("a", parent);
+  SceneObject* b = engine.CreateObject("b", parent);
+  a->transform().localPosition = {1, 0, 0};
+  b->transform().localPosition = {0, 1, 0};
+  ExpectNear(a->transform().position(), {1, 0, 0});
+  parent->transform().localPosition = {10, 0, 0};
+  {
+    const Transform::CheckOnceScope scope;
+    ExpectNear(a->transform().position(), {11, 0, 0});
+    ExpectNear(b->transform().position(), {10, 1, 0});  // the parent's fresh check is shared
+    {
+      const Transform::CheckOnceScope inner;
+      parent->transform().localPosition = {20, 0, 0};  // an inner scope checks again
+      ExpectNear(a->transform().position(), {21, 0, 0});
+    }
+  }
+  parent->transform().localPosition = {30, 0, 0};
+  ExpectNear(b->transform().position(), {30, 1, 0});
+  ExpectNear(a->transform().position(), {31, 0, 0});
 }
 
 }  // namespace

@@ -213,4 +213,38 @@ TEST_F(EventSystemTest, RaycastListsHitsTopmostFirstAndSkipsNonTargets) {
   EXPECT_EQ(EventSystem::RaycastAll(Screen({0, 0})).size(), 1u);
 }
 
+// A pointer at rest skips the raycast and keeps its hit; moving, pressing, releasing or its hit
+// leaving the screen casts again.
+TEST_F(EventSystemTest, ARestingPointerKeepsItsHitUntilItMovesPressesOrTheHitGoes) {
+  UIImage* lower = Image("Lower", {0, 0}, {300, 300});
+  auto hit = [&] { return eventSystem->pointers().at(-1).pointerCurrentRaycast.gameObject.get(); };
+  input.Move(next(), Screen({0, 0}));
+  RunScript();
+  EXPECT_EQ(hit(), &lower->sceneObject());
+
+  UIImage* upper = Image("Upper", {0, 0}, {100, 100});  // drawn on top, under the resting pointer
+  engine->Frame();
+  EXPECT_EQ(hit(), &lower->sceneObject());
+  input.Move(next(), Screen({1, 0}));
+  RunScript();
+  EXPECT_EQ(hit(), &upper->sceneObject());
+
+  upper->sceneObject().SetActive(false);  // the hit goes away under the resting pointer
+  engine->Frame();
+  EXPECT_EQ(hit(), &lower->sceneObject());
+
+  // A press where the pointer rests casts again and reaches what is there now.
+  int clicks = 0;
+  MakeButton("Button", {1, 0}, {50, 50}, &clicks);
+  input.Tap(next(), Screen({1, 0}));
+  RunScript();
+  EXPECT_EQ(clicks, 1);
+
+  engine->DestroyImmediate(&lower->sceneObject());
+  input.Move(next(), Screen({140, 140}));  // only the destroyed image was there
+  RunScript();
+  EXPECT_EQ(hit(), nullptr);
+  EXPECT_FALSE(eventSystem->IsPointerOverGameObject());
+}
+
 }  // namespace

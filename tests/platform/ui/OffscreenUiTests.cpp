@@ -6,12 +6,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GpuHandles.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 
@@ -124,6 +126,67 @@ TEST_F(OffscreenUi, ImagesTextAndMasksDrawOverTheSceneInOneBatch) {
   auto* cr = canvasObject_->GetComponent<CanvasRenderer>();
   EXPECT_EQ(cr->batchCount(), 1u);
   EXPECT_LE(renderer_->stats().drawCalls, 2);  // the clear of the scene camera draws nothing
+}
+
+
+int BrightPixels(const Image& img) {
+  int n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) n += img.At(x, y).r > 200 && img.At(x, y).g > 200;
+  return n;
+}
+
+// Glyphs live on the GPU alone: a new GL context (here simulated by a new id for the same one) must
+// not leave texts drawn from an atlas that no longer holds them, not even for one frame.
+TEST_F(OffscreenUi, TextDrawsAgainInTheFirstFrameOfANewContext) {
+  auto* label = Rect("Label", {0, 0}, {1000, 400}).sceneObject().AddComponent<UIText>();
+  label->text = "Quay";
+  label->fontSize = 200;
+  label->alignment = TextAnchor::MiddleCenter;
+  const int before = BrightPixels(FrameAndCapture());
+  ASSERT_GT(before, 300);
+
+  const uint64_t real = gpu::LiveContext();
+  gpu::SetLiveContext(gpu::NewContextId());
+  engine_->Frame();
+  const int after = BrightPixels(renderer_->Capture(*engine_));
+  gpu::SetLiveContext(real);
+  EXPECT_EQ(after, before);
+}
+
+// The atlas keeps only its sprite rows on the CPU and starts at half height; when glyphs fill it,
+// it grows once and every text still draws.
+TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
+  UIAtlas& atlas = UIAtlas::Instance();
+  const auto& tex = *atlas.texture();
+  EXPECT_EQ(tex.residentRows(), UIAtlas::kSpriteRows);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kSize) * UIAtlas::kSpriteRows * 4);
+
+  auto* label = Rect("Big", {0, 0}, {1080, 1920}).sceneObject().AddComponent<UIText>();
+  label->horizontalOverflow = UIText::HorizontalWrap::Overflow;
+  label->verticalOverflow = UIText::VerticalWrap::Overflow;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->fontSize = 1000;  // 250 pixels on this quarter-size screen
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const uint64_t generation = atlas.glyphGeneration();
+  for (char c : letters) {
+    label->text = std::string(1, c);
+    FrameAndCapture();
+  }
+  EXPECT_EQ(tex.height(), UIAtlas::kSize);
+  EXPECT_GT(atlas.glyphGeneration(), generation);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kSize) * UIAtlas::kSpriteRows * 4);
+  // A letter drawn before the growth draws again after it.
+  label->text = "A";
+  EXPECT_GT(BrightPixels(FrameAndCapture()), 1000);
+  // A sprite made before the growth still samples its own pixels.
+  auto* star = Rect("Star", {0, 0}, {400, 400}).sceneObject().AddComponent<UIImage>();
+  star->sprite = ProceduralSprites::Star();
+  star->color = {1, 1, 0, 1};
+  label->text.clear();
+  Image img = FrameAndCapture();
+  EXPECT_TRUE(Near(At(img, {0, 0}), {255, 255, 0}));
+  EXPECT_TRUE(Near(At(img, {190, 190}), {128, 128, 128}));  // outside the star's points
 }
 
 }  // namespace

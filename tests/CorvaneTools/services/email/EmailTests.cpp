@@ -123,6 +123,22 @@ TEST_F(EmailTest, AReceiverOrSenderWithALineBreakNeverReachesTheServer) {
   ExpectPasswordNeverLogged(kPassword);
 }
 
+TEST_F(EmailTest, ASendCutOffByTheEndOfItsLoopIsCancelledAndNeverReadsAsSuccess) {
+  test_support::SilentListener listener;
+  EmailSettings::instance().smtpPort = listener.port();
+  {
+    auto op = Email::SendFromGoogleSMTPServer(kReceiver, "t", "b", kSender, kPassword);
+    const auto value = op.value();
+    engine->RunRoutine(std::move(op.routine()));
+    engine->Frame();
+    EXPECT_EQ(SmtpTransport::pendingCount(), 1u);
+    engine.reset();
+    EXPECT_EQ(SmtpTransport::pendingCount(), 0u);
+    EXPECT_EQ(*value, "Error - can't send a message");
+  }
+  EXPECT_TRUE(log->Has({"sending cancelled"}));
+}
+
 TEST_F(EmailTest, ThePasswordFileIsUsedOnlyWhenItsOwnerAloneMayReadIt) {
   const std::filesystem::path file = SmtpPassword::filePath();
   const struct {

@@ -1,0 +1,86 @@
+#include "game/autoplay/AutoplayWindows.h"
+
+#include "CorvaneTools/services/ads/MockedAdWindows.h"
+#include "game/levels_flow/KeelhartEndLevelWindows.h"
+#include "game/ui/TapPoint.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace Keelhart {
+namespace {
+
+/// Frames a button is looked at before the tap.
+constexpr int kLookFrames = 10;
+/// Frames the bot waits for a requested ad to open before it would press again.
+constexpr int kAdOpenFrames = 150;
+
+const char* Name(AutoplayWindows::Choice c) {
+  switch (c) {
+    case AutoplayWindows::Choice::Next: return "next";
+    case AutoplayWindows::Choice::Multiply: return "the rewarded offer";
+    case AutoplayWindows::Choice::Continue: return "continue for an ad";
+    case AutoplayWindows::Choice::Restart: return "restart";
+    case AutoplayWindows::Choice::CloseAd: return "the ad's close button";
+    case AutoplayWindows::Choice::None: break;
+  }
+  return "nothing";
+}
+
+}  // namespace
+
+void AutoplayWindows::OnLevelEnded(bool won, int32_t index, bool last) {
+  last_ = last;
+  if (won) {
+    ++wins_;
+    lossesHere_ = 0;
+    return;
+  }
+  if (index != lossIndex_) lossesHere_ = 0;
+  lossIndex_ = index;
+  ++lossesHere_;
+}
+
+std::optional<glm::vec2> AutoplayWindows::NextTap() {
+  Choice want = Choice::None;
+  const platform::Button* button = nullptr;
+  // An ad on screen comes first: watched to its end, then closed.
+  if (auto* ad = platform::Engine::Current().FindObjectOfType<CorvaneTools::services::VideoAdNativeWindow>()) {
+    want = Choice::CloseAd;
+    button = ad->videoIsFinished() ? ad->close.get() : nullptr;
+  } else if (cooldown_ > 0) {
+    --cooldown_;  // an ad was asked for: it takes a moment to open
+  } else if (auto* w = CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>();
+      w && w->shown() && w->buttonsParent && w->buttonsParent->activeSelf()) {
+    const platform::Button* multiply = w->xAdRewardForButton ? w->xAdRewardForButton->button.get() : nullptr;
+    if (wins_ % 2 == 0 && TapPoint(multiply)) {
+      want = Choice::Multiply;
+      button = multiply;
+    } else {
+      want = Choice::Next;
+      button = w->nextLevelButton.get();
+    }
+  } else if (auto* l = CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); l && l->shown()) {
+    const platform::Button* cont = l->continueForAdButton ? l->continueForAdButton->button.get() : nullptr;
+    if (lossesHere_ == 1 && !last_ && TapPoint(cont)) {
+      want = Choice::Continue;
+      button = cont;
+    } else {
+      want = Choice::Restart;
+      button = l->restartLevelButton.get();
+    }
+  }
+  const std::optional<glm::vec2> at = TapPoint(button);
+  if (!at) want = Choice::None;
+  seenFrames_ = want == seen_ ? seenFrames_ + 1 : 0;
+  seen_ = want;
+  if (want == Choice::None || seenFrames_ < kLookFrames) return std::nullopt;
+  seen_ = Choice::None;
+  seenFrames_ = 0;
+  lastChoice_ = want;
+  if (want == Choice::Restart) lossesHere_ = 0;
+  if (want == Choice::Multiply || want == Choice::Continue) cooldown_ = kAdOpenFrames;
+  platform::Log::Info(std::string("Autoplay: tapping ") + Name(want));
+  return at;
+}
+
+}  // namespace Keelhart

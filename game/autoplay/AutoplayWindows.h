@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+
+namespace Keelhart {
+
+/// The bot between levels, at the windows: it taps their buttons as a player would. It takes the
+/// rewarded offer on every second win and watches the ad to its end, continues once for an ad
+/// after a loss and restarts after a second loss on the same level.
+class AutoplayWindows {
+ public:
+  enum class Choice { None, Next, Multiply, Continue, Restart, CloseAd };
+
+  /// A level ended; `last`: no further level is to be played (a loss then restarts).
+  void OnLevelEnded(bool won, int32_t index, bool last);
+  /// Where to tap this frame, or none (nothing to press yet). Each button is looked at for a few
+  /// frames before it is tapped.
+  std::optional<glm::vec2> NextTap();
+  [[nodiscard]] Choice lastChoice() const { return lastChoice_; }
+  [[nodiscard]] int wins() const { return wins_; }
+
+ private:
+  int wins_ = 0;
+  int32_t lossIndex_ = -1;
+  int lossesHere_ = 0;
+  bool last_ = false;
+  Choice seen_ = Choice::None;
+  int seenFrames_ = 0;
+  int cooldown_ = 0;
+  Choice lastChoice_ = Choice::None;
+};
+
+}  // namespace Keelhart
