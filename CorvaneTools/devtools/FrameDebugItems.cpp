@@ -51,9 +51,11 @@ PlayPauseView* PlayPauseView::Create(platform::Engine& engine) {
   SceneObject& holder = canvas->sceneObject();
   holder.DontDestroyOnLoad();
   platform::RectTransform& r = UIFactory::CreateRect(&holder, "PlayPause", {130, 130});
-  r.SetAnchors({1, 1}, {1, 1});
-  r.SetPivot({1, 1});
-  r.SetAnchoredPosition({-24, -24});
+  // Bottom left: the top corners belong to the game (money counter, an ad's close button) and to
+  // the panel's opening gesture.
+  r.SetAnchors({0, 0}, {0, 0});
+  r.SetPivot({0, 0});
+  r.SetAnchoredPosition({24, 24});
   platform::Button* play = UIFactory::CreateButton(&r.sceneObject(), "Play", ">", {130, 130}, DebugColors::green);
   platform::Button* pause = UIFactory::CreateButton(&r.sceneObject(), "Pause", "II", {130, 130}, DebugColors::grey);
   play->onClick.Subscribe([] { ECSGame::GameTime::Unpause(); });

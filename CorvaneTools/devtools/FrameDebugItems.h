@@ -33,7 +33,7 @@ class PlayPauseView : public platform::Component {
   static void SetShownInDebug(bool shown);
   /// Wanted and not a release build.
   [[nodiscard]] static bool shouldBeShown();
-  /// Makes the view on its own small canvas in the top-right corner.
+  /// Makes the view on its own small canvas in the bottom-left corner.
   static PlayPauseView* Create(platform::Engine& engine);
 
   void Awake() override;
