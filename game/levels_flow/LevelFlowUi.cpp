@@ -9,9 +9,6 @@
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/input/Joystick.h"
 #include "game/input/ArtJoystick.h"
-#include "CorvaneTools/ui/input/Joystick.h"
-#include "game/ui/HealthBar.h"
-#include "game/ui/KeelhartCoreGameView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
@@ -107,8 +104,9 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   // The caption: the game's name in small letters over the level, both big and white.
   RectTransform& header = UIFactory::CreateRect(safe, "Header", {1000, 420});
   Pin(header, {0.5f, 1.0f}, {0, -260});
+  // Over pale grass and sand the name needs a firmer shadow than the caption in its dark ribbon.
   UIText* game = ShadowedLabel(&header.sceneObject(), "Game", "KEELHART", 64, {900, 90}, 5);
-  game->color = glm::vec4(1, 1, 1, 0.9f);
+  if (auto* s = game->sceneObject().parent()->FindChild("Shadow")) s->GetComponent<UIText>()->color = glm::vec4(0.03f, 0.08f, 0.20f, 0.8f);
   game->sceneObject().parent()->transform().localPosition = {0, 120, 0};
   UIImage* ribbon = UIFactory::CreateImage(&header.sceneObject(), "Ribbon", {720, 200}, glm::vec4(0.05f, 0.14f, 0.34f, 0.38f));
   ribbon->sprite = platform::ProceduralSprites::RoundedRect(100);
