@@ -124,8 +124,14 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   // The bottom: the hint, PLAY and SKINS.
   RectTransform& footer = UIFactory::CreateRect(safe, "Footer", {1000, 700});
   Pin(footer, {0.5f, 0.0f}, {0, 390});
-  UIText* hint = ShadowedLabel(&footer.sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {900, 70}, 4);
-  hint->sceneObject().parent()->transform().localPosition = {0, 250, 0};
+  // The hint sits where the tug waits on the river: a dark pill under it keeps it readable there.
+  UIImage* hintPill = UIFactory::CreateImage(&footer.sceneObject(), "Hint Pill", {760, 84}, glm::vec4(0.05f, 0.14f, 0.34f, 0.45f));
+  hintPill->sprite = platform::ProceduralSprites::RoundedRect(42);
+  hintPill->type = UIImage::Type::Sliced;
+  hintPill->raycastTarget = false;
+  hintPill->rectTransform().SetAnchoredPosition({0, 250});
+  UIText* hint = ShadowedLabel(&hintPill->sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {720, 70}, 4);
+  hint->sceneObject().parent()->transform().localPosition = {0, 2, 0};
   platform::Button* play = MenuButton(&footer.sceneObject(), "Play", "PLAY", {600, 200}, style.primaryColor, 96);
   play->sceneObject().parent()->transform().localPosition = {0, 40, 0};
   // The pulse scales the holder, so that it adds to the press scale of the button itself.
