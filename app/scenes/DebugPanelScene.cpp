@@ -50,7 +50,7 @@ void Build(platform::Engine& engine, const std::string& tab, bool scrollToEnd = 
 
 void RegisterDebugPanelScenes() {
   RegisterDevScene("debug-panel", {[](platform::Engine& e) { Build(e, ""); }, {}});
-  for (const char* tab : {"HC", "ECS", "Config", "Logs", "Performance", "common", "ChromaKey"})
+  for (const char* tab : {"HC", "ECS", "Config", "Logs", "Ads", "Performance", "common", "ChromaKey"})
     RegisterDevScene(std::string("debug-panel-") + tab, {[tab = std::string(tab)](platform::Engine& e) { Build(e, tab); }, {}});
   for (const char* tab : {"common", "Performance", "ChromaKey"})
     RegisterDevScene(std::string("debug-panel-") + tab + "-end",

@@ -174,7 +174,7 @@ TEST_F(DebugPanelGameTest, LiveTuningInTheConfigTabReachesTheTugsBodyAndTheShips
 TEST_F(DebugPanelGameTest, EveryListedItemIsBuiltOnItsTabWithoutErrors) {
   DebugPerformanceLocalSettings::SetCpuSpeed(2e6);  // measured once per device: not here
   test_support::LogCapture log;
-  for (const char* tab : {"common", "ECS", "HC", "Config", "Logs", "Performance", "ChromaKey"}) ShowTab(tab);
+  for (const char* tab : {"common", "ECS", "HC", "Config", "Logs", "Ads", "Performance", "ChromaKey"}) ShowTab(tab);
   EXPECT_NE(DebugPanel::instance->FindItem<PerformanceDebugView>(), nullptr);
   EXPECT_NE(DebugPanel::instance->FindItem<TargetFrameRateDebugView>(), nullptr);
   EXPECT_NE(DebugPanel::instance->FindItem<InternetDebugView>(), nullptr);
