@@ -19,8 +19,8 @@ constexpr float kPitchDegrees = -28.0f;
 constexpr int kSupersample = 3;
 constexpr float kMargin = 0.06f;
 constexpr int kOutline = 2;  ///< pixels of outline at the final size
-const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.55f));
-constexpr float kAmbient = 0.52f, kDiffuse = 0.6f;
+const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.35f, 0.8f, -0.75f));
+constexpr float kAmbient = 0.5f, kDiffuse = 0.62f;
 const glm::vec3 kOutlineColor{0.10f, 0.13f, 0.24f};
 
 struct Raster {

@@ -186,16 +186,15 @@ platform::MeshData CoastGuard() {
   MeshBuilder b;
   const std::vector<LoftStation> stations = Stations({{-0.5f, 0.9f, 0.7f, 0.1f}, {-0.3f, 1.0f, 1.0f, 0.0f}, {0.1f, 1.0f, 1.0f, 0.0f},
                                                      {0.3f, 0.8f, 0.95f, 0.08f}, {0.44f, 0.4f, 0.85f, 0.2f}, {0.5f, 0.03f, 0.7f, 0.35f}});
-  Hull(b, kVee, stations, kWhite, {0.55f, 0.58f, 0.62f, 1.0f}, collar, 0.0f);
-  // The inflatable collar: a fat rubber band round the gunwale.
+  Hull(b, kVee, stations, kWhite, {0.82f, 0.84f, 0.87f, 1.0f}, collar, 0.0f);
+  // The inflatable collar: a fat rubber rim round the deck, its top just under the deck plate.
   const float hb = kBeam * 0.5f;
-  b.Append(ProceduralMesh::Loft({{-hb, 0.1f}, {-hb * 1.02f, -0.12f}, {hb * 1.02f, -0.12f}, {hb, 0.1f}}, Band(stations, 1.05f), collar),
-           At({0, kDeck, 0}));
-  // The slash: orange then blue, raked forward, on both sides.
-  for (float side : {-1.0f, 1.0f}) {
-    b.Append(ProceduralMesh::Box({0.03f, 0.75f, 0.32f}, orange), At({side * (hb * 0.97f + 0.02f), kDeck - 0.5f, 0.35f}, side * 0.0f + 28.0f, {1, 0, 0}));
-    b.Append(ProceduralMesh::Box({0.03f, 0.75f, 0.12f}, blue), At({side * (hb * 0.97f + 0.02f), kDeck - 0.5f, 0.02f}, 28.0f, {1, 0, 0}));
-  }
+  b.Append(ProceduralMesh::Loft({{-hb, 0.0f}, {-hb * 1.02f, -0.13f}, {hb * 1.02f, -0.13f}, {hb, 0.0f}}, Band(stations, 1.04f), collar),
+           At({0, kDeck + 0.02f, 0}));
+  // The slash: an orange and a thin blue band across both sides.
+  const std::vector<glm::vec2> side = {{-hb, -0.1f}, {-hb * 0.96f, -0.48f}, {hb * 0.96f, -0.48f}, {hb, -0.1f}};
+  b.Append(ProceduralMesh::Loft(side, {{0.0f, {1.06f, 1.0f}, 0.0f}, {0.6f, {1.06f, 1.0f}, 0.0f}}, orange), At({0, kDeck, 0}));
+  b.Append(ProceduralMesh::Loft(side, {{-0.25f, {1.06f, 1.0f}, 0.0f}, {-0.1f, {1.06f, 1.0f}, 0.0f}}, blue), At({0, kDeck, 0}));
   Cabin(b, {1.35f, 0.85f, 1.5f}, {0, kDeck + 0.43f, -0.15f}, grey, blue, 0.6f);
   b.Append(ProceduralMesh::Box({1.36f, 0.12f, 1.52f}, orange), At({0, kDeck + 0.2f, -0.15f}));
   // Mast, radar bar and lights.
@@ -203,9 +202,11 @@ platform::MeshData CoastGuard() {
   b.Append(ProceduralMesh::Box({0.9f, 0.06f, 0.14f}, kBlack), At({0, kDeck + 1.55f, -0.45f}, 20.0f, {0, 1, 0}));
   b.Append(ProceduralMesh::Sphere(0.11f, 8, 5, {0.3f, 0.55f, 1.0f, 1.0f}), At({0, kDeck + 1.75f, -0.45f}));
   b.Append(ProceduralMesh::Box({0.22f, 0.1f, 0.1f}, {0.95f, 0.2f, 0.15f, 1.0f}), At({0.4f, kDeck + 0.95f, 0.2f}));
-  // Outboard-style exhaust stubs at the stern corners.
-  for (float side : {-1.0f, 1.0f})
-    b.Append(ProceduralMesh::Box({0.35f, 0.55f, 0.35f}, kBlack), At({side * 0.45f, kDeck + 0.05f, -kLength * 0.48f}));
+  // Twin outboards on the transom: white cowls over black legs.
+  for (float x : {-0.45f, 0.45f}) {
+    b.Append(ProceduralMesh::Box({0.34f, 0.42f, 0.42f}, kWhite), At({x, kDeck + 0.2f, -kLength * 0.5f - 0.12f}));
+    b.Append(ProceduralMesh::Box({0.14f, 0.6f, 0.18f}, kBlack), At({x, kDeck - 0.3f, -kLength * 0.5f - 0.1f}));
+  }
   return b.Build();
 }
 
@@ -217,17 +218,17 @@ platform::MeshData Tiger() {
   MeshBuilder b;
   const std::vector<LoftStation> stations = Stations({{-0.5f, 0.95f, 0.75f, 0.1f}, {-0.45f, 1.0f, 1.0f, 0.0f}, {0.05f, 1.0f, 1.0f, 0.0f},
                                                      {0.25f, 0.78f, 0.95f, 0.08f}, {0.42f, 0.32f, 0.85f, 0.28f}, {0.5f, 0.02f, 0.8f, 0.45f}});
-  Hull(b, kVee, stations, orange, kBlack, kBlack, 0.12f);
-  // Black rings round the parallel part of the hull.
+  const glm::vec4 cream{0.96f, 0.92f, 0.84f, 1.0f};
+  Hull(b, kVee, stations, orange, cream, kWhite, 0.1f);
+  // Slanted black stripes down both sides.
   const float hb = kBeam * 0.5f;
-  for (float z : {-1.7f, -1.05f, -0.4f})
-    b.Append(ProceduralMesh::Loft(Section(kVee, hb * 1.03f, kDepth * 1.01f), {{z, {1.0f, 1.0f}, 0.0f}, {z + 0.3f, {1.0f, 1.0f}, 0.0f}}, kBlack),
-             At({0, kDeck + 0.01f, 0}));
+  for (float side : {-1.0f, 1.0f})
+    for (float z : {-1.75f, -1.2f, -0.65f, -0.1f, 0.45f})
+      b.Append(ProceduralMesh::Box({0.03f, 0.68f, 0.24f}, kBlack), At({side * (hb * (z > 0.3f ? 0.9f : 0.985f) + 0.005f), kDeck - 0.32f, z}, 32.0f, {1, 0, 0}));
   // The cockpit: a low wedge narrowing to a sloping screen.
   b.Append(ProceduralMesh::Loft({{0.7f, 0.0f}, {0.55f, 0.55f}, {-0.55f, 0.55f}, {-0.7f, 0.0f}},
                                 {{-1.1f, {1.0f, 1.0f}, 0.0f}, {0.2f, {1.0f, 1.0f}, 0.0f}, {1.05f, {0.6f, 0.12f}, 0.0f}}, kBlack),
            At({0, kDeck + 0.02f, 0}));
-  b.Append(ProceduralMesh::Box({0.95f, 0.04f, 0.7f}, orange), At({0, kDeck + 0.6f, -0.6f}));
   // Roll bar behind the cockpit.
   for (float side : {-1.0f, 1.0f}) b.Append(ProceduralMesh::Box({0.1f, 0.6f, 0.1f}, chrome), At({side * 0.62f, kDeck + 0.85f, -0.95f}));
   b.Append(ProceduralMesh::Box({1.34f, 0.1f, 0.14f}, chrome), At({0, kDeck + 1.15f, -0.95f}));
@@ -236,7 +237,7 @@ platform::MeshData Tiger() {
     b.Append(ProceduralMesh::Cylinder(0.11f, 0.8f, 10, chrome), pipe);
     b.Append(ProceduralMesh::Cylinder(0.08f, 0.05f, 10, kBlack), pipe * At({0, 0.41f, 0}));
   }
-  Fenders(b);
+  b.Append(ProceduralMesh::Cylinder(0.18f, kBeam * 0.8f, 10, kRubber), At({0, kDeck - 0.1f, -kLength * 0.45f}, 90.0f, {0, 0, 1}));
   return b.Build();
 }
 
