@@ -43,6 +43,11 @@ constexpr float kTapTimeoutSeconds = 1.2f;
 constexpr float kTurnDeadband = 2.5f;
 /// A wish to turn the other way this many deadbands strong sends the tug to the other side.
 constexpr float kSwitch = 2.0f;
+/// The tug pushes from ahead where the ship would strike something within this many seconds.
+constexpr float kFrontSweepSeconds = 2.5f;
+/// A tug that gets no nearer (by half a metre) to a place more than kNearGoal metres off for this
+/// long is held up; the place counts as without room for kBlockedSeconds.
+constexpr float kNearGoal = 1.5f, kNoProgressSeconds = 3.0f, kBlockedSeconds = 5.0f;
 /// Seconds a side of the hull, once taken, is kept at least.
 constexpr float kSideHoldSeconds = 0.5f;
 /// Speed (m/s) the tug presses into the hull with, per degree of wanted turn.
@@ -88,12 +93,22 @@ glm::vec3 ClampLength(const glm::vec3& v, float max) {
   return l > max ? v * (max / l) : v;
 }
 
+/// The obstacle a collider belongs to, or null.
+const Obstacle* ObstacleOf(const platform::Collider& c) {
+  if (const Obstacle* o = c.GetComponent<Obstacle>()) return o;
+  if (const platform::Rigidbody* rb = c.attachedRigidbody()) return rb->GetComponent<Obstacle>();
+  return nullptr;
+}
+
+/// Banks and obstacles (floating logs included), not the boats.
+bool InTheWay(const platform::Collider& c) { return !c.attachedRigidbody() || ObstacleOf(c); }
+
 /// Whether a bank or an obstacle stands within `radius` of a point of the water, at hull height:
 /// a flat probe, so that the river bed under the keel does not count.
 bool SolidNear(const glm::vec3& waterPoint, float radius) {
   const glm::vec3 centre(waterPoint.x, kProbeHeight, waterPoint.z);
   for (platform::Collider* c : platform::Physics::OverlapBox(centre, {radius, kProbeHalfHeight, radius}, glm::quat(1, 0, 0, 0)))
-    if (!c->attachedRigidbody()) return true;  // the boats move; banks and obstacles do not
+    if (InTheWay(*c)) return true;
   return false;
 }
 
@@ -102,11 +117,8 @@ bool SolidNear(const glm::vec3& waterPoint, float radius) {
 const Obstacle* ObstacleInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam, float length) {
   const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
   const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
-  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot)) {
-    if (const Obstacle* o = c->GetComponent<Obstacle>()) return o;
-    if (const platform::Rigidbody* rb = c->attachedRigidbody())
-      if (const Obstacle* o = rb->GetComponent<Obstacle>()) return o;
-  }
+  for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot))
+    if (const Obstacle* o = ObstacleOf(*c)) return o;
   return nullptr;
 }
 
@@ -116,7 +128,7 @@ bool SolidInSweep(const glm::vec3& from, const glm::vec3& course, float halfBeam
   const glm::vec3 centre(from.x + course.x * length * 0.5f, kProbeHeight, from.z + course.z * length * 0.5f);
   const glm::quat rot = glm::angleAxis(std::atan2(course.x, course.z), glm::vec3(0, 1, 0));
   for (platform::Collider* c : platform::Physics::OverlapBox(centre, {halfBeam, kProbeHalfHeight, length * 0.5f}, rot))
-    if (!c->attachedRigidbody()) return true;
+    if (InTheWay(*c)) return true;
   return false;
 }
 
@@ -219,7 +231,10 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         Release(out);
         break;
       }
-      Touch(out, engine, Plan(engine));
+      routed_ = false;
+      const Steer steer = Plan(engine);
+      TrackTugProgress(engine.deltaTime());
+      Touch(out, engine, steer);
       break;
     }
     case Phase::Ended: {
@@ -287,6 +302,7 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   turnSide_ = 1;
   end_ = 1;
   sideHeld_ = 0;
+  blockedFor_ = noProgress_ = 0;
   upcomingSide_ = 0;
   stuckTime_ = recovering_ = braking_ = freeTime_ = 0;
   backOffs_ = 0;
@@ -374,7 +390,8 @@ bool Crosses(glm::vec2 a, glm::vec2 b, float hx, float hz) {
 
 }  // namespace
 
-glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
+glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) {
+  routed_ = true;
   const platform::Transform& st = ship_->transform();
   const glm::vec3 fwd = FlatUnit(st.forward());
   const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
@@ -386,6 +403,7 @@ glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
   const float hx = halfBeam_ + tugHalfBeam_ + 0.2f, hz = halfLength_ + tugHalfBeam_ + 0.2f;
   // The goal itself may lie against the hull; only the way there must go round it.
   const glm::vec2 approach = goal * 0.999f;
+  routeGoal_ = goal;
   if (!Crosses(tug, approach, hx, hz)) return world(goal);
   // Already tight against the hull: any corner will do as the way out.
   const bool inside = std::abs(tug.x) < hx && std::abs(tug.y) < hz;
@@ -412,7 +430,40 @@ glm::vec3 AutoplayBot::RouteTo(const glm::vec3& contactLocal) const {
       next = corners[i];
     }
   }
+  routeGoal_ = next;
   return world(next);
+}
+
+void AutoplayBot::TrackTugProgress(float dt) {
+  // A tug that makes no way towards the next point of its way is held up (by a rock or a log between
+  // it and the hull, say): that working place counts as without room for a while.
+  blockedFor_ = std::max(0.0f, blockedFor_ - dt);
+  if (!routed_ || !ship_ || !tug_) {
+    noProgress_ = 0;
+    bestGoalDistance_ = 1e9f;
+    return;
+  }
+  const platform::Transform& st = ship_->transform();
+  const glm::vec3 fwd = FlatUnit(st.forward());
+  const glm::vec3 right = AutoplayPlanner::RightOf(fwd);
+  const glm::vec3 d = Flat(tug_->transform().position() - st.position());
+  const float distance = glm::length(glm::vec2(glm::dot(d, right), glm::dot(d, fwd)) - routeGoal_);
+  if (glm::length(routeGoal_ - lastGoal_) > 1.0f || distance < kNearGoal) {
+    lastGoal_ = routeGoal_;
+    noProgress_ = 0;
+    bestGoalDistance_ = distance;
+    return;
+  }
+  if (distance < bestGoalDistance_ - 0.5f) {
+    bestGoalDistance_ = distance;
+    noProgress_ = 0;
+  } else if ((noProgress_ += dt) > kNoProgressSeconds) {
+    blockedEnd_ = end_;
+    blockedSide_ = turnSide_;
+    blockedFor_ = kBlockedSeconds;
+    noProgress_ = 0;
+    bestGoalDistance_ = 1e9f;
+  }
 }
 
 AutoplayBot::Steer AutoplayBot::SteerAlong(const glm::vec3& tugTarget, const glm::vec3& wantedVelocity,
@@ -549,7 +600,7 @@ AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& pre
   return SteerAlong(contact, vs, press);
 }
 
-AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press) {
+AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press, bool pushNow) {
   // Against the bow's front face, `x` metres right of its centre line: the push holds the ship back
   // and turns its bow towards the side it is applied on.
   Ship& s = *ship_;
@@ -560,7 +611,7 @@ AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press) {
   const float front = halfLength_ + tugHalfLength_;
   const glm::vec3 d = Flat(tug_->transform().position()) - p;
   const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.2f;
-  if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
+  if (!lined || !pushNow) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
   return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, press);
 }
 
@@ -597,14 +648,16 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   // A stern already against something does not turn at all.
   const bool sternSlideSafe =
       !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
-      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.9f)), 0.6f);
+      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
   auto room = [&](int end) {
+    if (blockedFor_ > 0 && end == blockedEnd_ && turnSide_ == blockedSide_) return false;
     if (end == 1) return TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow);
     if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
     return sternSlideSafe && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
   };
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
+  if (end_ == 0 && room(-1)) end_ = -1;
   // Ramming on purpose never holds the ship back.
   const bool mayFront = !options_.lose;
   if (!room(end_) || (end_ == 0 && !mayFront)) {
@@ -622,8 +675,8 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
     // bank it lies against gets clear of it by its own way, which a push from ahead would take off.
     const glm::vec3 vs0 = Flat(VelocityOf(s.sceneObject()));
     const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
-    const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * 2.5f + 1.0f);
-    if (!pushNow || !blocked) return PushFront(frontX, {});
+    const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
+    if (!pushNow || !blocked) return PushFront(frontX, {}, false);
     // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
     const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
     const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;

@@ -92,8 +92,9 @@ class AutoplayBot {
   /// Works at one side of the hull, `z` metres ahead of its centre: alongside first, then, when
   /// `pushNow`, in against the hull with `press` on top of keeping pace with the ship.
   Steer PushAt(float side, float z, const glm::vec3& press, bool pushNow);
-  /// Works at the bow's front face, `x` metres right of its centre line, pushing with `press`.
-  Steer PushFront(float x, const glm::vec3& press);
+  /// Works at the bow's front face, `x` metres right of its centre line: just ahead of it, then,
+  /// when `pushNow`, against it with `press`.
+  Steer PushFront(float x, const glm::vec3& press, bool pushNow = true);
   /// Backs a wedged ship off towards `aim`.
   Steer BackOff(const glm::vec3& aim);
   /// Whether the tug fits at a point (no bank or obstacle there).
@@ -103,7 +104,9 @@ class AutoplayBot {
   Steer LoseSteer();
   Steer ParkSteer();
   /// Where the tug must go to reach `contact` (a point in the ship's frame), without crossing the hull.
-  [[nodiscard]] glm::vec3 RouteTo(const glm::vec3& contactLocal) const;
+  [[nodiscard]] glm::vec3 RouteTo(const glm::vec3& contactLocal);
+  /// Notices a tug held up on its way to where it works.
+  void TrackTugProgress(float dt);
   void Touch(std::vector<BotTouch>& out, platform::Engine& engine, const Steer& steer);
   void Release(std::vector<BotTouch>& out);
 
@@ -129,6 +132,13 @@ class AutoplayBot {
   int end_ = 1;  // where the tug works: 1 beside the bow, 0 at its front, -1 at the stern
   int upcomingSide_ = 0;
   float sideHeld_ = 0;  // seconds on the current side
+  // The way of the tug to where it works: the goal (ship frame) of this frame's route.
+  bool routed_ = false;
+  glm::vec2 routeGoal_{0.0f}, lastGoal_{0.0f};
+  float bestGoalDistance_ = 1e9f, noProgress_ = 0;
+  // A working place the tug could not reach, shunned for a while.
+  int blockedEnd_ = 0, blockedSide_ = 0;
+  float blockedFor_ = 0;
   float stuckTime_ = 0, recovering_ = 0, braking_ = 0, brakeSide_ = 1, freeTime_ = 0;
   int backOffs_ = 0;  // back-offs in a row without getting under way between them
   // Losing on purpose: the obstacles struck so far.

@@ -10,7 +10,7 @@ namespace Keelhart {
 namespace {
 
 /// Frames a button is looked at before the tap.
-constexpr int kLookFrames = 10;
+constexpr int kLookFrames = 8;
 /// Frames the bot waits for a requested ad to open before it would press again.
 constexpr int kAdOpenFrames = 150;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CorvaneTools/services/analytics/IntegrationManagers.h"
+#include "CorvaneTools/services/notifications/PushNotificationsManager.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/ads/KeelhartAdsManager.h"
@@ -112,6 +113,8 @@ void BuildGameScene(platform::Engine& engine) {
     integrations->AddComponent<GooglePlayGamesManager>();
     integrations->AddComponent<AnalyticsPump>();
   }
+
+  engine.CreateObject("PushNotifications")->AddComponent<CorvaneTools::services::PushNotificationsManager>();
 
   SceneObject* root = engine.CreateObject("KeelhartRoot");
   root->AddComponent<KeelhartRoot>();

@@ -338,9 +338,14 @@ void CanvasRenderer::Rebuild() {
   builtFrame_ = sceneObject().engine().frameCount();
   if (!canvas || !canvas->isRootCanvas()) {
     batches_.clear();
+    builtCanvas_ = nullptr;
     return;
   }
+  // A canvas whose layout did not run again since these batches were built draws them as they are.
   canvas->UpdateLayout();
+  if (builtPass_ == canvas->layoutPasses() && builtCanvas_ == canvas) return;
+  builtPass_ = canvas->layoutPasses();
+  builtCanvas_ = canvas;
   auto built = BuildCanvasBatches(*canvas);
   batches_.resize(built.size());
   Bounds total;

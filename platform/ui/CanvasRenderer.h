@@ -70,6 +70,8 @@ class CanvasRenderer : public Renderable {
   };
   mutable std::vector<Batch> batches_;
   mutable long long builtFrame_ = -1;
+  uint64_t builtPass_ = 0;  ///< the canvas's layout pass the batches were built after
+  const Canvas* builtCanvas_ = nullptr;
   mutable Bounds bounds_;
 };
 
