@@ -10,6 +10,8 @@ namespace Keelhart::app {
 namespace {
 
 constexpr int kDuck = 5;
+/// The look the "skins-play" tug wears: the steamer, whose funnel reads well from the play camera.
+constexpr int kPlaySkin = 2;
 
 /// Once the root has shown the menu: gives the player a collection (and money), then optionally
 /// opens the skins window as the skins button does.
@@ -27,7 +29,7 @@ class PrepareSkins : public platform::Component {
       root->money->AddMoney(2000 - root->money->PlayerMoneyController::amount(), false);
       menu->OnCustomizationPressed();
     } else {
-      skins->UnlockSkin(kDuck);
+      skins->UnlockSkin(kPlaySkin);
     }
     platform::SceneObject::Destroy(this);
   }
