@@ -66,8 +66,10 @@ RectTransform& Stretched(SceneObject* parent, const std::string& name) {
   return r;
 }
 
-// Turned off inside tabs: the landscape layout turns the panel, which such masks would clip.
+// Turned off inside tabs when the landscape layout turns the panel, which such masks would clip;
+// upright, they keep a long tab's list from drawing over the tab bar.
 void SwitchOffMasks(SceneObject& root) {
+  if (platform::Screen::width() <= platform::Screen::height()) return;
   for (platform::RectMask2D* m : root.GetComponentsInChildren<platform::RectMask2D>(true)) m->SetEnabled(false);
 }
 

@@ -198,7 +198,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
                          MainMenuWindow::IsShown();
-      waitSeconds_ = ready ? waitSeconds_ + engine.deltaTime() : 0.0f;
+      waitSeconds_ = ready ? waitSeconds_ + engine.unscaledDeltaTime() : 0.0f;
       if (waitSeconds_ >= kMenuLookSeconds) {
         out.push_back({BotTouch::Kind::Down, tapPoint});
         platform::Log::Info("Autoplay: tapping the main menu of level " + std::to_string(levels->currLocationInd() + 1));
@@ -215,7 +215,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       if (levels->state() == Level::State::playing) {
         StartLevel(engine);
         phase_ = Phase::Playing;
-      } else if ((waitSeconds_ += engine.deltaTime()) > kTapTimeoutSeconds) {
+      } else if ((waitSeconds_ += engine.unscaledDeltaTime()) > kTapTimeoutSeconds) {
         phase_ = Phase::WaitMenu;  // the tap did not take: look again and tap again
         waitSeconds_ = 0;
       }
@@ -239,7 +239,8 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
     }
     case Phase::Ended: {
       Release(out);
-      waitSeconds_ += engine.deltaTime();
+      // Windows and ads may stop the game's clock; the bot's patience runs on the real one.
+      waitSeconds_ += engine.unscaledDeltaTime();
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool fresh = s && s != lastShip_.get() && s->Alive;
       const bool last = static_cast<int>(results_.size()) >= target_;
@@ -259,7 +260,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         phase_ = Phase::Playing;
         break;
       }
-      if (const std::optional<glm::vec2> tap = windows_.NextTap()) {
+      if (const std::optional<glm::vec2> tap = windows_.NextTap(engine.unscaledDeltaTime())) {
         out.push_back({BotTouch::Kind::Down, *tap});
         windowTap_ = *tap;
         phase_ = Phase::WindowTapped;
