@@ -1,6 +1,7 @@
 #include "app/scenes/SkinsScene.h"
 
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "app/scenes/PlayScene.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
@@ -44,6 +45,28 @@ class PrepareSkins : public platform::Component {
 void BuildSkinsScene(platform::Engine& engine) {
   BuildGameScene(engine);
   engine.CreateObject("PrepareSkins")->AddComponent<PrepareSkins>();
+}
+
+/// Once the root has shown the menu: completes the progress skin and opens its unlock window.
+class OfferProgressSkin : public platform::Component {
+ public:
+  void Update() override {
+    if (++frames_ < 2) return;
+    KeelhartRoot* root = KeelhartRoot::instance;
+    auto* progress = root ? root->Get<KeelhartProgressSkinController>() : nullptr;
+    if (!progress) return;
+    progress->GiveProgress(100);
+    CorvaneTools::ECSGame::UnlockProgressSkinWindow::Show();
+    platform::SceneObject::Destroy(this);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+void BuildSkinsUnlockScene(platform::Engine& engine) {
+  BuildGameScene(engine);
+  engine.CreateObject("OfferProgressSkin")->AddComponent<OfferProgressSkin>();
 }
 
 void BuildSkinsPlayScene(platform::Engine& engine) {

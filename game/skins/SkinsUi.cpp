@@ -357,13 +357,13 @@ void BuildSkinsWindow(SceneObject& root) {
 
 void BuildUnlockProgressSkinWindow(SceneObject& root) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{860, 1040};
+  constexpr glm::vec2 kPanel{860, 960};
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 0, style.accentColor * glm::vec4(0.98f, 0.85f, 0.6f, 1.0f), &title);
   title->text = "NEW BACKGROUND!";
   auto* w = root.AddComponent<UnlockProgressSkinWindow>();
   w->closeButton = CloseButton(panel, kPanel);
-  RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 170});
+  RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 130});
   Shape(&art.sceneObject(), "Glow", {560, 560}, glm::vec4(style.accentColor.r, style.accentColor.g, style.accentColor.b, 0.35f),
         platform::ProceduralSprites::SoftCircle());
   w->ico = Shape(&art.sceneObject(), "Ico", {380, 380}, kWhite, nullptr);
@@ -372,13 +372,17 @@ void BuildUnlockProgressSkinWindow(SceneObject& root) {
   filled->fillMethod = UIImage::FillMethod::Vertical;
   w->icoFilled = filled;
   art.sceneObject().AddComponent<PopIn>();
-  Label(panel, "Message", "Watch a video to keep it!", 50, {720, 80}, style.mutedTextColor, {0, -110});
+  Label(panel, "Message", "Watch a video to keep it!", 50, {720, 80}, style.mutedTextColor, {0, -150});
   KeelhartWatchAdButtonView* ad =
       KeelhartWatchAdButtonView::Create(panel, "Unlock", "UNLOCK", CorvaneTools::services::AdType::RewardedVideo, {620, 170});
-  static_cast<RectTransform&>(ad->sceneObject().transform()).SetAnchoredPosition({0, -280});
+  static_cast<RectTransform&>(ad->sceneObject().transform()).SetAnchoredPosition({0, -320});
   w->unlockButton = ad;
-  w->unlockFreeButton = PillButton(panel, "Free", "GET IT", {520, 150}, style.primaryColor, 64, {0, -280});
-  Label(panel, "Decline", "No, thanks", 44, {400, 70}, style.mutedTextColor, {0, -430});
+  // Hidden by the window (owning the skin costs an ad); a plain button, so that hiding it hides all of it.
+  UIStyle free = style;
+  free.buttonRadius = 75;
+  platform::Button* getIt = UIFactory::CreateButton(panel, "Free", "GET IT", {520, 150}, style.primaryColor, free);
+  static_cast<RectTransform&>(getIt->sceneObject().transform()).SetAnchoredPosition({0, -320});
+  w->unlockFreeButton = getIt;
 }
 
 // ---- Icons of the progress backgrounds ----
