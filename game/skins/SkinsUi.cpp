@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "CorvaneTools/ui/CVTButton.h"
@@ -445,26 +446,28 @@ void SkinGrid::LateUpdate() {
   }
 }
 
-const SkinIcon& TugSkinIcons::Card(int index) {
-  static const std::array<SkinIcon, TugSkins::kCount> icons = [] {
-    std::array<SkinIcon, TugSkins::kCount> out;
-    for (int i = 0; i < TugSkins::kCount; ++i)
-      out[static_cast<size_t>(i)] = MakeSkinIcon(TugSkins::BuildModel(i), kCardIcon, "Tug " + TugSkins::Name(i));
-    return out;
-  }();
+namespace {
+
+/// Each picture is drawn the first time it is asked for and kept for the run.
+const SkinIcon& CachedIcon(std::array<std::optional<SkinIcon>, TugSkins::kCount>& cache, int index, int size,
+                           const std::string& prefix) {
   static const SkinIcon none;
-  return index >= 0 && index < TugSkins::kCount ? icons[static_cast<size_t>(index)] : none;
+  if (index < 0 || index >= TugSkins::kCount) return none;
+  std::optional<SkinIcon>& slot = cache[static_cast<size_t>(index)];
+  if (!slot) slot = MakeSkinIcon(TugSkins::BuildModel(index), size, prefix + TugSkins::Name(index));
+  return *slot;
+}
+
+}  // namespace
+
+const SkinIcon& TugSkinIcons::Card(int index) {
+  static std::array<std::optional<SkinIcon>, TugSkins::kCount> cache;
+  return CachedIcon(cache, index, kCardIcon, "Tug ");
 }
 
 const SkinIcon& TugSkinIcons::Preview(int index) {
-  static const std::array<SkinIcon, TugSkins::kCount> icons = [] {
-    std::array<SkinIcon, TugSkins::kCount> out;
-    for (int i = 0; i < TugSkins::kCount; ++i)
-      out[static_cast<size_t>(i)] = MakeSkinIcon(TugSkins::BuildModel(i), kPreviewIcon, "Tug Preview " + TugSkins::Name(i));
-    return out;
-  }();
-  static const SkinIcon none;
-  return index >= 0 && index < TugSkins::kCount ? icons[static_cast<size_t>(index)] : none;
+  static std::array<std::optional<SkinIcon>, TugSkins::kCount> cache;
+  return CachedIcon(cache, index, kPreviewIcon, "Tug Preview ");
 }
 
 void AddSkinSettings(SceneObject& settings) {
