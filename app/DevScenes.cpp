@@ -38,6 +38,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
   RegisterDevScene("skins", {BuildSkinsScene, {}});
   RegisterDevScene("skins-play", {BuildSkinsPlayScene, {}});
+  RegisterDevScene("skins-unlock", {BuildSkinsUnlockScene, {}});
   RegisterLevelScenes();  // "level" and "level-N"
   RegisterDebugPanelScenes();
 }

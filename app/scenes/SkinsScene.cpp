@@ -1,6 +1,7 @@
 #include "app/scenes/SkinsScene.h"
 
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "app/scenes/PlayScene.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
@@ -10,6 +11,8 @@ namespace Keelhart::app {
 namespace {
 
 constexpr int kDuck = 5;
+/// The look the "skins-play" tug wears: the steamer, whose funnel reads well from the play camera.
+constexpr int kPlaySkin = 2;
 
 /// Once the root has shown the menu: gives the player a collection (and money), then optionally
 /// opens the skins window as the skins button does.
@@ -27,7 +30,7 @@ class PrepareSkins : public platform::Component {
       root->money->AddMoney(2000 - root->money->PlayerMoneyController::amount(), false);
       menu->OnCustomizationPressed();
     } else {
-      skins->UnlockSkin(kDuck);
+      skins->UnlockSkin(kPlaySkin);
     }
     platform::SceneObject::Destroy(this);
   }
@@ -42,6 +45,28 @@ class PrepareSkins : public platform::Component {
 void BuildSkinsScene(platform::Engine& engine) {
   BuildGameScene(engine);
   engine.CreateObject("PrepareSkins")->AddComponent<PrepareSkins>();
+}
+
+/// Once the root has shown the menu: completes the progress skin and opens its unlock window.
+class OfferProgressSkin : public platform::Component {
+ public:
+  void Update() override {
+    if (++frames_ < 2) return;
+    KeelhartRoot* root = KeelhartRoot::instance;
+    auto* progress = root ? root->Get<KeelhartProgressSkinController>() : nullptr;
+    if (!progress) return;
+    progress->GiveProgress(100);
+    CorvaneTools::ECSGame::UnlockProgressSkinWindow::Show();
+    platform::SceneObject::Destroy(this);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+void BuildSkinsUnlockScene(platform::Engine& engine) {
+  BuildGameScene(engine);
+  engine.CreateObject("OfferProgressSkin")->AddComponent<OfferProgressSkin>();
 }
 
 void BuildSkinsPlayScene(platform::Engine& engine) {

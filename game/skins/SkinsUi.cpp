@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "CorvaneTools/ui/CVTButton.h"
@@ -357,13 +358,13 @@ void BuildSkinsWindow(SceneObject& root) {
 
 void BuildUnlockProgressSkinWindow(SceneObject& root) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{860, 1040};
+  constexpr glm::vec2 kPanel{860, 960};
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 0, style.accentColor * glm::vec4(0.98f, 0.85f, 0.6f, 1.0f), &title);
   title->text = "NEW BACKGROUND!";
   auto* w = root.AddComponent<UnlockProgressSkinWindow>();
   w->closeButton = CloseButton(panel, kPanel);
-  RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 170});
+  RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 130});
   Shape(&art.sceneObject(), "Glow", {560, 560}, glm::vec4(style.accentColor.r, style.accentColor.g, style.accentColor.b, 0.35f),
         platform::ProceduralSprites::SoftCircle());
   w->ico = Shape(&art.sceneObject(), "Ico", {380, 380}, kWhite, nullptr);
@@ -372,13 +373,17 @@ void BuildUnlockProgressSkinWindow(SceneObject& root) {
   filled->fillMethod = UIImage::FillMethod::Vertical;
   w->icoFilled = filled;
   art.sceneObject().AddComponent<PopIn>();
-  Label(panel, "Message", "Watch a video to keep it!", 50, {720, 80}, style.mutedTextColor, {0, -110});
+  Label(panel, "Message", "Watch a video to keep it!", 50, {720, 80}, style.mutedTextColor, {0, -150});
   KeelhartWatchAdButtonView* ad =
       KeelhartWatchAdButtonView::Create(panel, "Unlock", "UNLOCK", CorvaneTools::services::AdType::RewardedVideo, {620, 170});
-  static_cast<RectTransform&>(ad->sceneObject().transform()).SetAnchoredPosition({0, -280});
+  static_cast<RectTransform&>(ad->sceneObject().transform()).SetAnchoredPosition({0, -320});
   w->unlockButton = ad;
-  w->unlockFreeButton = PillButton(panel, "Free", "GET IT", {520, 150}, style.primaryColor, 64, {0, -280});
-  Label(panel, "Decline", "No, thanks", 44, {400, 70}, style.mutedTextColor, {0, -430});
+  // Hidden by the window (owning the skin costs an ad); a plain button, so that hiding it hides all of it.
+  UIStyle free = style;
+  free.buttonRadius = 75;
+  platform::Button* getIt = UIFactory::CreateButton(panel, "Free", "GET IT", {520, 150}, style.primaryColor, free);
+  static_cast<RectTransform&>(getIt->sceneObject().transform()).SetAnchoredPosition({0, -320});
+  w->unlockFreeButton = getIt;
 }
 
 // ---- Icons of the progress backgrounds ----
@@ -441,26 +446,28 @@ void SkinGrid::LateUpdate() {
   }
 }
 
-const SkinIcon& TugSkinIcons::Card(int index) {
-  static const std::array<SkinIcon, TugSkins::kCount> icons = [] {
-    std::array<SkinIcon, TugSkins::kCount> out;
-    for (int i = 0; i < TugSkins::kCount; ++i)
-      out[static_cast<size_t>(i)] = MakeSkinIcon(TugSkins::BuildModel(i), kCardIcon, "Tug " + TugSkins::Name(i));
-    return out;
-  }();
+namespace {
+
+/// Each picture is drawn the first time it is asked for and kept for the run.
+const SkinIcon& CachedIcon(std::array<std::optional<SkinIcon>, TugSkins::kCount>& cache, int index, int size,
+                           const std::string& prefix) {
   static const SkinIcon none;
-  return index >= 0 && index < TugSkins::kCount ? icons[static_cast<size_t>(index)] : none;
+  if (index < 0 || index >= TugSkins::kCount) return none;
+  std::optional<SkinIcon>& slot = cache[static_cast<size_t>(index)];
+  if (!slot) slot = MakeSkinIcon(TugSkins::BuildModel(index), size, prefix + TugSkins::Name(index));
+  return *slot;
+}
+
+}  // namespace
+
+const SkinIcon& TugSkinIcons::Card(int index) {
+  static std::array<std::optional<SkinIcon>, TugSkins::kCount> cache;
+  return CachedIcon(cache, index, kCardIcon, "Tug ");
 }
 
 const SkinIcon& TugSkinIcons::Preview(int index) {
-  static const std::array<SkinIcon, TugSkins::kCount> icons = [] {
-    std::array<SkinIcon, TugSkins::kCount> out;
-    for (int i = 0; i < TugSkins::kCount; ++i)
-      out[static_cast<size_t>(i)] = MakeSkinIcon(TugSkins::BuildModel(i), kPreviewIcon, "Tug Preview " + TugSkins::Name(i));
-    return out;
-  }();
-  static const SkinIcon none;
-  return index >= 0 && index < TugSkins::kCount ? icons[static_cast<size_t>(index)] : none;
+  static std::array<std::optional<SkinIcon>, TugSkins::kCount> cache;
+  return CachedIcon(cache, index, kPreviewIcon, "Tug Preview ");
 }
 
 void AddSkinSettings(SceneObject& settings) {
