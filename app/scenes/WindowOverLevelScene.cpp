@@ -1,5 +1,8 @@
 #include "app/scenes/WindowOverLevelScene.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
 #include "app/scenes/PlayScene.h"
 #include "platform/core/Engine.h"
@@ -12,14 +15,20 @@ namespace {
 
 platform::Ref<platform::SceneObject> g_window;
 
-/// Opens the win window once the level plays (the play scene starts it a few frames in).
+/// Opens the win window (the lose window with KEELHART_WINDOW=lose) once the level plays (the play
+/// scene starts it a few frames in).
 class OpenWindowLater : public platform::Component {
  public:
   void Update() override {
     if (++frames_ < kFrames) return;
-    // The real win window, shown at once (a won level waits half a second for it).
-    if (auto* w = CorvaneTools::ui::Window::Show<CorvaneTools::ECSGame::Locations::WinLevelWindow>())
+    using namespace CorvaneTools::ECSGame::Locations;
+    // The real window, shown at once (an ended level waits a moment for it).
+    const char* which = std::getenv("KEELHART_WINDOW");
+    if (which && std::string_view(which) == "lose") {
+      if (auto* w = CorvaneTools::ui::Window::Show<LoseLevelWindow>()) g_window = &w->sceneObject();
+    } else if (auto* w = CorvaneTools::ui::Window::Show<WinLevelWindow>()) {
       g_window = &w->sceneObject();
+    }
     platform::SceneObject::Destroy(this);
   }
 

@@ -109,9 +109,9 @@ platform::Button* PillButton(SceneObject* parent, const char* name, const char* 
 /// is ready), the label beside it, a slow pulse. The watch-ad view sits on the holder, so that
 /// hiding it hides the whole button.
 KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size,
-                                    glm::vec2 position, UIText** labelOut) {
+                                    int textSize, glm::vec2 position, UIText** labelOut) {
   const UIStyle& style = UIStyle::Default();
-  platform::Button* b = PillButton(parent, name, text, size, style.primaryColor, 80, position);
+  platform::Button* b = PillButton(parent, name, text, size, style.primaryColor, textSize, position);
   SceneObject* face = &b->sceneObject();
   const glm::vec2 markAt{size.y * 0.5f + 54, 4};
   UIImage* badge = Rounded(face, "Video", {132, 96}, kWhite, 26);
@@ -134,8 +134,9 @@ KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const
   spinner.sceneObject().AddComponent<LoadingSpinner>();
   spinner.sceneObject().SetActive(false);
   auto& label = static_cast<RectTransform&>(face->FindChild("Label")->transform());
-  label.SetOffsetMin({size.y * 0.5f + 130, 6});
-  label.SetOffsetMax({-40, -6});
+  // Clear of the badge on the left and of the rounded end on the right.
+  label.SetOffsetMin({size.y * 0.5f + 150, 6});
+  label.SetOffsetMax({-size.y * 0.3f, -6});
   if (labelOut) *labelOut = label.sceneObject().GetComponent<UIText>();
   SceneObject* holder = b->sceneObject().parent();
   auto* pulse = holder->AddComponent<CorvaneTools::ui::TweenScale>();
@@ -214,21 +215,23 @@ StarView* Star(SceneObject* parent, const char* name, float size, glm::vec2 posi
 
 void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{840, 1080};
+  // The panel grows downwards from a fixed top edge; `kDown` keeps the content where it was.
+  constexpr glm::vec2 kPanel{840, 1120};
+  constexpr float kDown = 20;
   UIText* title = nullptr;
-  SceneObject* panel = Frame(root, kPanel, 10, kWinRibbon, &title);
+  SceneObject* panel = Frame(root, kPanel, 10 - kDown, kWinRibbon, &title);
   auto* w = root.AddComponent<KeelhartWinLevelWindow>();
   w->shownTextLabel = title;
   ui.win = w;
 
-  RectTransform& stars = UIFactory::CreateRect(panel, "Stars", {760, 320}, {0, 270});
+  RectTransform& stars = UIFactory::CreateRect(panel, "Stars", {760, 320}, {0, 270 + kDown});
   Star(&stars.sceneObject(), "Star 1", 210, {-250, -25}, 12);
   Star(&stars.sceneObject(), "Star 2", 280, {0, 20}, 0);
   Star(&stars.sceneObject(), "Star 3", 210, {250, -25}, -12);
   w->starsParent = &stars.sceneObject();
 
-  Label(panel, "Reward Caption", "REWARD", 46, {600, 70}, style.mutedTextColor, {0, 80});
-  RectTransform& reward = UIFactory::CreateRect(panel, "Reward", {620, 150}, {0, -20});
+  Label(panel, "Reward Caption", "REWARD", 46, {600, 70}, style.mutedTextColor, {0, 80 + kDown});
+  RectTransform& reward = UIFactory::CreateRect(panel, "Reward", {620, 150}, {0, -20 + kDown});
   Rounded(&reward.sceneObject(), "Well", {560, 140}, glm::vec4(0.16f, 0.20f, 0.34f, 0.08f), 70);
   Shape(&reward.sceneObject(), "Coin", {118, 118}, kWhite, platform::ProceduralSprites::Coin(), {-170, 0});
   UIText* amount = Label(&reward.sceneObject(), "Amount", "50", 112, {360, 140}, style.textColor, {60, 0});
@@ -242,9 +245,9 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   rewardView->tween = bump;
   w->rewardView = rewardView;
 
-  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -300});
+  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -300 + kDown});
   UIText* offer = nullptr;
-  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Multiply", "Get x3", {660, 180}, {0, 50}, &offer);
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Multiply", "Get x3", {660, 180}, 80, {0, 50}, &offer);
   platform::Button* multiply = ad->button.get();
   w->xAdRewardForButton = ad;
   w->xAdRewardTitle = offer;
@@ -257,23 +260,24 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
 
 void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   const UIStyle& style = UIStyle::Default();
-  constexpr glm::vec2 kPanel{840, 1000};
+  constexpr glm::vec2 kPanel{840, 1040};
+  constexpr float kDown = 20;
   UIText* title = nullptr;
-  SceneObject* panel = Frame(root, kPanel, 10, kLoseRibbon, &title);
+  SceneObject* panel = Frame(root, kPanel, 10 - kDown, kLoseRibbon, &title);
   auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
   w->shownTextLabel = title;
   ui.lose = w;
 
   // A broken-hull badge: a red disc with a white cross, over a soft shadow.
-  RectTransform& badge = UIFactory::CreateRect(panel, "Badge", {300, 300}, {0, 220});
+  RectTransform& badge = UIFactory::CreateRect(panel, "Badge", {300, 300}, {0, 220 + kDown});
   Shape(&badge.sceneObject(), "Shadow", {300, 300}, glm::vec4(0.05f, 0.08f, 0.2f, 0.18f), platform::ProceduralSprites::Circle(), {0, -14});
   Shape(&badge.sceneObject(), "Disc", {280, 280}, style.dangerColor, platform::ProceduralSprites::Circle());
   Shape(&badge.sceneObject(), "Cross", {150, 150}, kWhite, platform::ProceduralSprites::Cross());
   badge.sceneObject().AddComponent<PopIn>();
-  Label(panel, "Message", "Your ship sank!", 56, {720, 80}, style.mutedTextColor, {0, 10});
+  Label(panel, "Message", "Your ship sank!", 56, {720, 80}, style.mutedTextColor, {0, 10 + kDown});
 
-  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -260});
-  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Continue", "CONTINUE", {660, 180}, {0, 50}, nullptr);
+  RectTransform& buttons = UIFactory::CreateRect(panel, "Buttons", {kPanel.x, 420}, {0, -260 + kDown});
+  KeelhartWatchAdButtonView* ad = AdButton(&buttons.sceneObject(), "Continue", "CONTINUE", {660, 180}, 66, {0, 50}, nullptr);
   platform::Button* cont = ad->button.get();
   w->continueForAdButton = ad;
   platform::Button* restart = PillButton(&buttons.sceneObject(), "Restart", "RESTART", {420, 130}, style.secondaryColor, 60, {0, -150});

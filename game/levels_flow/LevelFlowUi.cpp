@@ -10,9 +10,6 @@
 #include "CorvaneTools/ui/input/Joystick.h"
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "game/input/ArtJoystick.h"
-#include "CorvaneTools/ui/input/Joystick.h"
-#include "game/ui/HealthBar.h"
-#include "game/ui/KeelhartCoreGameView.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
@@ -108,8 +105,9 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   // The caption: the game's name in small letters over the level, both big and white.
   RectTransform& header = UIFactory::CreateRect(safe, "Header", {1000, 420});
   Pin(header, {0.5f, 1.0f}, {0, -260});
+  // Over pale grass and sand the name needs a firmer shadow than the caption in its dark ribbon.
   UIText* game = ShadowedLabel(&header.sceneObject(), "Game", "KEELHART", 64, {900, 90}, 5);
-  game->color = glm::vec4(1, 1, 1, 0.9f);
+  if (auto* s = game->sceneObject().parent()->FindChild("Shadow")) s->GetComponent<UIText>()->color = glm::vec4(0.03f, 0.08f, 0.20f, 0.8f);
   game->sceneObject().parent()->transform().localPosition = {0, 120, 0};
   UIImage* ribbon = UIFactory::CreateImage(&header.sceneObject(), "Ribbon", {720, 200}, glm::vec4(0.05f, 0.14f, 0.34f, 0.38f));
   ribbon->sprite = platform::ProceduralSprites::RoundedRect(100);
@@ -127,8 +125,14 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   // The bottom: the hint, PLAY and SKINS.
   RectTransform& footer = UIFactory::CreateRect(safe, "Footer", {1000, 700});
   Pin(footer, {0.5f, 0.0f}, {0, 390});
-  UIText* hint = ShadowedLabel(&footer.sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {900, 70}, 4);
-  hint->sceneObject().parent()->transform().localPosition = {0, 250, 0};
+  // The hint sits where the tug waits on the river: a dark pill under it keeps it readable there.
+  UIImage* hintPill = UIFactory::CreateImage(&footer.sceneObject(), "Hint Pill", {760, 84}, glm::vec4(0.05f, 0.14f, 0.34f, 0.45f));
+  hintPill->sprite = platform::ProceduralSprites::RoundedRect(42);
+  hintPill->type = UIImage::Type::Sliced;
+  hintPill->raycastTarget = false;
+  hintPill->rectTransform().SetAnchoredPosition({0, 250});
+  UIText* hint = ShadowedLabel(&hintPill->sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {720, 70}, 4);
+  hint->sceneObject().parent()->transform().localPosition = {0, 2, 0};
   platform::Button* play = MenuButton(&footer.sceneObject(), "Play", "PLAY", {600, 200}, style.primaryColor, 96);
   play->sceneObject().parent()->transform().localPosition = {0, 40, 0};
   // The pulse scales the holder, so that it adds to the press scale of the button itself.
