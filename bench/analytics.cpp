@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
+#include "game/analytics/HCAnalyticsManager.h"
 
 namespace {
 
@@ -92,6 +94,24 @@ void BM_ComposeAndQueueEventIntoAFullQueue(benchmark::State& state) {
   state.counters["dropped"] = static_cast<double>(d.dropped());
 }
 BENCHMARK(BM_ComposeAndQueueEventIntoAFullQueue)->Unit(benchmark::kMicrosecond);
+
+/// The whole path of a game event: the composer, the class-wide sink, the queue.
+void BM_HCAnalyticsSkinBought(benchmark::State& state) {
+  BenchQueue q;
+  double now = 0;
+  AnalyticsDeliveryDef def;
+  def.queueFile = q.dir / "composer.sqlite";
+  def.now = [&now] { return now; };
+  Analytics::Install(std::make_unique<AnalyticsDelivery>(def));
+  int i = 0;
+  for (auto _ : state) {
+    Keelhart::HCAnalyticsManager::SkinBought(std::to_string(i++ % 20));
+    now += 1.0 / 60.0;
+    Analytics::Poll();
+  }
+  Analytics::Close();
+}
+BENCHMARK(BM_HCAnalyticsSkinBought)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

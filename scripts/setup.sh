@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libfreetype-dev libstb-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core python3-aiosmtpd openssl xvfb xdotool xauth
+  libnotify-dev fonts-dejavu-core python3-aiosmtpd openssl xvfb xdotool xauth
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 

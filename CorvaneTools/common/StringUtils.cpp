@@ -1,6 +1,7 @@
 #include "CorvaneTools/common/StringUtils.h"
 
 #include "platform/core/Clipboard.h"
+#include "platform/core/Utf.h"
 
 #include <algorithm>
 #include <cctype>
@@ -152,5 +153,41 @@ std::string StringUtils::ToCrLf(std::string_view text)
 void StringUtils::CopyToClipboard(const std::string& text) { platform::Clipboard::SetText(text); }
 
 std::optional<std::string> StringUtils::PasteFromClipboard() { return platform::Clipboard::GetText(); }
+
+std::string StringUtils::WithUTF32Support(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '0' && i + 1 < text.size() && text[i + 1] == 'x') {
+            size_t end = i + 2;
+            while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end])))
+                ++end;
+            const std::string_view digits = text.substr(i + 2, end - i - 2);
+            uint32_t code = 0;
+            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, 16);
+            const bool valid = !digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size()
+                               && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+            if (valid) {
+                out += platform::EncodeUtf8(std::u32string(1, static_cast<char32_t>(code)));
+                i = end;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+int32_t StringUtils::StableHash(std::string_view text)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int32_t>(h);
+}
 
 } // namespace CorvaneTools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ public:
     /// The lines of text (split at "\n", trailing "\r" stripped) joined with lineEndings.
     static std::string WithLineEndings(std::string_view text, std::string_view lineEndings);
     static std::string ToCrLf(std::string_view text);
+
+    /// Every "0x" followed by letters or digits replaced by the character with that hexadecimal
+    /// code (written as UTF-8); a run that is no valid code is left as it is.
+    static std::string WithUTF32Support(std::string_view text);
+    /// A 32-bit hash of the text's bytes (FNV-1a) that is the same in every run.
+    static int32_t StableHash(std::string_view text);
 
     /// Puts the text on the platform's clipboard.
     static void CopyToClipboard(const std::string& text);

@@ -10,12 +10,18 @@
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
 #include "CorvaneTools/devtools/ConfigDebugView.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
+#include "CorvaneTools/devtools/FrameDebugItems.h"
+#include "CorvaneTools/devtools/SceneDisablingView.h"
+#include "CorvaneTools/devtools/ServiceDebugItems.h"
+#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/ads/AdsDebugView.h"
 #include "CorvaneTools/devtools/LogsDebugView.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/WindowsDebugView.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIFactory.h"
@@ -99,6 +105,17 @@ void GameRootDebugView::Reset() {
 
 void GameRootDebugView::EmailSave() { ECSGame::Serialization::SendSaveToDeveloper("from debug panel"); }
 
+void GameTimeDebugView::AwakePlaying() {
+  if (disabledByReleaseMarker) disabledByReleaseMarker->SetActive(false);
+  if (!showPauseToggle) return;
+  AddToggle(
+      showPauseToggle.get(), [] { return PlayPauseView::shouldBeShown(); },
+      [](bool on) {
+        if (!services::BuildMode::release()) PlayPauseView::SetShownInDebug(on);
+      });
+  showPauseToggle->interactable = !services::BuildMode::release();
+}
+
 void GameTimeDebugView::UpdatePlaying() {
   if (speed) speed->text = "Game speed x" + SpeedText(DebugSettings::instance().timeSpeed());
 }
@@ -136,6 +153,10 @@ void LocationsDebugView::Lose() {
 void RegisterStandardDebugItems() {
   ConfigDebugView::RegisterTemplate();
   LogsDebugView::RegisterTemplate();
+  RegisterFrameDebugItems();
+  RegisterServiceDebugItems();
+  ChromaKeyDebugView::RegisterTemplate();
+  if (!platform::Resources::Load(services::AdsDebugView::kTemplatePath)) services::AdsDebugView::RegisterTemplate();
   platform::Resources::Register(GameRootDebugView::kTemplatePath, [](SceneObject& root) {
     auto* view = ItemRoot<GameRootDebugView>(root, 120);
     auto buttons = ButtonRow(root, {{"Reset world", kRed, [] { GameRootDebugView::Reset(); }},
@@ -144,12 +165,21 @@ void RegisterStandardDebugItems() {
     view->resetButton = buttons[0];
   });
   platform::Resources::Register(GameTimeDebugView::kTemplatePath, [](SceneObject& root) {
-    auto* view = ItemRoot<GameTimeDebugView>(root, 200);
+    auto* view = ItemRoot<GameTimeDebugView>(root, 300);
     view->speed = StatusLine(root);
     std::vector<Action> speeds;
     for (float s : GameTimeDebugView::kSpeeds)
       speeds.push_back({"x" + SpeedText(s), s == 1 ? kGreen : kGrey, [s] { GameTimeDebugView::SetSpeed(s); }});
     ButtonRow(root, speeds, 80);
+    platform::Toggle* pause = UIFactory::CreateToggle(&root, "ShowPause", "Show play/pause on screen", {900, 90});
+    platform::RectTransform& pr = platform::RectOf(*pause);
+    pr.SetAnchors({0, 1}, {0, 1});
+    pr.SetPivot({0, 1});
+    pr.SetAnchoredPosition({10, -200});
+    for (platform::UIText* t : pause->sceneObject().GetComponentsInChildren<platform::UIText>(true)) t->color = {0.93f, 0.94f, 0.97f, 1};
+    view->showPauseToggle = pause;
+    platform::UIText* marker = UIFactory::CreateLabel(&root, "DisabledByRelease", "(locked in release)", 30, {400, 60});
+    view->disabledByReleaseMarker = &marker->sceneObject();
   });
   platform::Resources::Register(PlayerMoneyDebugView::kTemplatePath, [](SceneObject& root) {
     auto* view = ItemRoot<PlayerMoneyDebugView>(root, 200);

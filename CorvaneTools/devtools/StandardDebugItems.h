@@ -6,6 +6,8 @@
 
 namespace platform {
 class Button;
+class SceneObject;
+class Toggle;
 class UIText;
 }  // namespace platform
 
@@ -29,8 +31,13 @@ class GameTimeDebugView : public ECSModuleDebugPanel {
   static constexpr const char* kTemplatePath = "DebugPanel/GameTimeDebugView";
   static constexpr float kSpeeds[] = {0.25f, 0.5f, 1, 2, 4, 8};
   platform::Ref<platform::UIText> speed;
+  /// Whether the on-screen play/pause control is wanted; locked in release builds.
+  platform::Ref<platform::Toggle> showPauseToggle;
+  /// Hidden in play; marks what release builds lock.
+  platform::Ref<platform::SceneObject> disabledByReleaseMarker;
   [[nodiscard]] std::string module() const override { return "ECS_GAME_TIME"; }
   [[nodiscard]] std::string tab() const override { return "ECS"; }
+  void AwakePlaying() override;
   void UpdatePlaying() override;
   static void SetSpeed(float speed);
 };

@@ -1,6 +1,6 @@
 #include "app/scenes/WindowOverLevelScene.h"
 
-#include "CorvaneTools/ui/MessageWindow.h"
+#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
 #include "app/scenes/PlayScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -12,12 +12,13 @@ namespace {
 
 platform::Ref<platform::SceneObject> g_window;
 
-/// Opens the window once the level plays (the play scene starts it a few frames in).
+/// Opens the win window once the level plays (the play scene starts it a few frames in).
 class OpenWindowLater : public platform::Component {
  public:
   void Update() override {
     if (++frames_ < kFrames) return;
-    if (auto* w = CorvaneTools::ui::MessageWindow::Show("Level complete!\nThe window stands in for the end-of-level windows."))
+    // The real win window, shown at once (a won level waits half a second for it).
+    if (auto* w = CorvaneTools::ui::Window::Show<CorvaneTools::ECSGame::Locations::WinLevelWindow>())
       g_window = &w->sceneObject();
     platform::SceneObject::Destroy(this);
   }

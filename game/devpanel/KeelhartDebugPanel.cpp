@@ -1,6 +1,7 @@
 #include "game/devpanel/KeelhartDebugPanel.h"
 
 #include "CorvaneTools/devtools/DebugPanel.h"
+#include "CorvaneTools/devtools/FrameDebugItems.h"
 #include "CorvaneTools/devtools/StandardDebugItems.h"
 #include "game/level/CameraSelector.h"
 #include "game/level/KeelhartGeneralConfig.h"
@@ -100,6 +101,12 @@ void RegisterKeelhartDebugItems() {
 CorvaneTools::devtools::DebugPanel* EnsureKeelhartDebugPanel(platform::Engine& engine) {
   if (CorvaneTools::devtools::DebugPanel::instance) return CorvaneTools::devtools::DebugPanel::instance;
   RegisterKeelhartDebugItems();
+  CorvaneTools::devtools::PlayPauseView::Create(engine);
+  if (!engine.FindObjectOfType<CorvaneTools::devtools::DebugStopTime>(true)) {
+    platform::SceneObject* keys = engine.CreateObject("DebugStopTime");
+    keys->DontDestroyOnLoad();
+    keys->AddComponent<CorvaneTools::devtools::DebugStopTime>();
+  }
   return CorvaneTools::devtools::DebugPanel::Create(engine);
 }
 

@@ -1,5 +1,9 @@
 #include "game/level/KeelhartLevelView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
@@ -11,6 +15,8 @@
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
 #include "game/water/RiverWater.h"
+#include "game/water/SplinePositioner.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -51,8 +57,13 @@ void KeelhartLevelView::Start() {
   t->Pause();
   if (KeelhartLevelsController* c = Controller()) {
     startToken_ = c->onStart.Subscribe([this] { OnPlay(); });
-    // Built for a level already being played (a continue after a loss): under way at once.
-    if (c->state() == CorvaneTools::ECSGame::Level::State::playing) OnPlay();
+    // Built for a level already being played (a continue after a loss): on from where the ship
+    // broke, under way at once.
+    const std::optional<float> from = c->TakeContinuePoint();
+    if (c->state() == CorvaneTools::ECSGame::Level::State::playing) {
+      if (from) PlaceBoatsAlongRiver(*from - kContinueBackOff);
+      OnPlay();
+    }
   }
 }
 
@@ -71,7 +82,12 @@ void KeelhartLevelView::OnPlay() {
 }
 
 void KeelhartLevelView::DoLose() {
-  if (KeelhartLevelsController* c = Controller()) c->DoLose();
+  if (KeelhartLevelsController* c = Controller()) {
+    const SplinePositioner* r = SplinePositioner::instance;
+    if (Ship* s = ship.get(); s && r && r->HasSpline())
+      c->SetContinuePoint(r->GetClosestPoint(s->transform().position()).totalDistance);
+    c->DoLose();
+  }
   if (TugMover* t = tug.get()) t->Pause();
 }
 
@@ -79,6 +95,29 @@ void KeelhartLevelView::OnFinished() {
   if (Ship* s = ship.get()) s->Pause();
   if (TugMover* t = tug.get()) t->Pause();
   if (KeelhartLevelsController* c = Controller()) c->DoWin();
+}
+
+void KeelhartLevelView::PlaceBoatsAlongRiver(float alongRiver) {
+  const SplinePositioner* r = SplinePositioner::instance;
+  Ship* s = ship.get();
+  TugMover* t = tug.get();
+  if (!r || !r->HasSpline() || !s || !t) return;
+  const float shipAt = r->GetClosestPoint(s->transform().position()).totalDistance;
+  const float gap = shipAt - r->GetClosestPoint(t->transform().position()).totalDistance;
+  const float to = std::clamp(alongRiver, shipAt, r->GetLength());
+  auto place = [r](platform::Component& boat, float distance) {
+    const SplinePositioner::SplinePointInfo at = r->GetPointAtDistance(distance);
+    const glm::vec3 p(at.position.x, boat.transform().position().y, at.position.z);
+    const glm::quat q = glm::angleAxis(std::atan2(at.tangent.x, at.tangent.z), glm::vec3(0, 1, 0));
+    boat.transform().SetPosition(p);
+    boat.transform().SetRotation(q);
+    if (auto* body = boat.GetComponent<platform::Rigidbody>()) {
+      body->SetPosition(p);
+      body->SetRotation(q);
+    }
+  };
+  place(*s, to);
+  place(*t, std::max(0.0f, to - gap));
 }
 
 }  // namespace Keelhart

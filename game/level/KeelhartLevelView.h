@@ -30,8 +30,14 @@ class KeelhartLevelView : public CorvaneTools::ECSGame::Locations::LevelView {
 
   [[nodiscard]] static KeelhartLevelsController* Controller();
 
+  /// Metres a continued level goes back along the river from where the ship broke.
+  static constexpr float kContinueBackOff = 15.0f;
+
   void OnPlay();
   void DoLose();
+  /// Moves both boats (while paused) onto the river's centre line, the ship `alongRiver` metres
+  /// down it and the tug behind it as they spawned; never before their spawn.
+  void PlaceBoatsAlongRiver(float alongRiver);
   void OnFinished();
 
   void Start() override;

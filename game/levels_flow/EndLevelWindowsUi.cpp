@@ -156,9 +156,15 @@ KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const
 SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::vec4 ribbonColor, UIText** title) {
   const UIStyle& style = UIStyle::Default();
   platform::EnsureRectTransform(root).Stretch();
-  UIImage* panel = UIFactory::CreatePanel(&root, "Panel", panelSize, style);
-  panel->rectTransform().SetAnchoredPosition({0, panelY});
-  SceneObject* p = &panel->sceneObject();
+  // The panel: an opaque face that stops presses, over a shadow that is only the strip peeking out
+  // below it (a whole shadow under the face would be filled for nothing on a software rasteriser).
+  RectTransform& panel = UIFactory::CreateRect(&root, "Panel", panelSize, {0, panelY});
+  SceneObject* p = &panel.sceneObject();
+  const float radius = static_cast<float>(style.panelRadius);
+  Rounded(p, "Shadow", {panelSize.x + 12, radius * 2 + 12}, style.shadowColor, style.panelRadius + 6,
+          {0, -panelSize.y * 0.5f + radius - style.shadowOffset});
+  UIImage* face = Rounded(p, "Face", panelSize, style.panelColor, style.panelRadius);
+  face->raycastTarget = true;
   // The ribbon: a band a little wider than the panel, its folded tails tucked behind both ends.
   const float band = panelSize.x + 80;
   RectTransform& ribbon = UIFactory::CreateRect(p, "Ribbon", {band, 230}, {0, panelSize.y * 0.5f});
@@ -168,23 +174,38 @@ SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::ve
                          {side * (band * 0.5f + 5), -50});
     t->rectTransform().SetLocalRotationZ(side * -8.0f);
   }
-  Rounded(&ribbon.sceneObject(), "Shade", {band, 230}, glm::vec4(glm::vec3(ribbonColor) * 0.78f, 1.0f), 44, {0, -12});
+  // Its darker lower edge: a strip under the band's bottom, not a second band.
+  Rounded(&ribbon.sceneObject(), "Shade", {band, 100}, glm::vec4(glm::vec3(ribbonColor) * 0.78f, 1.0f), 44, {0, -77});
   Rounded(&ribbon.sceneObject(), "Band", {band, 230}, ribbonColor, 44);
   *title = ShadowedLabel(&ribbon.sceneObject(), "Title", "LEVEL 1", 76, {band - 80, 200}, 5);
   return p;
 }
 
+/// Hides the faint slot of a star while its earned look covers it (no pixel filled twice).
+class SlotUnderEarned : public platform::Component {
+ public:
+  platform::Ref<SceneObject> slot;
+  void OnEnable() override { Set(false); }
+  void OnDisable() override { Set(true); }
+
+ private:
+  void Set(bool shown) {
+    if (SceneObject* s = slot.get()) s->SetActive(shown);
+  }
+};
+
 /// A star of the win window: a faint slot always, the gold star (with its rim) popping in when earned.
 StarView* Star(SceneObject* parent, const char* name, float size, glm::vec2 position, float tilt) {
   RectTransform& holder = UIFactory::CreateRect(parent, name, {size, size}, position);
   holder.SetLocalRotationZ(tilt);
-  Shape(&holder.sceneObject(), "Slot", {size, size}, kStarSlot, platform::ProceduralSprites::Star());
+  UIImage* slot = Shape(&holder.sceneObject(), "Slot", {size, size}, kStarSlot, platform::ProceduralSprites::Star());
   RectTransform& earned = UIFactory::CreateRect(&holder.sceneObject(), "Earned", {size, size});
   Shape(&earned.sceneObject(), "Rim", {size * 1.12f, size * 1.12f}, kStarRim, platform::ProceduralSprites::Star(), {0, -size * 0.03f});
   Shape(&earned.sceneObject(), "Gold", {size, size}, kStarGold, platform::ProceduralSprites::Star());
   Shape(&earned.sceneObject(), "Shine", {size * 0.16f, size * 0.16f}, glm::vec4(1, 1, 1, 0.85f),
         platform::ProceduralSprites::Circle(), {-size * 0.12f, size * 0.14f});
   earned.sceneObject().AddComponent<PopIn>();
+  earned.sceneObject().AddComponent<SlotUnderEarned>()->slot = &slot->sceneObject();
   earned.sceneObject().SetActive(false);
   auto* view = holder.sceneObject().AddComponent<StarView>();
   view->starParent = &earned.sceneObject();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
@@ -29,15 +30,21 @@ class KeelhartLevelsController : public CorvaneTools::ECSGame::Locations::LevelB
   void RestartLocation() override;
   void Play() override;
   /// Back to playing the same level with a whole ship: the sunk one cannot go on, so the level
-  /// scene is rebuilt and gets under way without its menu.
+  /// scene is rebuilt, with the boats a little short of where the ship broke, and gets under way
+  /// without its menu.
   void ContinueAfterLose() override;
   void OnWin() override;
   void OnLose() override;
+  /// Where along the river a continued level goes on (metres): set when the ship breaks, taken
+  /// by the level scene built for the continue. For this run only.
+  void SetContinuePoint(float alongRiver) { continuePoint_ = alongRiver; }
+  [[nodiscard]] std::optional<float> TakeContinuePoint() { return std::exchange(continuePoint_, std::nullopt); }
   /// Jumps to the location and back to the main menu.
   void DebugChangeLocation(int32_t newLocationInd) override;
 
  private:
   bool lastGameIsWin_ = false;
+  std::optional<float> continuePoint_;
 };
 
 }  // namespace Keelhart

@@ -17,46 +17,46 @@ using platform::UIText;
 
 MoneyCounterUi MoneyCounterUi::Build(platform::SceneObject& area) {
   MoneyCounterUi ui;
-  constexpr glm::vec2 kSize{300, 96};
+  constexpr glm::vec2 kSize{290, 88};
   RectTransform& holder = UIFactory::CreateRect(&area, "Money Counter", kSize);
   holder.SetAnchors({1, 1}, {1, 1});
-  holder.SetAnchoredPosition({-kSize.x * 0.5f - 36, -kSize.y * 0.5f - 30});
+  holder.SetAnchoredPosition({-kSize.x * 0.5f - 36, -kSize.y * 0.5f - 24});
 
   // The pill, with a darker rim a little below it for the chunky casual look.
   UIImage* rim = UIFactory::CreateImage(&holder.sceneObject(), "Rim", {kSize.x - 40, kSize.y}, glm::vec4(0.02f, 0.06f, 0.16f, 0.45f));
-  rim->sprite = platform::ProceduralSprites::RoundedRect(48);
+  rim->sprite = platform::ProceduralSprites::RoundedRect(44);
   rim->type = UIImage::Type::Sliced;
   rim->raycastTarget = false;
   rim->rectTransform().SetAnchoredPosition({20, -8});
   UIImage* pill = UIFactory::CreateImage(&holder.sceneObject(), "Back", {kSize.x - 40, kSize.y}, glm::vec4(0.06f, 0.16f, 0.38f, 0.72f));
-  pill->sprite = platform::ProceduralSprites::RoundedRect(48);
+  pill->sprite = platform::ProceduralSprites::RoundedRect(44);
   pill->type = UIImage::Type::Sliced;
   pill->raycastTarget = false;
   pill->rectTransform().SetAnchoredPosition({20, 0});
 
-  UIText* amount = UIFactory::CreateLabel(&holder.sceneObject(), "Amount", "0", 60, {190, 90}, platform::TextAnchor::MiddleCenter, true);
+  UIText* amount = UIFactory::CreateLabel(&holder.sceneObject(), "Amount", "0", 56, {186, 84}, platform::TextAnchor::MiddleCenter, true);
   amount->color = glm::vec4(1.0f);
   amount->raycastTarget = false;
   amount->horizontalOverflow = UIText::HorizontalWrap::Overflow;
   amount->resizeTextForBestFit = true;
-  amount->resizeTextMaxSize = 60;
+  amount->resizeTextMaxSize = 56;
   amount->resizeTextMinSize = 30;
   amount->rectTransform().SetAnchoredPosition({42, 2});
 
   // The coin overlaps the pill's left end; the coins of a payment fly into it and it bumps.
-  RectTransform& iconHolder = UIFactory::CreateRect(&holder.sceneObject(), "Icon", {116, 116});
-  iconHolder.SetAnchoredPosition({-kSize.x * 0.5f + 50, 0});
-  UIImage* shadow = UIFactory::CreateImage(&iconHolder.sceneObject(), "Shadow", {132, 132}, glm::vec4(0.02f, 0.05f, 0.14f, 0.35f));
+  RectTransform& iconHolder = UIFactory::CreateRect(&holder.sceneObject(), "Icon", {104, 104});
+  iconHolder.SetAnchoredPosition({-kSize.x * 0.5f + 46, 0});
+  UIImage* shadow = UIFactory::CreateImage(&iconHolder.sceneObject(), "Shadow", {120, 120}, glm::vec4(0.02f, 0.05f, 0.14f, 0.35f));
   shadow->sprite = platform::ProceduralSprites::SoftCircle();
   shadow->raycastTarget = false;
   shadow->rectTransform().SetAnchoredPosition({0, -8});
-  UIImage* coin = UIFactory::CreateImage(&iconHolder.sceneObject(), "Coin", {116, 116}, glm::vec4(1.0f));
+  UIImage* coin = UIFactory::CreateImage(&iconHolder.sceneObject(), "Coin", {104, 104}, glm::vec4(1.0f));
   coin->sprite = platform::ProceduralSprites::Coin();
   coin->preserveAspect = true;
   coin->raycastTarget = false;
   auto* tween = iconHolder.sceneObject().AddComponent<CorvaneTools::ui::TweenScale>();
   tween->tgt = &iconHolder.sceneObject();
-  tween->tgtScale = 1.28f;
+  tween->tgtScale = 1.25f;
   tween->duration = 0.18f;
   tween->realtime = true;
 

@@ -1,5 +1,7 @@
 #include "game/root/KeelhartRoot.h"
 
+#include "CorvaneTools/services/notifications/PushNotificationsManager.h"
+
 #include "CorvaneTools/ECSGame/Ids.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
@@ -59,6 +61,13 @@ void KeelhartRoot::Start() {
   sceneObject().engine().SetTargetFrameRate(60);
   // The first world is made at the root's creation, which may come before the window stack's.
   if (mainMenuPending_) ShowMainMenu();
+  // A day after the player last left the game, a reminder to come back.
+  if (CorvaneTools::services::PushNotificationsManager::instance) {
+    platform::Engine* engine = &sceneObject().engine();
+    CorvaneTools::services::PushNotificationsManager::AddNotificationConfig(
+        kReminderConfigId, [] { return true; }, [] { return std::string(); }, [] { return std::string(kReminderText); },
+        [engine] { return engine->UtcNowTicks() + kTicksPerDay; });
+  }
 }
 
 void KeelhartRoot::OnWorldInited() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "game/root/KeelhartControllers.h"
 
@@ -9,6 +11,10 @@ class KeelhartRoot : public CorvaneTools::ECSGame::GameRootT<KeelhartRoot> {
  public:
   KeelhartLevelsController* levels = nullptr;
   KeelhartMoneyController* money = nullptr;
+
+  static constexpr const char* kReminderConfigId = "after_game_time";
+  static constexpr const char* kReminderText = "We miss you! :(";
+  static constexpr int64_t kTicksPerDay = 864'000'000'000;
 
   /// Hands the game's saved types to the save catalogue before the base loads the world.
   void Awake() override;

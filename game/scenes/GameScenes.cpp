@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CorvaneTools/services/analytics/IntegrationManagers.h"
+#include "CorvaneTools/services/notifications/PushNotificationsManager.h"
 #include "CorvaneTools/ui/DefaultWindowTemplates.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "game/ads/KeelhartAdsManager.h"
@@ -16,6 +17,7 @@
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/Loader.h"
+#include "game/skins/SkinsUi.h"
 #include "game/ui/KeelhartWindows.h"
 #include "game/water/GameConfig.h"
 #include "platform/core/Engine.h"
@@ -81,6 +83,8 @@ void BuildGameScene(platform::Engine& engine) {
   floating->emersionHightThreshold = kEmersionThreshold;
   settings->AddComponent<KeelhartMoneyConfig>();
   settings->AddComponent<KeelhartGeneralConfig>();
+  AddSkinSettings(*settings);
+  RegisterSkinsWindows();
 
   const LevelCatalogue& levels = Catalogue();
   auto* view = engine.CreateObject("Levels")->AddComponent<KeelhartLevelsView>();
@@ -109,6 +113,8 @@ void BuildGameScene(platform::Engine& engine) {
     integrations->AddComponent<GooglePlayGamesManager>();
     integrations->AddComponent<AnalyticsPump>();
   }
+
+  engine.CreateObject("PushNotifications")->AddComponent<CorvaneTools::services::PushNotificationsManager>();
 
   SceneObject* root = engine.CreateObject("KeelhartRoot");
   root->AddComponent<KeelhartRoot>();

@@ -56,6 +56,7 @@ glm::mat4 Transform::localMatrix() const {
 
 namespace {
 uint64_t nextStamp = 0;
+uint64_t lastScope = 0, activeScope = 0;  // 0: no check-once scope
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -63,7 +64,12 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
+Transform::CheckOnceScope::CheckOnceScope() : outer_(activeScope) { activeScope = ++lastScope; }
+Transform::CheckOnceScope::~CheckOnceScope() { activeScope = outer_; }
+
 const glm::mat4& Transform::World() const {
+  if (activeScope != 0 && checkedInScope_ == activeScope && stamp_ != 0) return world_;
+  checkedInScope_ = activeScope;
   const Transform* p = parent();
   const glm::mat4* parentWorld = p ? &p->World() : nullptr;
   const uint64_t parentStamp = p ? p->stamp_ : 0;

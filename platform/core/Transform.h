@@ -71,6 +71,20 @@ class Transform {
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
   /// Resets position, rotation and scale to the identity.
   void ResetLocal();
+  /// While one lives, a transform whose world matrix was checked once is not checked again: for
+  /// passes over many transforms with shared ancestors that change no transform in between (the
+  /// physics step looking at its static colliders). Scopes nest.
+  class CheckOnceScope {
+   public:
+    CheckOnceScope();
+    ~CheckOnceScope();
+    CheckOnceScope(const CheckOnceScope&) = delete;
+    CheckOnceScope& operator=(const CheckOnceScope&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+
   /// Whether this is a UI rectangle (RectTransform): a type test cheap enough for per-frame walks.
   [[nodiscard]] bool isRectTransform() const { return isRect_; }
 
@@ -93,7 +107,7 @@ class Transform {
   mutable glm::vec3 builtPosition_{0.0f}, builtScale_{1.0f};
   mutable glm::quat builtRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable const Transform* builtParent_ = nullptr;
-  mutable uint64_t builtParentStamp_ = 0, stamp_ = 0, inverseStamp_ = 0;
+  mutable uint64_t builtParentStamp_ = 0, stamp_ = 0, inverseStamp_ = 0, checkedInScope_ = 0;
 };
 
 /// Rotation of Euler angles in degrees, applied z, then x, then y.

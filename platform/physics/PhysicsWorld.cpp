@@ -403,6 +403,8 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
       body.dampedDt = dt;
     }
   }
+  // Nothing below moves a transform: the bank walls' shared ancestors are checked once, not per wall.
+  const Transform::CheckOnceScope checkOnce;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     ColliderRecord& rec = *colliders_[i];
     if (rec.place != Place::Static && rec.place != Place::MovingTrigger) continue;

@@ -10,6 +10,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiStateHash.h"
 
 namespace platform {
 namespace {
@@ -25,6 +28,28 @@ void Collect(SceneObject& o, std::vector<Graphic*>& out) {
     if (!c->isDestroyed() && c->enabled())
       if (IsA<Graphic>(*c)) out.push_back(static_cast<Graphic*>(c.get()));
   for (size_t i = 0; i < o.children().size(); ++i) Collect(*o.children()[i], out);
+}
+
+void HashTree(const SceneObject& o, UiStateHash& hash) {
+  hash.Add(&o);
+  hash.Add(o.activeSelf());
+  if (!o.activeSelf() || o.isDestroyed()) return;
+  if (const RectTransform* rt = RectTransform::Of(&o.transform()))
+    rt->HashUiState(hash);
+  else {
+    hash.Add(o.transform().localPosition);
+    hash.Add(o.transform().localRotation);
+    hash.Add(o.transform().localScale);
+  }
+  hash.Add(o.components().size());
+  for (const auto& c : o.components()) {
+    hash.Add(c.get());
+    hash.Add(c->enabled());
+    hash.Add(c->isDestroyed());
+    if (const auto* s = dynamic_cast<const IHashedUiState*>(c.get())) s->HashUiState(hash);
+  }
+  hash.Add(o.children().size());
+  for (size_t i = 0; i < o.children().size(); ++i) HashTree(*o.children()[i], hash);
 }
 
 }  // namespace
@@ -81,7 +106,39 @@ Camera* Canvas::eventCamera() const {
   return cam && cam->isActiveAndEnabled() ? cam : nullptr;
 }
 
-void Canvas::UpdateLayout() {
+uint64_t Canvas::stateHash() const {
+  UiStateHash hash;
+  hash.Add(Screen::size());
+  hash.Add(renderMode);
+  hash.Add(planeDistance);
+  hash.Add(scaleWithScreenSize);
+  hash.Add(referenceResolution);
+  hash.Add(matchWidthOrHeight);
+  hash.Add(constantScaleFactor);
+  if (Camera* cam = eventCamera()) {
+    hash.Add(cam->transform().position());
+    hash.Add(cam->transform().rotation());
+    hash.Add(cam->pixelRect());
+    hash.Add(cam->orthographic);
+    hash.Add(cam->orthographicSize);
+    hash.Add(cam->fieldOfView);
+  }
+  // Texts lay out against the glyphs in the atlas; sprites map onto its size.
+  UIAtlas& atlas = UIAtlas::Instance();
+  hash.Add(atlas.glyphGeneration());
+  hash.Add(atlas.texture()->height());
+  // Groups above the canvas fade it too.
+  for (const SceneObject* p = sceneObject().parent(); p; p = p->parent())
+    if (const auto* g = p->GetComponent<CanvasGroup>()) {
+      hash.Add(g);
+      g->HashUiState(hash);
+    }
+  HashTree(sceneObject(), hash);
+  return hash.value();
+}
+
+bool Canvas::UpdateLayout() {
+  if (hasState_ && stateHash() == state_) return false;
   RectTransform& rt = rectTransform();
   if (isRootCanvas()) {
     const glm::vec2 px = pixelSize();
@@ -108,6 +165,11 @@ void Canvas::UpdateLayout() {
   rt.ApplyHierarchy();
   LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
   CollectGraphics();
+  ++layoutPasses_;
+  // The pass itself moves and sizes rectangles: the state to compare with is the one it leaves.
+  state_ = stateHash();
+  hasState_ = true;
+  return true;
 }
 
 void Canvas::CollectGraphics() {

@@ -49,8 +49,17 @@ class Canvas : public Component {
   /// The camera that turns screen points into this canvas's space: null for an overlay.
   [[nodiscard]] Camera* eventCamera() const;
 
-  /// Places and sizes the canvas, runs the layout groups and refreshes the drawing order.
-  void UpdateLayout();
+  /// Places and sizes the canvas, runs the layout groups and refreshes the drawing order, unless
+  /// nothing the layout reads changed since the last pass (see stateHash). True when a pass ran.
+  bool UpdateLayout();
+  /// The next UpdateLayout runs a pass even when nothing seems changed.
+  void SetLayoutDirty() { hasState_ = false; }
+  /// Layout passes run so far: a static canvas adds none.
+  [[nodiscard]] uint64_t layoutPasses() const { return layoutPasses_; }
+  /// A hash of everything the canvas's layout and drawing read: the screen, this canvas's fields,
+  /// and down the active tree every object's activation, transform, rectangle and enabled
+  /// components with the fields of those that draw or lay out (text, sizes, colours, sprites...).
+  [[nodiscard]] uint64_t stateHash() const;
   /// Active, enabled graphics in drawing order, as of the last UpdateLayout.
   [[nodiscard]] const std::vector<Graphic*>& graphicsInOrder() const { return graphics_; }
 
@@ -64,6 +73,9 @@ class Canvas : public Component {
  private:
   void CollectGraphics();
   std::vector<Graphic*> graphics_;
+  uint64_t state_ = 0;
+  bool hasState_ = false;
+  uint64_t layoutPasses_ = 0;
 };
 
 }  // namespace platform

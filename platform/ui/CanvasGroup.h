@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/ui/UiStateHash.h"
 
 namespace platform {
 
@@ -8,7 +9,7 @@ class SceneObject;
 /// Fades and gates a whole subtree: its alpha multiplies every graphic below it; without
 /// `blocksRaycasts` the subtree lets pointers through; without `interactable` its controls ignore
 /// them.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IHashedUiState {
  public:
   float alpha = 1.0f;
   bool interactable = true;
@@ -22,6 +23,13 @@ class CanvasGroup : public Component {
   [[nodiscard]] static bool InteractableOver(const SceneObject& object);
   /// Whether every group over an object takes pointer hits.
   [[nodiscard]] static bool BlocksRaycastsOver(const SceneObject& object);
+
+  void HashUiState(UiStateHash& hash) const override {
+    hash.Add(alpha);
+    hash.Add(interactable);
+    hash.Add(blocksRaycasts);
+    hash.Add(ignoreParentGroups);
+  }
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -64,6 +65,16 @@ void Graphic::CrossFadeColor(glm::vec4 target, float duration, bool ignoreTimeSc
 }
 
 void Graphic::Awake() { EnsureRectTransform(sceneObject()); }
+
+bool Graphic::meshStateHashed() const { return typeid(*this) == typeid(Graphic); }
+
+void Graphic::HashUiState(UiStateHash& hash) const {
+  hash.Add(color);
+  hash.Add(tint_);
+  // A mesh made from state the hash cannot see: never the same hash twice.
+  static uint64_t unseen = 0;
+  if (!meshStateHashed()) hash.Add(++unseen);
+}
 
 void Graphic::Update() {
   if (tintDuration_ <= 0) return;

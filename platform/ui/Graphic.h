@@ -8,6 +8,7 @@
 #include "platform/render/AlphaTarget.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiStateHash.h"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ RectTransform& RectOf(const Component& component);
 
 /// Base of everything drawn on a canvas. Drawn in hierarchy order (later siblings on top), hit by
 /// the event dispatcher's raycast when `raycastTarget` is set.
-class Graphic : public Component, public IAlphaTarget {
+class Graphic : public Component, public IAlphaTarget, public IHashedUiState {
  public:
   glm::vec4 color{1.0f};
   bool raycastTarget = true;
@@ -67,6 +68,11 @@ class Graphic : public Component, public IAlphaTarget {
 
   void Awake() override;
   void Update() override;
+  /// Adds what the mesh is made from to the canvas's state hash. A subclass whose PopulateMesh reads
+  /// state of its own overrides this (calling the base) and meshStateHashed; one that does not
+  /// makes its canvas lay out and rebuild every frame, which is always correct.
+  void HashUiState(UiStateHash& hash) const override;
+  [[nodiscard]] virtual bool meshStateHashed() const;
 
  private:
   glm::vec4 tint_{1.0f}, tintFrom_{1.0f}, tintTo_{1.0f};

@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiStateHash.h"
 
 namespace platform {
 
@@ -44,7 +45,7 @@ class ILayoutController {
 };
 
 /// Sizes given by hand, overriding what the graphics on the object would ask.
-class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
+class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer, public IHashedUiState {
  public:
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
@@ -57,6 +58,11 @@ class LayoutElement : public Component, public ILayoutElement, public ILayoutIgn
   float LayoutFlexible(int axis) override { return axis == 0 ? flexibleWidth : flexibleHeight; }
   int LayoutPriority() override { return layoutPriority; }
   [[nodiscard]] bool IgnoresLayout() const override { return ignoreLayout && enabled(); }
+  void HashUiState(UiStateHash& hash) const override {
+    hash.Add(ignoreLayout);
+    for (float v : {minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight}) hash.Add(v);
+    hash.Add(layoutPriority);
+  }
 };
 
 /// Reads the layout sizes of a rectangle from the components on its object.
@@ -80,7 +86,7 @@ struct LayoutRebuilder {
 };
 
 /// Fits its own rectangle to the size its content asks for.
-class ContentSizeFitter : public Component, public ILayoutController {
+class ContentSizeFitter : public Component, public ILayoutController, public IHashedUiState {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
@@ -88,6 +94,10 @@ class ContentSizeFitter : public Component, public ILayoutController {
 
   void SetLayoutHorizontal() override { Fit(0); }
   void SetLayoutVertical() override { Fit(1); }
+  void HashUiState(UiStateHash& hash) const override {
+    hash.Add(horizontalFit);
+    hash.Add(verticalFit);
+  }
 
  private:
   void Fit(int axis);

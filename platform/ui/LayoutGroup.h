@@ -15,7 +15,7 @@ struct RectOffset {
 /// Places the active child rectangles of its object in a row or a column. Sizes follow the
 /// children's layout sizes when the group controls them: minimum sizes first, then towards the
 /// preferred sizes, then spare room shared by flexibility.
-class HorizontalOrVerticalLayoutGroup : public Component, public ILayoutElement, public ILayoutController {
+class HorizontalOrVerticalLayoutGroup : public Component, public ILayoutElement, public ILayoutController, public IHashedUiState {
  public:
   RectOffset padding;
   float spacing = 0;
@@ -37,6 +37,13 @@ class HorizontalOrVerticalLayoutGroup : public Component, public ILayoutElement,
   void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
 
   void Awake() override;
+  void HashUiState(UiStateHash& hash) const override {
+    hash.Add(padding);
+    hash.Add(spacing);
+    hash.Add(childAlignment);
+    for (bool b : {childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight, reverseArrangement})
+      hash.Add(b);
+  }
 
  private:
   struct Totals {

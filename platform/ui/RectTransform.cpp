@@ -102,6 +102,19 @@ void RectTransform::ApplyHierarchyIn(const Rect* parent) {
   ApplyChildrenIn(RectIn(parent));
 }
 
+void RectTransform::HashUiState(UiStateHash& hash) const {
+  hash.Add(localPosition);
+  hash.Add(localRotation);
+  hash.Add(localScale);
+  hash.Add(anchorMin_);
+  hash.Add(anchorMax_);
+  hash.Add(pivot_);
+  hash.Add(anchoredPosition_);
+  hash.Add(sizeDelta_);
+  hash.Add(applied_.has_value());
+  if (applied_) hash.Add(*applied_);
+}
+
 glm::vec2 RectTransform::anchoredPosition() const {
   const_cast<RectTransform*>(this)->Sync();
   return anchoredPosition_;

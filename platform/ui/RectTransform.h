@@ -5,6 +5,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/UiStateHash.h"
 
 namespace platform {
 
@@ -88,6 +89,8 @@ class RectTransform : public Transform {
   /// Re-derives the local position from the current parent rectangle, then does the same for the
   /// children (which depend on this rectangle).
   void ApplyHierarchy();
+  /// Adds the rectangle's own fields and its transform's to `hash`.
+  void HashUiState(UiStateHash& hash) const;
 
  private:
   // `parent` is the parent's rectangle, or null without a parent rectangle: a walk down the tree

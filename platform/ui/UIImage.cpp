@@ -119,6 +119,28 @@ void UIImage::AddFilled(VertexHelper& vh, const Rect& r) {
   }
 }
 
+void UIImage::HashUiState(UiStateHash& hash) const {
+  Graphic::HashUiState(hash);
+  hash.Add(sprite.get());
+  if (sprite) {
+    // Sprites are shared and their fields public: what the mesh reads of them counts too.
+    hash.Add(sprite->texture.get());
+    hash.Add(sprite->textureRect);
+    hash.Add(sprite->border);
+    if (sprite->texture) {
+      hash.Add(sprite->texture->width());
+      hash.Add(sprite->texture->height());
+    }
+  }
+  hash.Add(type);
+  hash.Add(preserveAspect);
+  hash.Add(fillMethod);
+  hash.Add(fillOrigin);
+  hash.Add(fillAmount);
+  hash.Add(fillClockwise);
+  hash.Add(pixelsPerUnitMultiplier);
+}
+
 void UIImage::SetNativeSize() {
   if (!sprite) return;
   const float ppu = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f;

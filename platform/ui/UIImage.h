@@ -33,6 +33,8 @@ class UIImage : public Graphic, public ILayoutElement {
   void SetNativeSize();
 
   float LayoutPreferred(int axis) override;
+  void HashUiState(UiStateHash& hash) const override;
+  [[nodiscard]] bool meshStateHashed() const override { return true; }
 
  private:
   void AddSimple(VertexHelper& vh, const Rect& r);

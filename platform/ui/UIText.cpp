@@ -214,6 +214,20 @@ void UIText::Build(Layout& out, const Key& key, bool emitMesh) {
   }
 }
 
+void UIText::HashUiState(UiStateHash& hash) const {
+  Graphic::HashUiState(hash);
+  hash.Add(text);
+  hash.Add(font.get());
+  hash.Add(fontSize);
+  hash.Add(alignment);
+  hash.Add(horizontalOverflow);
+  hash.Add(verticalOverflow);
+  hash.Add(lineSpacing);
+  hash.Add(resizeTextForBestFit);
+  hash.Add(resizeTextMinSize);
+  hash.Add(resizeTextMaxSize);
+}
+
 void UIText::PopulateMesh(VertexHelper& vh) {
   const Layout& l = GetLayout();
   const auto base = static_cast<uint32_t>(vh.vertices.size());

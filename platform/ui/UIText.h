@@ -54,6 +54,8 @@ class UIText : public Graphic, public ILayoutElement {
 
   void PopulateMesh(VertexHelper& vh) override;
   float LayoutPreferred(int axis) override;
+  void HashUiState(UiStateHash& hash) const override;
+  [[nodiscard]] bool meshStateHashed() const override { return true; }
 
 
  private:

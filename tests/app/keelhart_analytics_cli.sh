@@ -30,7 +30,19 @@ mkfifo "$work/fifo/analytics.sqlite"
 expect 1 "not a regular file" -- "$tool" --data-dir "$work/fifo"
 
 # No collector is configured in the shipped settings: a played level's events wait in the queue.
-SDL_VIDEODRIVER=offscreen timeout 60 "$game" --headless --autoplay --levels 1 --dt 0.02 --data-dir "$work/data" >/dev/null 2>&1
+SDL_VIDEODRIVER=offscreen timeout 60 "$game" --headless --autoplay --levels 1 --dt 0.02 --data-dir "$work/data" \
+  --report "$work/report.json" >/dev/null 2>&1
+# The report shows the same queue and every composed event, the level channel's ones too.
+expect 0 "report ok" -- python3 -c '
+import json, sys
+a = json.load(open(sys.argv[1]))["analytics"]
+names = [(e["channel"], e["name"]) for e in a["events"]]
+assert a["queued"] == 4 and a["sent"] == 0, a
+assert names[:6] == [("FB", "Level started"), ("AM", "level_start"), ("GA", "progression"),
+                     ("FB", "Level finished"), ("AM", "level_finish"), ("GA", "progression")], names
+assert [p["name"] for p in a["events"][4]["parameters"]] == [
+    "time", "result", "level_count", "continue", "level_name", "level_random", "progress"]
+print("report ok")' "$work/report.json"
 expect 0 '4 queued, 0 dropped' -- "$tool" --data-dir "$work/data"
 expect 0 'FB "Level started" "level number"="0"' -- "$tool" --data-dir "$work/data"
 expect 0 'GA "progression" "status"="Complete" "progression"="0"' -- "$tool" --data-dir "$work/data"

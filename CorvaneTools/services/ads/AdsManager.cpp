@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/services/CVTSettings.h"
@@ -165,12 +166,16 @@ platform::Routine AdsManager::WhileAdsShowing() {
 
 void AdsManager::OnAdShown() {
   isShowingAd_ = true;
-  if (stopTimeOnAds) ECSGame::GameTime::Pause();
+  if (stopTimeOnAds && !ECSGame::GameTime::paused()) {
+    ECSGame::GameTime::Pause();
+    pausedByAd_ = true;
+  }
 }
 
 void AdsManager::OnAdHidden() {
   isShowingAd_ = false;
-  if (stopTimeOnAds) ECSGame::GameTime::Unpause();
+  // A pause that was there before the ad (the developer panel's) is not the ad's to lift.
+  if (std::exchange(pausedByAd_, false) && ECSGame::GameTime::paused()) ECSGame::GameTime::Unpause();
   adHiddenRealTime = platform::Time::realtimeSinceStartup();
 }
 

@@ -97,6 +97,7 @@ class AdsManager : public platform::Component {
   std::unique_ptr<RewardedVideoSource> _rewarded;
   bool isShowingAd_ = false;
   bool missingSourceReported_ = false;
+  bool pausedByAd_ = false;
 };
 
 /// A game's manager derives from AdsManagerT<Itself> and is then reachable by its own type.

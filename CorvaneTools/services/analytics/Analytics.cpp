@@ -5,6 +5,8 @@
 #include "platform/core/Application.h"
 
 namespace CorvaneTools::services {
+static_assert(Analytics::kRecentEvents == AnalyticsDelivery::kRecentEvents);
+
 namespace {
 
 struct State {

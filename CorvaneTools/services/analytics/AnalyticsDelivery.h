@@ -81,8 +81,8 @@ class AnalyticsDelivery {
   /// Whether a collector is configured and its address usable.
   [[nodiscard]] bool delivering() const { return delivering_; }
 
-  /// The body of a batch: {"events": [{"channel", "name", "parameters": [{"name", "value"}...],
-  /// "time", "run"}...]}.
+  /// The body of a batch: {"app", "version", "events": [{"channel", "name", "parameters":
+  /// [{"name", "value"}...] in order, "time" (ISO 8601 UTC), "run"}...]}.
   [[nodiscard]] static std::string BatchJson(const std::vector<QueuedEvent>& batch);
 
  private:

@@ -365,6 +365,18 @@ TEST_F(MoneyTest, CounterCatchesUpWithoutOvershootingAndBumpsPerCoin) {
   EXPECT_EQ(view->bumps, 20);
 }
 
+TEST_F(MoneyTest, IncomeLabelFollowsTheEstimate) {
+  TestMoneyController::startMoney = 300;
+  Start(3);
+  view->income = platform::UIFactory::CreateLabel(&view->sceneObject(), "Income", "", 40, {200, 60});
+  Frames(10);
+  EXPECT_EQ(view->income->text, "+800 /min");  // from the money owned at start
+  view->dollarSign = true;
+  view->ShowIncome(1234567);
+  EXPECT_EQ(view->income->text, "+$1.235M /min");
+  EXPECT_EQ(view->shownIncome(), 1234567);
+}
+
 TEST_F(MoneyTest, EffectPlaysFromTheFrameOfThePaymentForAboutFourSeconds) {
   Start(20);
   EXPECT_FALSE(MoneySoakEffect::IsPlaying());
@@ -414,6 +426,23 @@ TEST_F(MoneyTest, SecondPaymentDuringTheFirstIsPaidWithoutCoins) {
   money->AddMoneySoaked(50);
   Frames(400);
   EXPECT_EQ(money->amount(), 150);
+  EXPECT_FALSE(effect->isPlaying());
+}
+
+TEST_F(MoneyTest, DamagedPaymentRecordsPayTheirTotalOnceOrNothing) {
+  Start(4);
+  Frames(1);
+  MoneySoaking chunksBelowZero;
+  chunksBelowZero.state = MoneySoaking::State::AddingMoney;
+  chunksBelowZero.totalIncome = 40;
+  chunksBelowZero.moneyChunksCompleted = -1000;
+  ECSUtils::CreateEntity(chunksBelowZero, DurableProcess::Create(std::numeric_limits<float>::quiet_NaN()));
+  MoneySoaking notANumber;
+  notANumber.totalIncome = std::numeric_limits<double>::infinity();
+  ECSUtils::CreateEntity(notANumber, DurableProcess::Create(0.1f));
+  Frames(300);
+  EXPECT_EQ(money->amount(), 40);
+  EXPECT_TRUE(ECSUtils::GetAllEntitiesWith<MoneySoaking>().empty());
   EXPECT_FALSE(effect->isPlaying());
 }
 

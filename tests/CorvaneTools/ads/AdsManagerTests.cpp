@@ -185,6 +185,17 @@ TEST_F(AdsTest, MockedInterstitialOffersCloseAfterFiveSecondsAndClosingCompletes
   EXPECT_EQ(Open<InterstitialNativeWindow>(), nullptr);
 }
 
+TEST_F(AdsTest, AnAdOverAPausedGameLeavesItPaused) {
+  Start(Mode::Develop);
+  UntilAdsLoaded();
+  GameTime::Pause();  // as the developer panel does while open
+  manager->rewarded().Show(std::function<void(bool)>([](bool) {}));
+  Seconds(1);
+  Open<RewardedNativeWindow>()->debugCompleteInstantly->Press();
+  EXPECT_FALSE(manager->isShowingAd());
+  EXPECT_TRUE(GameTime::paused());
+}
+
 TEST_F(AdsTest, WhileAdsShowingWaitsForTheEndOfTheAd) {
   Start(Mode::Develop);
   UntilAdsLoaded();

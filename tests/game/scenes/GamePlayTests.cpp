@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/services/BuildMode.h"
@@ -17,6 +19,8 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/level/KeelhartLevelView.h"
+#include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/ui/TapPoint.h"
@@ -196,6 +200,9 @@ class EndWindowsTest : public FixtureLevelTest<Folder> {
   [[nodiscard]] static KeelhartWinLevelWindow* win() { return CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>(); }
   [[nodiscard]] static KeelhartLoseLevelWindow* lose() { return CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); }
   [[nodiscard]] static bool MenuShown() { return CorvaneTools::ECSGame::Locations::MainMenuWindow::IsShown(); }
+  [[nodiscard]] static std::string caption() {
+    return CorvaneTools::ECSGame::Locations::LevelBasedView::instance()->levelText->text;
+  }
   [[nodiscard]] static double money() {
     return KeelhartRoot::instance->Get<CorvaneTools::ECSGame::Player::Money::PlayerMoneyController>()->amount();
   }
@@ -241,6 +248,7 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   ASSERT_TRUE(RunUntil([] { return win()->shown(); }, 1.0f));
   EXPECT_FALSE(MenuShown());
   EXPECT_EQ(win()->shownTextLabel->text, "SHORT RUN\nCOMPLETED!");
+  EXPECT_EQ(caption(), "") << "the level caption is cleared under an end window";
   EXPECT_EQ(win()->rewardView->rewardText->text, "50");
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "the buttons wait for the stars";
   const std::string offer = win()->xAdRewardTitle->text;
@@ -306,7 +314,11 @@ TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
 }
 
 TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
+  auto along = [this] { return SplinePositioner::instance->GetClosestPoint(ship()->transform().position()).totalDistance; };
+  const float spawn = along();
   LoseAndWaitForTheWindow();
+  const float broke = along();
+  ASSERT_GT(broke, spawn + 5.0f) << "the fixture's rock lies down the river";
   EXPECT_EQ(lose()->shownTextLabel->text, "LEVEL 1\nFAILED!");
   ASSERT_TRUE(lose()->continueForAdButton->sceneObject().activeInHierarchy());
   ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
@@ -318,6 +330,8 @@ TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
   EXPECT_EQ(ship()->HP(), 5);
+  EXPECT_NEAR(along(), std::max(spawn, broke - KeelhartLevelView::kContinueBackOff), 1.0f)
+      << "on from a little short of where it broke";
   const glm::vec3 at = ship()->transform().position();
   Run(50);
   EXPECT_GT(glm::distance(ship()->transform().position(), at), 0.5f) << "under way without the menu";
@@ -337,6 +351,7 @@ TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 0);
   EXPECT_EQ(levels().levelsPlayed(), 1);
+  EXPECT_EQ(caption(), "LEVEL 1");
   Run(3);
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);

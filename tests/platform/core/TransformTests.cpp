@@ -209,4 +209,30 @@ TEST(Transform, CachedWorldMatrixFollowsEveryEditUpTheChain) {
   }
 }
 
+// Inside a check-once scope a transform is checked at its first query only; edits made before a
+// scope or after it are seen.
+TEST(Transform, CheckOnceScopeChecksEachTransformOnce) {
+  Engine engine(FixedDelta());
+  SceneObject* parent = engine.CreateObject("parent");
+  SceneObject* a = engine.CreateObject("a", parent);
+  SceneObject* b = engine.CreateObject("b", parent);
+  a->transform().localPosition = {1, 0, 0};
+  b->transform().localPosition = {0, 1, 0};
+  ExpectNear(a->transform().position(), {1, 0, 0});
+  parent->transform().localPosition = {10, 0, 0};
+  {
+    const Transform::CheckOnceScope scope;
+    ExpectNear(a->transform().position(), {11, 0, 0});
+    ExpectNear(b->transform().position(), {10, 1, 0});  // the parent's fresh check is shared
+    {
+      const Transform::CheckOnceScope inner;
+      parent->transform().localPosition = {20, 0, 0};  // an inner scope checks again
+      ExpectNear(a->transform().position(), {21, 0, 0});
+    }
+  }
+  parent->transform().localPosition = {30, 0, 0};
+  ExpectNear(b->transform().position(), {30, 1, 0});
+  ExpectNear(a->transform().position(), {31, 0, 0});
+}
+
 }  // namespace

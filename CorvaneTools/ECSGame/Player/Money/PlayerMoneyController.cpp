@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "CorvaneTools/ECSGame/DurableProcess.h"
 #include "CorvaneTools/ECSGame/ECSUtils.h"
@@ -11,6 +12,7 @@
 #include "CorvaneTools/ECSGame/Player/Money/MoneySoaking.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "platform/core/Log.h"
 
 namespace CorvaneTools::ECSGame::Player::Money {
 namespace {
@@ -160,8 +162,18 @@ void PlayerMoneyController::UpdateSoaking() {
   const std::vector<Entity> soakings = scratch_;
   for (Entity e : soakings) {
     DurableProcess p;
-    if (!ECSUtils::TryGetComponent(e, p) || !p.finished()) continue;
+    if (!ECSUtils::TryGetComponent(e, p)) continue;
+    // A record read from a damaged save must neither stall (the coins would replay forever) nor
+    // pay more or less than its total.
+    if (!std::isfinite(p.elapsed) || !std::isfinite(p.duration)) p = DurableProcess::Create(0);
+    if (!p.finished()) continue;
     MoneySoaking s = ECSUtils::GetComponentData<MoneySoaking>(e);
+    s.moneyChunksCompleted = std::clamp(s.moneyChunksCompleted, 0, timings.particlesCount);
+    if (!std::isfinite(s.totalIncome)) {
+      platform::Log::Error("A soaked payment of " + std::to_string(s.totalIncome) + " cannot be paid; it is dropped");
+      ECSUtils::RemoveEntity(e);
+      continue;
+    }
     switch (s.state) {
       case MoneySoaking::State::Explosion:
         s.state = MoneySoaking::State::FirstAddingDelay;
@@ -171,7 +183,8 @@ void PlayerMoneyController::UpdateSoaking() {
         s.state = MoneySoaking::State::AddingMoney;
         p = DurableProcess::Create(timings.timeBetweenParticlesLaunch(), 0, false);
         break;
-      case MoneySoaking::State::AddingMoney: {
+      case MoneySoaking::State::AddingMoney:
+      default: {
         const double before = ChunkTotal(s.moneyChunksCompleted, s.totalIncome, timings.particlesCount);
         s.moneyChunksCompleted += 1;
         const double after = ChunkTotal(s.moneyChunksCompleted, s.totalIncome, timings.particlesCount);

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct NotificationChannel {
+  std::string id;
+  std::string name;
+  std::string description;
+};
+
+/// A notification being put together; Schedule hands it to the service.
+struct LocalNotification {
+  std::string title;
+  std::string body;
+  /// Delivery time, UTC ticks of 100 ns since year 1.
+  int64_t fireTimeUtcTicks = 0;
+};
+
+/// What shows a due notification on the desktop; false when it could not.
+using NotificationShower = std::function<bool(const LocalNotification&)>;
+
+/// The device's local notifications. On the desktop the schedule is kept in the key-value store,
+/// so that it outlives the process: a notification is shown when due while the game runs, and one
+/// that fell due while it was closed is shown once at the next start. It is taken off the schedule
+/// before it is shown, so a crash while showing never shows it twice. Without a notification
+/// service (no session bus or no notification daemon) nothing can be created.
+class LocalNotifications {
+ public:
+  static constexpr const char* kScheduleKey = "platform.notifications.schedule";
+
+  static void Initialize(std::vector<NotificationChannel> channels);
+  [[nodiscard]] static const std::vector<NotificationChannel>& channels();
+  /// A new notification, or none where notifications cannot be shown.
+  [[nodiscard]] static std::optional<LocalNotification> Create();
+  /// Puts it on the schedule; returns its id (positive).
+  static int32_t Schedule(const LocalNotification& notification);
+  static void Cancel(int32_t id);
+  /// The scheduled notifications, soonest first.
+  [[nodiscard]] static std::vector<std::pair<int32_t, LocalNotification>> Scheduled();
+  /// Shows and removes every notification due at `nowUtcTicks`; returns how many were shown.
+  static int DeliverDue(int64_t nowUtcTicks);
+
+  /// Replaces how notifications are shown (tests); null restores the desktop's service.
+  static void SetShower(NotificationShower shower, bool available = true);
+  /// Whether a notification service answers (asked once per process).
+  [[nodiscard]] static bool available();
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UIText.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace platform;
+using ui_test::UiFixture;
+
+// A vertical list of two rows, a label in the first, a faded group around the second.
+class LayoutDirty : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    list = &Rect("List", {0, 0}, {600, 800});
+    group = list->sceneObject().AddComponent<VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    group->childControlHeight = false;
+    first = Image("First", {0, 0}, {600, 100}, &list->sceneObject());
+    second = Image("Second", {0, 0}, {600, 100}, &list->sceneObject());
+    fade = second->sceneObject().AddComponent<CanvasGroup>();
+    label = Rect("Label", {0, 0}, {500, 80}, &first->sceneObject()).sceneObject().AddComponent<UIText>();
+    label->text = "Ahoy";
+    canvas->UpdateLayout();
+  }
+  /// Whether the next update runs a layout pass.
+  bool Passes() {
+    const uint64_t before = canvas->layoutPasses();
+    canvas->UpdateLayout();
+    return canvas->layoutPasses() != before;
+  }
+
+  RectTransform* list = nullptr;
+  VerticalLayoutGroup* group = nullptr;
+  UIImage *first = nullptr, *second = nullptr;
+  CanvasGroup* fade = nullptr;
+  UIText* label = nullptr;
+};
+
+TEST_F(LayoutDirty, AStaticCanvasRunsNoPassAndEveryKindOfChangeRunsOne) {
+  EXPECT_FALSE(Passes());
+  EXPECT_FALSE(Passes());
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"text", [&] { label->text = "Ahoy!"; }},
+      {"font size", [&] { label->fontSize = 30; }},
+      {"size through the setter", [&] { first->rectTransform().SetSizeDelta({600, 140}); }},
+      {"anchors", [&] { list->SetAnchors({0, 0}, {1, 1}); }},
+      {"scale field", [&] { second->rectTransform().localScale = glm::vec3(0.5f); }},
+      {"position field", [&] { list->localPosition += glm::vec3(10, 0, 0); }},
+      {"deactivated", [&] { second->sceneObject().SetActive(false); }},
+      {"activated", [&] { second->sceneObject().SetActive(true); }},
+      {"component disabled", [&] { first->SetEnabled(false); }},
+      {"layout spacing", [&] { group->spacing = 24; }},
+      {"layout padding", [&] { group->padding.top = 12; }},
+      {"colour", [&] { first->color = {1, 0, 0, 1}; }},
+      {"group alpha", [&] { fade->alpha = 0.5f; }},
+      {"sprite", [&] { second->sprite = ProceduralSprites::Star(); }},
+      {"fill amount", [&] { second->fillAmount = 0.5f; }},
+      {"new child", [&] { Image("Third", {0, 0}, {600, 100}, &list->sceneObject()); }},
+      {"sibling order", [&] { second->rectTransform().SetAsLastSibling(); }},
+      {"screen size", [&] { Screen::SetSize(720, 1280); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_TRUE(Passes()) << what;
+    EXPECT_FALSE(Passes()) << "after " << what;
+  }
+}
+
+TEST_F(LayoutDirty, APassAfterAChangeLaysOutTheNewStateAndTheBatchesFollow) {
+  auto* renderer = canvasObject->GetComponent<CanvasRenderer>();
+  renderer->Rebuild();
+  const size_t triangles = renderer->triangleCount();
+  const float secondY = second->rectTransform().localPosition.y;
+  group->spacing = 50;
+  renderer->Rebuild();
+  EXPECT_FLOAT_EQ(second->rectTransform().localPosition.y, secondY - 50);
+  label->text = "Ahoy there";
+  renderer->Rebuild();
+  EXPECT_GT(renderer->triangleCount(), triangles);
+}
+
+// A graphic whose mesh comes from state of its own that the canvas cannot hash.
+class Blinker : public Graphic {
+ public:
+  int count = 1;
+  void PopulateMesh(VertexHelper& vh) override {
+    const glm::vec2 white = UIAtlas::Instance().whiteUV();
+    for (int i = 0; i < count; ++i) vh.AddRect({static_cast<float>(i) * 20, 0, 10, 10}, white, white, color);
+  }
+};
+
+TEST_F(LayoutDirty, AGraphicWithUnhashedStateKeepsItsCanvasLayingOutEveryFrame) {
+  auto* blinker = Rect("Blinker", {0, 0}, {100, 100}).sceneObject().AddComponent<Blinker>();
+  auto* renderer = canvasObject->GetComponent<CanvasRenderer>();
+  renderer->Rebuild();
+  const size_t before = renderer->triangleCount();
+  blinker->count = 3;
+  EXPECT_TRUE(Passes());
+  renderer->Rebuild();
+  EXPECT_EQ(renderer->triangleCount(), before + 4);
+}
+
+}  // namespace
