@@ -7,6 +7,7 @@
 #include "app/scenes/DebugPanelScene.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
+#include "app/scenes/SkinsScene.h"
 #include "app/scenes/SoakScene.h"
 #include "app/scenes/UiGalleryScene.h"
 #include "app/scenes/WaterScene.h"
@@ -35,6 +36,9 @@ void RegisterAllDevScenes() {
   RegisterDevScene("mock-ad", {BuildMockAdScene, {}});
   RegisterDevScene("mock-ad-interstitial", {BuildMockInterstitialScene, {}});
   RegisterDevScene("soak", {BuildSoakScene, ReportSoakScene});
+  RegisterDevScene("skins", {BuildSkinsScene, {}});
+  RegisterDevScene("skins-play", {BuildSkinsPlayScene, {}});
+  RegisterDevScene("skins-unlock", {BuildSkinsUnlockScene, {}});
   RegisterLevelScenes();  // "level" and "level-N"
   RegisterDebugPanelScenes();
 }

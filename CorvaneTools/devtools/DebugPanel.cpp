@@ -55,7 +55,13 @@ const platform::Template& TabButtonTemplate() {
     auto* image = root.AddComponent<platform::UIImage>();
     image->color = {0.25f, 0.56f, 0.96f, 1.0f};
     root.AddComponent<platform::Button>();
-    UIFactory::CreateLabel(&root, "Label", "", 40, {230, 100}, TextAnchor::MiddleCenter, true, PanelStyle())->color = {1, 1, 1, 1};
+    platform::UIText* label = UIFactory::CreateLabel(&root, "Label", "", 40, {214, 100}, TextAnchor::MiddleCenter, true, PanelStyle());
+    label->color = {1, 1, 1, 1};
+    // Long tab names shrink to one line instead of breaking inside a word.
+    label->horizontalOverflow = platform::UIText::HorizontalWrap::Overflow;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 24;
+    label->resizeTextMaxSize = 40;
   });
   return tpl;
 }
@@ -66,8 +72,10 @@ RectTransform& Stretched(SceneObject* parent, const std::string& name) {
   return r;
 }
 
-// Turned off inside tabs: the landscape layout turns the panel, which such masks would clip.
+// Turned off inside tabs when the landscape layout turns the panel, which such masks would clip;
+// upright, they keep a long tab's list from drawing over the tab bar.
 void SwitchOffMasks(SceneObject& root) {
+  if (platform::Screen::width() <= platform::Screen::height()) return;
   for (platform::RectMask2D* m : root.GetComponentsInChildren<platform::RectMask2D>(true)) m->SetEnabled(false);
 }
 

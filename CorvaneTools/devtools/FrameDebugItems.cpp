@@ -12,6 +12,7 @@
 #include "CorvaneTools/devtools/StandardDebugItems.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/ui/Windows.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
@@ -72,9 +73,11 @@ void PlayPauseView::Awake() { instance = this; }
 
 void PlayPauseView::Update() {
   if (!root || !root->activeInHierarchy()) return;
+  // Windows are modal: the control stays out of their way (and off their buttons) while one shows.
+  const bool window = ui::Windows::anyShown();
   const bool paused = ECSGame::GameTime::paused();
-  if (playButton && playButton->activeSelf() != paused) playButton->SetActive(paused);
-  if (pauseButton && pauseButton->activeSelf() == paused) pauseButton->SetActive(!paused);
+  if (playButton && playButton->activeSelf() != (paused && !window)) playButton->SetActive(paused && !window);
+  if (pauseButton && pauseButton->activeSelf() != (!paused && !window)) pauseButton->SetActive(!paused && !window);
 }
 
 void PlayPauseView::OnDestroy() {

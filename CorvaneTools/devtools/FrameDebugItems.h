@@ -19,7 +19,8 @@ class UIText;
 
 namespace CorvaneTools::devtools {
 
-/// The on-screen play and pause buttons, outside the panel; never shown in release builds.
+/// The on-screen play and pause buttons, outside the panel; never shown in release builds, and
+/// out of the way while a window is shown.
 class PlayPauseView : public platform::Component {
  public:
   static constexpr const char* kShownKey = "ShownInDebug";

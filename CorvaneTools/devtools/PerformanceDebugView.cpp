@@ -116,9 +116,12 @@ std::string PerformanceStatsView::Compose(const std::string& deviceType, bool de
 void PerformanceStatsView::Refresh() {
   platform::Engine& e = sceneObject().engine();
   const double now = e.realtimeSinceStartup();
-  if (text)
-    text->text = Compose(e.headless() ? "Null" : "OpenGLES3", !services::BuildMode::release(), process_.ReadProcess(now),
-                         system_.ReadSystem(), ProcessMemory::Read());
+  if (!text) return;
+  std::string lines = Compose(e.headless() ? "Null" : "OpenGLES3", !services::BuildMode::release(), process_.ReadProcess(now),
+                              system_.ReadSystem(), ProcessMemory::Read());
+  // The font has no tab stop: the figures line up after a gap of spaces on screen.
+  for (size_t at = lines.find('\t'); at != std::string::npos; at = lines.find('\t', at)) lines.replace(at, 1, "  ");
+  text->text = lines;
 }
 
 void PerformanceStatsView::OnEnable() {
@@ -247,6 +250,11 @@ void PerformanceDebugView::RefreshGroups() {
   if (!groupsParent) return;
   for (const auto& child : groupsParent->children()) SceneObject::Destroy(child.get());
   const platform::Ref<PerformanceDebugView> self(this);
+  if (DebugGroupSwitch::groups().empty()) {
+    DebugItemLayout row(*groupsParent->engine().CreateObject("NoGroups", groupsParent.get()));
+    row.Text("Text", "No object carries a group switch", 32, 1, DebugColors::muted);
+    row.Finish();
+  }
   for (const auto& [name, objects] : DebugGroupSwitch::groups()) {
     int enabled = 0;
     for (const auto& o : objects) enabled += o && o->activeSelf() ? 1 : 0;
@@ -281,7 +289,7 @@ void PerformanceDebugView::RegisterTemplate() {
       if (t) t->sceneObject().SetActive(on);
     });
     view->frameText = top.Text("FrameLine", "", 38, 2);
-    view->stateText = top.Text("Budget", "", 34, 4, DebugColors::muted);
+    view->stateText = top.Text("Budget", "", 34, 3, DebugColors::muted);
     top.Finish();
 
     DebugItemLayout sim(*e.CreateObject("Simulation", &content));

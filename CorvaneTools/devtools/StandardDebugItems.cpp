@@ -14,6 +14,7 @@
 #include "CorvaneTools/devtools/SceneDisablingView.h"
 #include "CorvaneTools/devtools/ServiceDebugItems.h"
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/services/ads/AdsDebugView.h"
 #include "CorvaneTools/devtools/LogsDebugView.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/WindowsDebugView.h"
@@ -155,6 +156,7 @@ void RegisterStandardDebugItems() {
   RegisterFrameDebugItems();
   RegisterServiceDebugItems();
   ChromaKeyDebugView::RegisterTemplate();
+  if (!platform::Resources::Load(services::AdsDebugView::kTemplatePath)) services::AdsDebugView::RegisterTemplate();
   platform::Resources::Register(GameRootDebugView::kTemplatePath, [](SceneObject& root) {
     auto* view = ItemRoot<GameRootDebugView>(root, 120);
     auto buttons = ButtonRow(root, {{"Reset world", kRed, [] { GameRootDebugView::Reset(); }},

@@ -198,7 +198,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
                          MainMenuWindow::IsShown();
-      waitSeconds_ = ready ? waitSeconds_ + engine.deltaTime() : 0.0f;
+      waitSeconds_ = ready ? waitSeconds_ + engine.unscaledDeltaTime() : 0.0f;
       if (waitSeconds_ >= kMenuLookSeconds) {
         out.push_back({BotTouch::Kind::Down, tapPoint});
         platform::Log::Info("Autoplay: tapping the main menu of level " + std::to_string(levels->currLocationInd() + 1));
@@ -215,7 +215,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       if (levels->state() == Level::State::playing) {
         StartLevel(engine);
         phase_ = Phase::Playing;
-      } else if ((waitSeconds_ += engine.deltaTime()) > kTapTimeoutSeconds) {
+      } else if ((waitSeconds_ += engine.unscaledDeltaTime()) > kTapTimeoutSeconds) {
         phase_ = Phase::WaitMenu;  // the tap did not take: look again and tap again
         waitSeconds_ = 0;
       }
@@ -239,7 +239,8 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
     }
     case Phase::Ended: {
       Release(out);
-      waitSeconds_ += engine.deltaTime();
+      // Windows and ads may stop the game's clock; the bot's patience runs on the real one.
+      waitSeconds_ += engine.unscaledDeltaTime();
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool fresh = s && s != lastShip_.get() && s->Alive;
       const bool last = static_cast<int>(results_.size()) >= target_;
@@ -259,7 +260,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         phase_ = Phase::Playing;
         break;
       }
-      if (const std::optional<glm::vec2> tap = windows_.NextTap()) {
+      if (const std::optional<glm::vec2> tap = windows_.NextTap(engine.unscaledDeltaTime())) {
         out.push_back({BotTouch::Kind::Down, *tap});
         windowTap_ = *tap;
         phase_ = Phase::WindowTapped;
@@ -557,7 +558,7 @@ AutoplayBot::Steer AutoplayBot::BackOff(const glm::vec3& aim) {
   const float front = halfLength_ + tugHalfLength_;
   if (TugRoomAt(p + fwd * (front + 0.5f))) {
     const glm::vec3 d = Flat(tug_->transform().position()) - p;
-    const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right)) < 1.5f;
+    const bool lined = glm::dot(d, fwd) > halfLength_ && glm::dot(d, fwd) < front + 1.6f && std::abs(glm::dot(d, right)) < 1.5f;
     if (!lined) return SteerAlong(RouteTo({0, 0, front + 1.2f}), vs, {});
     return SteerAlong(p + fwd * (front - 0.4f), vs, -fwd * 1.5f + right * (toLine * 0.8f));
   }
@@ -574,7 +575,7 @@ AutoplayBot::Steer AutoplayBot::Brake(float side, const glm::vec3& right) {
   const float front = halfLength_ + tugHalfLength_;
   const float x = -side * kBrakeOffset;  // pushing the bow's far side turns it towards `side`
   const glm::vec3 d = Flat(tug_->transform().position()) - p;
-  const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.5f;
+  const bool lined = glm::dot(d, fwd) > halfLength_ && glm::dot(d, fwd) < front + 1.6f && std::abs(glm::dot(d, right) - x) < 1.5f;
   if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
   return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, -fwd * kBrakePush + right * (side * 0.8f));
 }
@@ -610,7 +611,8 @@ AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press, bool 
   const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
   const float front = halfLength_ + tugHalfLength_;
   const glm::vec3 d = Flat(tug_->transform().position()) - p;
-  const bool lined = glm::dot(d, fwd) > halfLength_ && std::abs(glm::dot(d, right) - x) < 1.2f;
+  // Ahead of the bow and near it: a tug beyond a rock or a pier would push that, not the ship.
+  const bool lined = glm::dot(d, fwd) > halfLength_ && glm::dot(d, fwd) < front + 1.6f && std::abs(glm::dot(d, right) - x) < 1.2f;
   if (!lined || !pushNow) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
   return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, press);
 }
@@ -671,12 +673,14 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   }
   const float pressSpeed = std::clamp(std::abs(u) * kPressGain, 0.6f, 2.5f) * pressScale;
   if (end_ == 0) {
-    // From ahead only where the ship would run into something: a ship already turning away from a
-    // bank it lies against gets clear of it by its own way, which a push from ahead would take off.
+    // From ahead only where the ship would run into something, or has no way on: a ship already
+    // turning away from a bank it lies against gets clear of it by its own way, which a push from
+    // ahead would take off.
     const glm::vec3 vs0 = Flat(VelocityOf(s.sceneObject()));
     const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
     const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
-    if (!pushNow || !blocked) return PushFront(frontX, {}, false);
+    const bool underWay = glm::dot(vs0, fwd) > 0.8f;
+    if (!pushNow || (underWay && !blocked)) return PushFront(frontX, {}, false);
     // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
     const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
     const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;

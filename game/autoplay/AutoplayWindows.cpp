@@ -9,10 +9,10 @@
 namespace Keelhart {
 namespace {
 
-/// Frames a button is looked at before the tap.
-constexpr int kLookFrames = 8;
-/// Frames the bot waits for a requested ad to open before it would press again.
-constexpr int kAdOpenFrames = 150;
+/// Seconds a button is looked at before the tap.
+constexpr float kLookSeconds = 0.2f;
+/// Seconds the bot waits for a requested ad to open before it would press again.
+constexpr float kAdOpenSeconds = 3.0f;
 
 const char* Name(AutoplayWindows::Choice c) {
   switch (c) {
@@ -40,7 +40,7 @@ void AutoplayWindows::OnLevelEnded(bool won, int32_t index, bool last) {
   ++lossesHere_;
 }
 
-std::optional<glm::vec2> AutoplayWindows::NextTap() {
+std::optional<glm::vec2> AutoplayWindows::NextTap(float dt) {
   Choice want = Choice::None;
   const platform::Button* button = nullptr;
   // An ad on screen comes first: watched to its end, then closed.
@@ -48,7 +48,7 @@ std::optional<glm::vec2> AutoplayWindows::NextTap() {
     want = Choice::CloseAd;
     button = ad->videoIsFinished() ? ad->close.get() : nullptr;
   } else if (cooldown_ > 0) {
-    --cooldown_;  // an ad was asked for: it takes a moment to open
+    cooldown_ -= dt;  // an ad was asked for: it takes a moment to open
   } else if (auto* w = CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>();
       w && w->shown() && w->buttonsParent && w->buttonsParent->activeSelf()) {
     const platform::Button* multiply = w->xAdRewardForButton ? w->xAdRewardForButton->button.get() : nullptr;
@@ -71,14 +71,14 @@ std::optional<glm::vec2> AutoplayWindows::NextTap() {
   }
   const std::optional<glm::vec2> at = TapPoint(button);
   if (!at) want = Choice::None;
-  seenFrames_ = want == seen_ ? seenFrames_ + 1 : 0;
+  seenSeconds_ = want == seen_ ? seenSeconds_ + dt : 0.0f;
   seen_ = want;
-  if (want == Choice::None || seenFrames_ < kLookFrames) return std::nullopt;
+  if (want == Choice::None || seenSeconds_ < kLookSeconds) return std::nullopt;
   seen_ = Choice::None;
-  seenFrames_ = 0;
+  seenSeconds_ = 0;
   lastChoice_ = want;
   if (want == Choice::Restart) lossesHere_ = 0;
-  if (want == Choice::Multiply || want == Choice::Continue) cooldown_ = kAdOpenFrames;
+  if (want == Choice::Multiply || want == Choice::Continue) cooldown_ = kAdOpenSeconds;
   platform::Log::Info(std::string("Autoplay: tapping ") + Name(want));
   return at;
 }

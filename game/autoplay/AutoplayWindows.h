@@ -14,9 +14,9 @@ class AutoplayWindows {
 
   /// A level ended; `last`: no further level is to be played (a loss then restarts).
   void OnLevelEnded(bool won, int32_t index, bool last);
-  /// Where to tap this frame, or none (nothing to press yet). Each button is looked at for a few
-  /// frames before it is tapped.
-  std::optional<glm::vec2> NextTap();
+  /// Where to tap this frame, `dt` seconds after the last, or none (nothing to press yet). Each
+  /// button is looked at for a moment before it is tapped.
+  std::optional<glm::vec2> NextTap(float dt);
   [[nodiscard]] Choice lastChoice() const { return lastChoice_; }
   [[nodiscard]] int wins() const { return wins_; }
 
@@ -26,8 +26,8 @@ class AutoplayWindows {
   int lossesHere_ = 0;
   bool last_ = false;
   Choice seen_ = Choice::None;
-  int seenFrames_ = 0;
-  int cooldown_ = 0;
+  float seenSeconds_ = 0;
+  float cooldown_ = 0;  // seconds
   Choice lastChoice_ = Choice::None;
 };
 

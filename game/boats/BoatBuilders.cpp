@@ -19,6 +19,7 @@
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/ParkingHandler.h"
+#include "game/skins/TugSkins.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
@@ -41,7 +42,7 @@ namespace {
 // Hull dimensions. The models sit with their deck this high above the body's origin, which floats
 // about 0.2 m under the surface: the hulls show a low freeboard and most of their depth under water.
 constexpr float kShipLength = 12.0f, kShipBeam = 3.2f, kShipDepth = 1.7f, kShipDeck = 1.0f;
-constexpr float kTugLength = 4.2f, kTugBeam = 2.0f, kTugDepth = 1.0f, kTugDeck = 0.6f;
+constexpr float kTugLength = 4.2f, kTugBeam = 2.0f;
 
 glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 glm::mat4 At(const glm::vec3& p, float degrees, const glm::vec3& axis) {
@@ -50,7 +51,6 @@ glm::mat4 At(const glm::vec3& p, float degrees, const glm::vec3& axis) {
 
 const glm::vec4 kWhite{0.95f, 0.95f, 0.92f, 1.0f};
 const glm::vec4 kBlack{0.1f, 0.11f, 0.13f, 1.0f};
-const glm::vec4 kRubber{0.13f, 0.13f, 0.14f, 1.0f};
 const glm::vec4 kDeck{0.72f, 0.57f, 0.38f, 1.0f};
 const glm::vec4 kWindow{0.16f, 0.26f, 0.38f, 1.0f};
 
@@ -145,33 +145,6 @@ platform::MeshData Freighter() {
   b.Append(ProceduralMesh::Box({2.6f, 1.6f, 1.8f}, kWhite), At({0, kShipDeck + 0.8f, -4.0f}));
   b.Append(ProceduralMesh::Box({2.64f, 0.2f, 1.0f}, kWindow), At({0, kShipDeck + 1.4f, -3.6f}));
   b.Append(ProceduralMesh::Cylinder(0.3f, 1.2f, 10, {0.85f, 0.2f, 0.15f, 1.0f}), At({0, kShipDeck + 2.1f, -4.4f}));
-  return b.Build();
-}
-
-platform::MeshData TugModel() {
-  const float deckY = kTugDeck;
-  const glm::vec4 red{0.86f, 0.22f, 0.16f, 1.0f};
-  MeshBuilder b;
-  b.Append(ProceduralMesh::Hull(kTugLength, kTugBeam, kTugDepth, red, {0.48f, 0.3f, 0.2f, 1.0f}), At({0, deckY, 0}));
-  // Cabin with a raised wheelhouse and windows all round.
-  b.Append(ProceduralMesh::Box({1.3f, 0.75f, 1.5f}, kWhite), At({0, deckY + 0.38f, 0.15f}));
-  b.Append(ProceduralMesh::Box({1.1f, 0.5f, 0.9f}, kWhite), At({0, deckY + 1.0f, 0.35f}));
-  b.Append(ProceduralMesh::Box({1.12f, 0.18f, 0.92f}, kWindow), At({0, deckY + 1.05f, 0.35f}));
-  b.Append(ProceduralMesh::Box({1.2f, 0.06f, 1.0f}, red), At({0, deckY + 1.28f, 0.35f}));
-  // Funnel: yellow with a black band on top.
-  b.Append(ProceduralMesh::Cylinder(0.22f, 0.8f, 10, {0.98f, 0.78f, 0.18f, 1.0f}), At({0, deckY + 0.95f, -0.75f}));
-  b.Append(ProceduralMesh::Cylinder(0.23f, 0.18f, 10, kBlack), At({0, deckY + 1.32f, -0.75f}));
-  // Rubber: tyres along both sides, a thick fender round the bow and one across the stern.
-  for (float side : {-1.0f, 1.0f})
-    for (int i = 0; i < 4; ++i)
-      b.Append(ProceduralMesh::Cylinder(0.17f, 0.14f, 10, kRubber),
-               At({side * (kTugBeam * 0.5f + 0.02f), deckY - 0.2f, -1.2f + 0.7f * static_cast<float>(i)}, 90.0f, {0, 0, 1}));
-  b.Append(ProceduralMesh::Cylinder(0.2f, 0.9f, 10, kRubber), At({0, deckY - 0.05f, kTugLength * 0.47f}, 90.0f, {0, 0, 1}));
-  for (float side : {-1.0f, 1.0f})
-    b.Append(ProceduralMesh::Cylinder(0.18f, 0.9f, 10, kRubber),
-             At({side * 0.55f, deckY - 0.05f, kTugLength * 0.37f}, 90.0f, {0, 0, 1}) *
-                 glm::rotate(glm::mat4(1.0f), glm::radians(side * 55.0f), glm::vec3(1, 0, 0)));
-  b.Append(ProceduralMesh::Cylinder(0.18f, kTugBeam * 0.8f, 10, kRubber), At({0, deckY - 0.1f, -kTugLength * 0.45f}, 90.0f, {0, 0, 1}));
   return b.Build();
 }
 
@@ -281,7 +254,8 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
   tug->AddComponent<FloatingMover>();
   tug->AddComponent<TugMover>();
   auto* view = tug->AddComponent<TugView>();
-  MeshObject(tug, "TugModel", TugModel());
+  // The hull, cabin and funnel come with the skin the player wears.
+  TugSkins::AddTo(*tug);
   const float h = kTugLength * 0.5f;
   view->foamParticles = {Foam(tug, "FoamSimple", false, {{0, 0.1f, -h * 1.05f}}, 0.7f),
                          Foam(tug, "FoamRealistic", true, {{0, 0.1f, -h * 1.05f}}, 0.7f)};

@@ -8,6 +8,7 @@
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/input/Joystick.h"
+#include "CorvaneTools/ui/input/TouchesView.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
 #include "game/ui/HealthBar.h"
@@ -215,6 +216,25 @@ ArtJoystick* BuildArtJoystickArea(SceneObject& canvas) {
   return art;
 }
 
+namespace {
+// Markers under the fingers for screen recordings, off until the developer panel switches them on.
+void BuildTouchMarkers(SceneObject& root) {
+  SceneObject* layer = SceneObject::Create("Touches", &root);
+  platform::EnsureRectTransform(*layer).Stretch();
+  auto* view = layer->AddComponent<CorvaneTools::TouchesView>();
+  SceneObject* marker = SceneObject::Create("Touch", layer);
+  platform::EnsureRectTransform(*marker).SetSizeDelta({120, 120});
+  auto* touch = marker->AddComponent<CorvaneTools::TouchView>();
+  auto* ring = marker->AddComponent<UIImage>();
+  ring->sprite = platform::ProceduralSprites::SoftCircle();
+  ring->color = {1, 1, 1, 0.55f};
+  ring->raycastTarget = false;
+  touch->picNotPressed = ring;
+  marker->SetActive(false);
+  view->touchViewTemplate = touch;
+}
+}  // namespace
+
 LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   LevelFlowUi ui;
   platform::Engine::BuildScope scope(engine);
@@ -257,6 +277,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   topBar->AddComponent<CorvaneTools::ui::SafeRect>();
   ui.money = MoneyCounterUi::Build(*topBar);
   ui.soak = CorvaneTools::ui::MoneySoakEffect::Build(*root);
+  BuildTouchMarkers(*root);
   return ui;
 }
 

@@ -8,6 +8,7 @@
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
 #include "game/levels_flow/KeelhartLevelsController.h"
 #include "game/rateus/KeelhartRateApp.h"
+#include "game/skins/KeelhartSkinControllers.h"
 
 namespace Keelhart {
 
@@ -34,9 +35,5 @@ class KeelhartMoneyController : public CorvaneTools::ECSGame::Player::Money::Pla
   /// Pays a level's win money soaked, in soft money.
   void AddWinMoney(double value) { AddMoneySoaked(value, 1.0, CorvaneTools::ECSGame::Player::Money::CurrencyType::Soft); }
 };
-
-
-class KeelhartMoneySkinController : public CorvaneTools::ECSGame::MoneySkinController {};
-class KeelhartProgressSkinController : public CorvaneTools::ECSGame::ProgressSkinController {};
 
 }  // namespace Keelhart

@@ -17,6 +17,7 @@
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/Loader.h"
+#include "game/skins/SkinsUi.h"
 #include "game/ui/KeelhartWindows.h"
 #include "game/water/GameConfig.h"
 #include "platform/core/Engine.h"
@@ -82,6 +83,8 @@ void BuildGameScene(platform::Engine& engine) {
   floating->emersionHightThreshold = kEmersionThreshold;
   settings->AddComponent<KeelhartMoneyConfig>();
   settings->AddComponent<KeelhartGeneralConfig>();
+  AddSkinSettings(*settings);
+  RegisterSkinsWindows();
 
   const LevelCatalogue& levels = Catalogue();
   auto* view = engine.CreateObject("Levels")->AddComponent<KeelhartLevelsView>();

@@ -9,6 +9,7 @@
 #include "game/level/CameraFollow.h"
 #include "game/level/FinishArea.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/skins/KeelhartSelectorView.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
 #include "platform/core/Log.h"
@@ -114,6 +115,7 @@ void BuildLevel(SceneObject& root, const leveldata::LevelDef& def) {
   }
   BuildShip(&root, built.shipSpawn->position(), YawOf(*built.shipSpawn));
   BuildTug(&root, built.tugSpawn->position(), YawOf(*built.tugSpawn));
+  root.AddComponent<KeelhartSelectorView>();
   AddCamera(root, def, built);
 }
 

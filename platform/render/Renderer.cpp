@@ -54,6 +54,11 @@ uint32_t SwitchMask(Shader& shader, const MaterialProperties* block, const Mater
   return mask;
 }
 
+std::function<Renderer::ScreenOccluders(Engine&)>& OccluderSource() {
+  static std::function<Renderer::ScreenOccluders(Engine&)> source;
+  return source;
+}
+
 void CallHooks(Camera& camera, bool pre) {
   for (const auto& c : camera.sceneObject().components()) {
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
@@ -303,6 +308,43 @@ std::vector<DrawItem> Renderer::BuildDrawList(const Camera& camera) {
   return items;
 }
 
+void Renderer::SetScreenOccluderSource(std::function<ScreenOccluders(Engine&)> source) {
+  OccluderSource() = std::move(source);
+}
+
+void Renderer::DrawOccluders(const ScreenOccluders& occluders, RenderStats& stats) {
+  if (!occluders.camera || occluders.draws.empty()) return;
+  const glm::vec4 r = occluders.camera->pixelRect();
+  glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.z), static_cast<GLsizei>(r.w));
+  const glm::mat4 viewProj = occluders.camera->viewProjectionMatrix();
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  for (const DrawItem& item : occluders.draws) {
+    if (!item.mesh || !item.material || !item.material->shader) continue;
+    Shader& shader = *item.material->shader;
+    Shader::Program* prog = shader.GetProgram(Shader::kPlain, SwitchMask(shader, nullptr, item.material->properties));
+    if (!prog || !gl_->Upload(*item.mesh)) continue;
+    glUseProgram(prog->id);
+    if (GLint l = prog->builtins[Shader::kViewProj]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(viewProj));
+    if (GLint l = prog->builtins[Shader::kModel]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(item.model));
+    const MeshData& d = item.mesh->data();
+    const size_t first = std::min<size_t>(item.firstIndex, d.indices.size());
+    const size_t available = d.indices.size() - first;
+    const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
+    if (used == 0) continue;
+    glBindVertexArray(item.mesh->gpu().vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(used), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+    ++stats.drawCalls;
+  }
+  glBindVertexArray(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_->ResetState();
+}
+
 void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
   Camera::SetScreenSize(window_.drawableSize());
   gl_->ResetState();
@@ -312,6 +354,7 @@ void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  occluders_ = OccluderSource() ? OccluderSource()(engine) : ScreenOccluders{};
   for (Camera* cam : Camera::allCameras()) {
     if (&cam->sceneObject().engine() != &engine) continue;
     DrawCamera(engine, *cam, stats);
@@ -341,6 +384,11 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
       glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
+    // A scene camera that starts from a clear depth buffer first marks what opaque UI will cover.
+    if (camera.clearFlags != CameraClearFlags::Nothing && &camera != occluders_.camera) {
+      DrawOccluders(occluders_, stats);
+      glViewport(x, y, w, h);
+    }
 
     const glm::mat4 view = camera.worldToCameraMatrix();
     const glm::mat4 viewProj = camera.projectionMatrix() * view;

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,14 +69,27 @@ class Renderer final : public IRenderBackend {
   /// The draws `camera` would issue, sorted (CPU only; no GL needed).
   [[nodiscard]] static std::vector<DrawItem> BuildDrawList(const Camera& camera);
 
+  /// Opaque draws known to cover their pixels later in the frame (opaque parts of overlay
+  /// canvases), drawn by `camera` with its view-projection over its pixel rectangle.
+  struct ScreenOccluders {
+    const Camera* camera = nullptr;
+    std::vector<DrawItem> draws;
+  };
+  /// Where the occluders of a frame come from (the UI sets it): before a scene camera that clears
+  /// depth draws, they go into the depth buffer at the near plane, so that nothing they will cover
+  /// is shaded. The pixels come out the same; only hidden work is skipped.
+  static void SetScreenOccluderSource(std::function<ScreenOccluders(Engine&)> source);
+
  private:
   struct Gl;
   void DrawScene(Engine& engine, RenderStats& stats);
   void DrawCamera(Engine& engine, Camera& camera, RenderStats& stats);
+  void DrawOccluders(const ScreenOccluders& occluders, RenderStats& stats);
   [[nodiscard]] Image ReadPixels() const;
 
   Window& window_;
   std::unique_ptr<Gl> gl_;
+  ScreenOccluders occluders_;  ///< this frame's
   RenderStats stats_;
   RenderStatsSummary totals_;
   std::vector<float> frameMs_;  ///< CPU frame times since the reset, for the median

@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -262,6 +263,34 @@ Camera* EnsureOverlayCamera(Engine& engine) {
   return cam;
 }
 
+const std::shared_ptr<Material>& OccluderMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = std::make_shared<Material>("ui", "UI occluder");
+    mat->blendMode = BlendMode::Opaque;
+    mat->cullMode = CullMode::Off;
+    mat->SetFloat("_Untextured", 1.0f);
+    mat->SetFloat("_Occluder", 1.0f);
+    return mat;
+  }();
+  return m;
+}
+
+// The opaque parts of the overlay canvases the overlay camera will draw this frame.
+Renderer::ScreenOccluders CollectOccluders(Engine& engine) {
+  Renderer::ScreenOccluders out;
+  Camera* cam = g_overlayCamera.get();
+  if (!CanvasRenderer::occludeScene) return out;
+  if (!cam || &cam->sceneObject().engine() != &engine || !cam->isActiveAndEnabled()) return out;
+  if (!(cam->cullingMask & (1u << CanvasRenderer::kLayer))) return out;
+  out.camera = cam;
+  for (Canvas* c : Canvas::AllInDrawOrder()) {
+    if (c->renderMode != CanvasRenderMode::ScreenSpaceOverlay && c->eventCamera()) continue;
+    auto* cr = c->GetComponent<CanvasRenderer>();
+    if (cr && cr->isActiveAndEnabled() && cr->layer == CanvasRenderer::kLayer) cr->AppendOccluders(out.draws);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas) {
@@ -315,7 +344,33 @@ std::vector<CanvasBatch> BuildCanvasBatches(Canvas& canvas) {
   return out;
 }
 
-CanvasRenderer::CanvasRenderer() { layer = kLayer; }
+CanvasRenderer::CanvasRenderer() {
+  layer = kLayer;
+  static const bool registered = [] {
+    Renderer::SetScreenOccluderSource(CollectOccluders);
+    return true;
+  }();
+  (void)registered;
+}
+
+void CanvasRenderer::AppendOccluders(std::vector<DrawItem>& out) const {
+  EnsureBuilt();
+  auto* canvas = GetComponent<Canvas>();
+  if (!canvas) return;
+  const glm::mat4 model = canvas->rectTransform().localToWorldMatrix();
+  for (const Batch& b : batches_)
+    for (const CanvasBatchRange& r : b.ranges) {
+      if (r.textured || r.blended) continue;
+      DrawItem d;
+      d.mesh = b.mesh.get();
+      d.material = OccluderMaterial().get();
+      d.model = model;
+      d.firstIndex = r.firstIndex;
+      d.indexCount = static_cast<int>(r.indexCount);
+      d.source = this;
+      out.push_back(d);
+    }
+}
 
 Camera* CanvasRenderer::overlayCamera() { return g_overlayCamera.get(); }
 

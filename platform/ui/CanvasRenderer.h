@@ -55,6 +55,13 @@ class CanvasRenderer : public Renderable {
   [[nodiscard]] size_t drawCount() const;
   [[nodiscard]] size_t triangleCount() const;
 
+  /// Appends this canvas's opaque, untextured ranges as depth-only draws (see Renderer's screen
+  /// occluders).
+  void AppendOccluders(std::vector<DrawItem>& out) const;
+  /// Whether opaque parts of overlay canvases spare the scene below them from being shaded (the
+  /// pixels are the same either way).
+  static inline bool occludeScene = true;
+
   /// The camera that draws overlay canvases, made when first needed while drawing; null headless.
   [[nodiscard]] static Camera* overlayCamera();
   /// The overlay camera's layer: other cameras never draw canvases.

@@ -15,14 +15,14 @@ std::filesystem::path TempDir(const std::string& name) {
   return d;
 }
 
-nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1) {
+nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1, double dt = 0.02) {
   Keelhart::app::AppOptions o;
   o.headless = true;
   o.autoplay = true;
   o.autoplayLose = lose;
   o.levels = levels;
   o.frames = frames;
-  o.dt = 0.02;
+  o.dt = dt;
   o.seed = 7;
   o.dataDir = (dir / "data").string();
   o.report = (dir / "report.json").string();
@@ -49,17 +49,21 @@ TEST(AutoplayTest, BotWinsLevelOneHeadlessAndQuits) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(AutoplayTest, BotWinsEveryAuthoredLevelWithHitPointsToSpare) {
-  auto dir = TempDir("all");
-  // Every level once (the bot gives a level up after 300 game seconds), menus included.
-  const nlohmann::json r = RunBot(dir, 200000, false, 0);
-  ASSERT_GE(r["autoplay"].size(), 10u);
-  EXPECT_EQ(r["autoplay"].size(), r["level"]["locationsCount"].get<size_t>());
-  for (const nlohmann::json& level : r["autoplay"]) {
-    EXPECT_EQ(level["result"], "win") << level.dump();
-    EXPECT_GT(level["hpLeft"].get<int>(), 0) << level.dump();
+// The bot steers by time, not by frames: a phone's frame delta must not decide whether it wins.
+TEST(AutoplayTest, BotWinsEveryAuthoredLevelWithHitPointsToSpareAtSeveralFrameDeltas) {
+  for (const double dt : {0.0176, 0.02}) {
+    SCOPED_TRACE("dt " + std::to_string(dt));
+    auto dir = TempDir("all-" + std::to_string(dt));
+    // Every level once (the bot gives a level up after 300 game seconds), menus included.
+    const nlohmann::json r = RunBot(dir, static_cast<long long>(4000.0 / dt), false, 0, dt);
+    ASSERT_GE(r["autoplay"].size(), 10u);
+    EXPECT_EQ(r["autoplay"].size(), r["level"]["locationsCount"].get<size_t>());
+    for (const nlohmann::json& level : r["autoplay"]) {
+      EXPECT_EQ(level["result"], "win") << level.dump();
+      EXPECT_GT(level["hpLeft"].get<int>(), 0) << level.dump();
+    }
+    std::filesystem::remove_all(dir);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {

@@ -24,8 +24,8 @@ class CoreGameView : public platform::Component {
   virtual void SetShown(bool shown);
   /// Clears the level caption.
   virtual void OnCoreGameShown();
-  /// A skins window exists in the stack and is shown; none exists yet, so false.
-  [[nodiscard]] virtual bool skinsWindowShown() const { return false; }
+  /// A skins window exists in the stack and is shown.
+  [[nodiscard]] virtual bool skinsWindowShown() const;
 
  private:
   static inline CoreGameView* instance_ = nullptr;

@@ -6,6 +6,7 @@
 #include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "CorvaneTools/common/Utils.h"
 #include "platform/core/Log.h"
 
@@ -36,6 +37,8 @@ void LocationsView::OnDestroy() {
   subscribedRoot_ = nullptr;
   if (instance_ == this) instance_ = nullptr;
 }
+
+void LocationsView::ShowSkinsWindow() { SkinsWindow::Show(); }
 
 void LocationsView::Reset() {
   prevLocationInd = -2;
@@ -116,6 +119,8 @@ void CoreGameView::SetShown(bool shownNow) {
   if (platform::SceneObject* p = shownParent.get()) p->SetActive(shownNow);
   if (shownNow) OnCoreGameShown();
 }
+
+bool CoreGameView::skinsWindowShown() const { return SkinsWindow::IsShown(); }
 
 void CoreGameView::OnCoreGameShown() { LevelBasedView::SetLevelText(""); }
 

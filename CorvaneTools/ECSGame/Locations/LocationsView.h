@@ -62,7 +62,7 @@ class LocationsView : public platform::Component {
   // The windows that follow a level and the skins window; the game's view shows them.
   virtual void ShowWinWindow() {}
   virtual void ShowLoseWindow() {}
-  virtual void ShowSkinsWindow() {}
+  virtual void ShowSkinsWindow();
 
   /// Shows the current location when it is not the one shown, and reports a change becoming possible.
   void UpdateView();

@@ -5,6 +5,7 @@
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/PointerEvents.h"
 
@@ -72,7 +73,10 @@ void MainMenuWindow::OnPlayPressed() {
 }
 
 void MainMenuWindow::OnCustomizationPressed() {
-  if (LocationsView* v = LocationsView::instance()) v->ShowSkinsWindow();
+  if (LocationsView* v = LocationsView::instance())
+    v->ShowSkinsWindow();
+  else
+    SkinsWindow::Show();
 }
 
 }  // namespace CorvaneTools::ECSGame::Locations

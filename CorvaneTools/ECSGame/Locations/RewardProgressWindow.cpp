@@ -4,6 +4,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "CorvaneTools/common/Utils.h"
 #include "platform/core/Engine.h"
 
@@ -97,6 +98,8 @@ platform::Routine RewardProgressWindow::GivingRewardAnimated(AdType type) {
   if (IRewardProgressSource* now = controller(); now && now->percentsProgress() >= 100) ShowUnlockWindow();
   showingAnim = false;
 }
+
+void RewardProgressWindow::ShowUnlockWindow() { UnlockProgressSkinWindow::Show(); }
 
 void RewardProgressWindow::UpdateFillValue(float value) {
   if (platform::UIImage* full = skinIcoFilled.get()) full->fillAmount = value;

@@ -48,7 +48,7 @@ class RewardProgressWindow : public EndLevelWindow {
   /// Hides the window and goes on to the next level's main menu.
   void GoToNextLevel();
   /// The progress reached 100 %: the skins module's unlock window takes over.
-  virtual void ShowUnlockWindow() {}
+  virtual void ShowUnlockWindow();
 
  private:
   platform::Routine Activating();

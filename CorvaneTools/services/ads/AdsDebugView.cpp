@@ -107,7 +107,10 @@ void AdsDebugView::OnShowInterstitialPressed() {
 
 void AdsDebugView::RegisterTemplate() {
   platform::Resources::Register(kTemplatePath, [](SceneObject& root) {
-    const platform::UIStyle& style = platform::UIStyle::Default();
+    // Light text: the tab sits on the developer panel's dark background.
+    platform::UIStyle style = platform::UIStyle::Default();
+    style.textColor = {0.93f, 0.94f, 0.97f, 1.0f};
+    style.mutedTextColor = {0.62f, 0.66f, 0.74f, 1.0f};
     platform::EnsureRectTransform(root).Stretch();
     auto* view = root.AddComponent<AdsDebugView>();
     // Rows from the top of the tab, each 1000 wide.
@@ -132,22 +135,22 @@ void AdsDebugView::RegisterTemplate() {
     };
     auto counter = [&](const char* caption, platform::Ref<platform::UIText>* slot) {
       SceneObject* r = row(caption, 60);
-      UIFactory::CreateLabel(r, "Caption", caption, 40, {700, 60}, TextAnchor::MiddleLeft)->rectTransform().SetAnchoredPosition({-150, 0});
-      platform::UIText* value = UIFactory::CreateLabel(r, "Value", "0", 40, {300, 60}, TextAnchor::MiddleRight, true);
+      UIFactory::CreateLabel(r, "Caption", caption, 40, {700, 60}, TextAnchor::MiddleLeft, false, style)->rectTransform().SetAnchoredPosition({-150, 0});
+      platform::UIText* value = UIFactory::CreateLabel(r, "Value", "0", 40, {300, 60}, TextAnchor::MiddleRight, true, style);
       value->rectTransform().SetAnchoredPosition({350, 0});
       *slot = value;
     };
 
     view->adSourceTitle = UIFactory::CreateLabel(row("Source", 80), "Title", "No ads source", style.headerSize / 2 + 12,
-                                                 {1000, 80}, TextAnchor::MiddleCenter, true);
+                                                 {1000, 80}, TextAnchor::MiddleCenter, true, style);
     buttons(row("Sources", 110), {{"Real", &view->realAds}, {"Mocked", &view->mockedAds}, {"Omit", &view->omitAds}},
             style.secondaryColor);
-    view->rewardedAvailable = UIFactory::CreateToggle(row("RewardedAvailable", 70), "Toggle", "Rewarded available", {1000, 70});
+    view->rewardedAvailable = UIFactory::CreateToggle(row("RewardedAvailable", 70), "Toggle", "Rewarded available", {1000, 70}, style);
     view->rewardedAvailable->interactable = false;
     view->interstitialAvailable =
-        UIFactory::CreateToggle(row("InterstitialAvailable", 70), "Toggle", "Interstitial available", {1000, 70});
+        UIFactory::CreateToggle(row("InterstitialAvailable", 70), "Toggle", "Interstitial available", {1000, 70}, style);
     view->interstitialAvailable->interactable = false;
-    view->mockedUnavailable = UIFactory::CreateToggle(row("MockedUnavailable", 70), "Toggle", "Mocked ads: none available", {1000, 70});
+    view->mockedUnavailable = UIFactory::CreateToggle(row("MockedUnavailable", 70), "Toggle", "Mocked ads: none available", {1000, 70}, style);
     buttons(row("Show", 110),
             {{"Rewarded", &view->showRewarded}, {"Interstitial", &view->showInterstitial}, {"Load ad", &view->loadAd}},
             style.primaryColor);
@@ -155,8 +158,8 @@ void AdsDebugView::RegisterTemplate() {
     counter("Rewarded fails", &view->rewardedFails);
     counter("Interstitial successes", &view->interstitialSuccesses);
     counter("Internet", &view->internet);
-    view->maxSDKParent = UIFactory::CreateLabel(row("MaxSDK", 60), "Label", "AppLovin MAX", 40, {1000, 60})->sceneObject().parent();
-    view->gmaSDKParent = UIFactory::CreateLabel(row("GmaSDK", 60), "Label", "Google Mobile Ads", 40, {1000, 60})->sceneObject().parent();
+    view->maxSDKParent = UIFactory::CreateLabel(row("MaxSDK", 60), "Label", "AppLovin MAX", 40, {1000, 60}, TextAnchor::MiddleCenter, false, style)->sceneObject().parent();
+    view->gmaSDKParent = UIFactory::CreateLabel(row("GmaSDK", 60), "Label", "Google Mobile Ads", 40, {1000, 60}, TextAnchor::MiddleCenter, false, style)->sceneObject().parent();
   });
 }
 

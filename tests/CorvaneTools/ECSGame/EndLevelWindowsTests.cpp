@@ -141,7 +141,7 @@ TEST_F(WinWindowTest, TheCountingUpRewardEndsOnTheAmount) {
 }
 
 /// A progress-skin collection that gives 30 % a level and 20 % for an ad.
-struct Progress : CorvaneTools::ECSGame::ProgressSkinController, IRewardProgressSource {
+struct Progress : CorvaneTools::ECSGame::ProgressSkinController {
   int32_t percents = 50;
   [[nodiscard]] float progress() const override { return static_cast<float>(percents) / 100.0f; }
   [[nodiscard]] int32_t percentsProgress() const override { return percents; }

@@ -32,6 +32,7 @@
 #include "platform/ecs/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/UIText.h"
 #include "tests/support/LogCapture.h"
@@ -174,7 +175,7 @@ TEST_F(DebugPanelGameTest, LiveTuningInTheConfigTabReachesTheTugsBodyAndTheShips
 TEST_F(DebugPanelGameTest, EveryListedItemIsBuiltOnItsTabWithoutErrors) {
   DebugPerformanceLocalSettings::SetCpuSpeed(2e6);  // measured once per device: not here
   test_support::LogCapture log;
-  for (const char* tab : {"common", "ECS", "HC", "Config", "Logs", "Performance", "ChromaKey"}) ShowTab(tab);
+  for (const char* tab : {"common", "ECS", "HC", "Config", "Logs", "Ads", "Performance", "ChromaKey"}) ShowTab(tab);
   EXPECT_NE(DebugPanel::instance->FindItem<PerformanceDebugView>(), nullptr);
   EXPECT_NE(DebugPanel::instance->FindItem<TargetFrameRateDebugView>(), nullptr);
   EXPECT_NE(DebugPanel::instance->FindItem<InternetDebugView>(), nullptr);
@@ -184,6 +185,43 @@ TEST_F(DebugPanelGameTest, EveryListedItemIsBuiltOnItsTabWithoutErrors) {
   EXPECT_TRUE(switcher.IsProtected(&DebugPanel::instance->sceneObject())) << "the panel's own branch";
   ASSERT_TRUE(switcher.debugPanelCamera);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(DebugPanelGameTest, ThePerformanceSwitchesTurnTheGamesCodeAndControllersOffAndOnAgain) {
+  DebugPerformanceLocalSettings::SetCpuSpeed(2e6);
+  DebugPerformanceSettings::UseDefaults().prefabsBudget = {{"Rock", 4, 0}};
+  StartLevel();
+  ShowTab("Performance");
+  auto* perf = DebugPanel::instance->FindItem<PerformanceDebugView>();
+  ASSERT_NE(perf, nullptr);
+  TugMover* tug = engine->FindObjectOfType<TugMover>();
+  perf->DisableScripts();
+  EXPECT_FALSE(tug->enabled());
+  EXPECT_TRUE(DebugPanel::instance->enabled()) << "the panel's own code stays on";
+  perf->EnableScripts();
+  EXPECT_TRUE(tug->enabled());
+
+  PerformanceDebugView::SetControllersRunning(false);
+  EXPECT_EQ(root().runningType, CorvaneTools::ECSGame::GameRunningType::Manual);
+  PerformanceDebugView::SetControllersRunning(true);
+  EXPECT_EQ(root().runningType, CorvaneTools::ECSGame::GameRunningType::Auto);
+
+  struct Case {
+    const char* name;
+    const char* count;
+    int64_t cpu;
+    int32_t rock;
+  } cases[] = {{"cpu", "25", 25, 0}, {"Rock", "3", 25, 3}, {"rock", "7", 25, 3}, {"Rock", "x", 25, 3}};
+  for (const Case& c : cases) {
+    perf->nameField->SetText(c.name);
+    perf->countField->SetText(c.count);
+    perf->ApplySimulatedCount();
+    EXPECT_EQ(DebugPerformanceSettings::instance().CPUPerformanceSimulatedSpending, c.cpu) << c.name << " " << c.count;
+    EXPECT_EQ(DebugPerformanceSettings::instance().prefabsBudget[0].simulatedCount, c.rock) << c.name << " " << c.count;
+  }
+  perf->SimulateAll();
+  EXPECT_EQ(DebugPerformanceSettings::instance().prefabsBudget[0].simulatedCount, 4);
+  DebugPerformanceSettings::UseDefaults();
 }
 
 }  // namespace

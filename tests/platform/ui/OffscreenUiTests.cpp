@@ -7,6 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuHandles.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -187,6 +189,43 @@ TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
   Image img = FrameAndCapture();
   EXPECT_TRUE(Near(At(img, {0, 0}), {255, 255, 0}));
   EXPECT_TRUE(Near(At(img, {190, 190}), {128, 128, 128}));  // outside the star's points
+}
+
+
+// Opaque UI marks the depth buffer before the scene draws, so that nothing it covers is shaded:
+// the picture is the same as without it, one occluder draw more.
+TEST_F(OffscreenUi, OpaquePanelsSpareTheSceneBelowWithoutChangingThePicture) {
+  auto wall = std::make_shared<Mesh>(ProceduralMesh::Quad(40, 40, {1, 0, 1, 1}));
+  auto* wallObject = engine_->CreateObject("Wall");
+  wallObject->transform().localPosition = {0, 0, 10};
+  wallObject->AddComponent<MeshRenderer>(wall, Material::Make("unlit", {1, 1, 1, 1}));
+  auto ball = std::make_shared<Mesh>(ProceduralMesh::Sphere(1.5f, 16, 12, {0, 1, 1, 1}));
+  auto* ballObject = engine_->CreateObject("Ball");
+  ballObject->transform().localPosition = {1.0f, 0, 8};
+  ballObject->AddComponent<MeshRenderer>(ball, Material::Make("lit", {1, 1, 1, 1}));
+
+  auto* dim = Rect("Dim", {0, 0}, {1080, 1920}).sceneObject().AddComponent<UIImage>();
+  dim->color = {0, 0, 0, 0.5f};
+  auto* panel = Rect("Panel", {0, 0}, {800, 900}).sceneObject().AddComponent<UIImage>();
+  panel->sprite = ProceduralSprites::RoundedRect(40);
+  panel->type = UIImage::Type::Sliced;
+  panel->color = {1.0f, 0.95f, 0.85f, 1.0f};
+  auto* label = Rect("Label", {0, 0}, {700, 200}, &panel->sceneObject()).sceneObject().AddComponent<UIText>();
+  label->text = "Win";
+  label->fontSize = 120;
+  label->color = {0.1f, 0.1f, 0.2f, 1};
+
+  CanvasRenderer::occludeScene = false;
+  const Image plain = FrameAndCapture();
+  const int plainDraws = renderer_->stats().drawCalls;
+  CanvasRenderer::occludeScene = true;
+  const Image spared = FrameAndCapture();
+  EXPECT_EQ(renderer_->stats().drawCalls, plainDraws + 1);
+  ASSERT_EQ(plain.pixels.size(), spared.pixels.size());
+  EXPECT_TRUE(plain.pixels == spared.pixels);
+  // The scene (fogged red here) still shows, dimmed, around the panel; the panel's colour inside it.
+  EXPECT_TRUE(Near(At(spared, {480, 0}), {128, 0, 0}, 8));
+  EXPECT_TRUE(Near(At(spared, {0, 300}), {255, 242, 217}, 4));
 }
 
 }  // namespace
