@@ -222,16 +222,20 @@ void BuildTouchMarkers(SceneObject& root) {
   SceneObject* layer = SceneObject::Create("Touches", &root);
   platform::EnsureRectTransform(*layer).Stretch();
   auto* view = layer->AddComponent<CorvaneTools::TouchesView>();
-  SceneObject* marker = SceneObject::Create("Touch", layer);
-  platform::EnsureRectTransform(*marker).SetSizeDelta({120, 120});
-  auto* touch = marker->AddComponent<CorvaneTools::TouchView>();
-  auto* ring = marker->AddComponent<UIImage>();
-  ring->sprite = platform::ProceduralSprites::SoftCircle();
-  ring->color = {1, 1, 1, 0.55f};
-  ring->raycastTarget = false;
-  touch->picNotPressed = ring;
+  // Built from a template: the view copies the marker for every further finger.
+  static const platform::Template& tpl = platform::Resources::Register("KeelhartTouchMarker", [](SceneObject& marker) {
+    platform::EnsureRectTransform(marker).SetSizeDelta({120, 120});
+    auto* touch = marker.AddComponent<CorvaneTools::TouchView>();
+    auto* ring = marker.AddComponent<UIImage>();
+    ring->sprite = platform::ProceduralSprites::SoftCircle();
+    ring->color = {1, 1, 1, 0.55f};
+    ring->raycastTarget = false;
+    touch->picNotPressed = ring;
+  });
+  SceneObject* marker = root.engine().Instantiate(tpl, layer);
+  marker->SetName("Touch");
   marker->SetActive(false);
-  view->touchViewTemplate = touch;
+  view->touchViewTemplate = marker->GetComponent<CorvaneTools::TouchView>();
 }
 }  // namespace
 

@@ -32,6 +32,8 @@
 #include "platform/ecs/World.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
+#include "CorvaneTools/ui/input/TouchesView.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -110,6 +112,25 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   for (int f = 3; f < 100; ++f) input.Move(next() + f, {420, 600});
   Run(100);
   EXPECT_GT(glm::distance(tug()->transform().position(), beforeDrag), 3.0f) << "a held drag pushes the tug";
+}
+
+/// The game scene loaded while the log is listened to.
+class QuietLoadTest : public GamePlayTest {
+ protected:
+  test_support::LogCapture log;
+};
+
+TEST_F(QuietLoadTest, TheGameSceneLoadsWithoutExceptionsAndTheTouchMarkersCanBeCopied) {
+  EXPECT_EQ(log.Count(platform::LogType::Exception), 0u) << ::testing::PrintToString(log.Errors());
+  CorvaneTools::TouchesView* touches = CorvaneTools::TouchesView::instance;
+  ASSERT_NE(touches, nullptr);
+  ASSERT_NE(touches->touchViewTemplate.get(), nullptr);
+  CorvaneTools::TouchView* first = touches->CreateTouch();
+  CorvaneTools::TouchView* second = touches->CreateTouch();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, touches->touchViewTemplate.get());
 }
 
 template <const char* Folder>
