@@ -158,11 +158,11 @@ const platform::Template& KeelhartRateUsWindow::WindowTemplate() {
     platform::UIImage* panel = UIFactory::CreatePanel(&root, "Panel", {900, 900});
     platform::SceneObject* p = &panel->sceneObject();
     platform::RectOf(*panel).SetAnchoredPosition({0, 60});
-    platform::UIImage* ribbon = UIFactory::CreateImage(p, "Ribbon", {760, 150}, style.secondaryColor);
+    platform::UIImage* ribbon = UIFactory::CreateImage(p, "Ribbon", {720, 150}, style.secondaryColor);
     ribbon->sprite = platform::ProceduralSprites::RoundedRect(style.buttonRadius);
     ribbon->type = platform::UIImage::Type::Sliced;
     ribbon->rectTransform().SetAnchoredPosition({0, 450});
-    platform::UIText* title = UIFactory::CreateLabel(&ribbon->sceneObject(), "Title", "ENJOYING KEELHART?", 52, {740, 150},
+    platform::UIText* title = UIFactory::CreateLabel(&ribbon->sceneObject(), "Title", "ENJOYING KEELHART?", 52, {690, 150},
                                                      platform::TextAnchor::MiddleCenter, true);
     title->color = style.buttonTextColor;
     platform::UIText* ask = UIFactory::CreateLabel(p, "Question", "How do you like shoving ships?\nTap the stars to rate us.",
@@ -192,7 +192,8 @@ const platform::Template& KeelhartRateUsWindow::WindowTemplate() {
     platform::RectOf(*rate).SetAnchoredPosition({0, -280});
     window->rateButton = rate;
     platform::Button* close = UIFactory::CreateButton(p, "Close", "X", {120, 120}, style.dangerColor);
-    platform::RectOf(*close).SetAnchoredPosition({420, 430});
+    // On the panel's top-right corner, clear of the title's ribbon.
+    platform::RectOf(*close).SetAnchoredPosition({445, 440});
     window->closeButton = close;
     root.SetActive(false);
   });
