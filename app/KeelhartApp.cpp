@@ -13,6 +13,7 @@
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedJson.h"
 #include "CorvaneTools/common/Utils.h"
+#include "CorvaneTools/devtools/DebugSettings.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
@@ -172,6 +173,8 @@ int RunKeelhart(const AppOptions& o) {
   if (!o.buildMode.empty())
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
+  // The developer's chosen game speed carries over between interactive runs on this machine.
+  if (!o.autoplay && !o.headless && !o.dt) devtools::DebugSettings::KeepLocally();
   // A save that fails to load in a release build goes to the developers when mail is configured.
   services::EmailToDevs::InstallAsDeveloperSender();
 

@@ -13,7 +13,15 @@ class DebugSettings : public platform::SettingsScriptable<DebugSettings> {
   /// The developers' speed multiplier.
   [[nodiscard]] float timeSpeed() const { return timeSpeed_; }
   /// Stores a different value and re-applies the engine's time scale; the same value does nothing.
+  /// With local keeping on, the value is also written to the data folder.
   void SetTimeSpeed(float value);
+
+  /// The file in the persistent data folder that keeps the speed on the developer's machine.
+  static constexpr const char* kLocalFileName = "DebugSettings.json";
+  /// Turns on keeping the speed across runs on this machine and reads the kept one; never in
+  /// release builds. Only the interactive game turns it on: tests and deterministic runs don't.
+  static void KeepLocally();
+  static inline bool keptLocally = false;
 
   float timeSpeed_ = 1;
   BOOST_DESCRIBE_CLASS(DebugSettings, (), (timeSpeed_), (), ())

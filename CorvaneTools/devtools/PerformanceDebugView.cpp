@@ -248,27 +248,26 @@ void PerformanceDebugView::RefreshSelectors() {
 
 void PerformanceDebugView::RefreshGroups() {
   if (!groupsParent) return;
-  for (const auto& child : groupsParent->children()) SceneObject::Destroy(child.get());
+  // Rebuilt at once: rows left for the end of the frame would stand over the new ones.
+  std::vector<SceneObject*> old;
+  for (const auto& child : groupsParent->children()) old.push_back(child.get());
+  for (SceneObject* child : old) groupsParent->engine().DestroyImmediate(child);
   const platform::Ref<PerformanceDebugView> self(this);
-  if (DebugGroupSwitch::groups().empty()) {
-    DebugItemLayout row(*groupsParent->engine().CreateObject("NoGroups", groupsParent.get()));
-    row.Text("Text", "No object carries a group switch", 32, 1, DebugColors::muted);
-    row.Finish();
-  }
+  DebugItemLayout rows(*groupsParent, 0);
+  if (DebugGroupSwitch::groups().empty()) rows.Text("NoGroups", "No object carries a group switch", 32, 1, DebugColors::muted);
   for (const auto& [name, objects] : DebugGroupSwitch::groups()) {
     int enabled = 0;
     for (const auto& o : objects) enabled += o && o->activeSelf() ? 1 : 0;
     const int total = static_cast<int>(objects.size());
-    DebugItemLayout row(*groupsParent->engine().CreateObject("Group " + name, groupsParent.get()));
-    platform::Toggle* t = row.ToggleRow("Toggle", name + " total " + std::to_string(total) + " enabled " +
-                                                      std::to_string(enabled) + " disabled " + std::to_string(total - enabled));
+    platform::Toggle* t =
+        rows.ToggleRow("Group " + name, name + ": " + std::to_string(enabled) + " of " + std::to_string(total) + " on");
     t->SetIsOnWithoutNotify(enabled > 0);
     t->onValueChanged.Subscribe([self, name = name](bool on) {
       DebugGroupSwitch::SetGroupActive(name, on);
       if (self) self->RefreshGroups();
     });
-    row.Finish();
   }
+  rows.Finish();
 }
 
 void PerformanceDebugView::RegisterTemplate() {
@@ -355,10 +354,6 @@ void PerformanceDebugView::RegisterTemplate() {
     // Group rows are made on each showing; the column keeps them between the switches and the figures.
     SceneObject* groups = e.CreateObject("Groups", &content);
     platform::EnsureRectTransform(*groups);
-    auto* column = groups->AddComponent<platform::VerticalLayoutGroup>();
-    column->childControlWidth = column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
     view->groupsParent = groups;
 
     DebugItemLayout stats(*e.CreateObject("Stats", &content));

@@ -243,7 +243,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       waitSeconds_ += engine.unscaledDeltaTime();
       Ship* s = engine.FindObjectOfType<Ship>();
       const bool fresh = s && s != lastShip_.get() && s->Alive;
-      const bool last = static_cast<int>(results_.size()) >= target_;
+      const bool last = levelsFinished_ >= target_;
       if (fresh && levels->state() == Level::State::inMenu && MainMenuWindow::IsShown()) {
         // Through the windows to a main menu: the next level, or the same one restarted.
         if (last) {
@@ -260,7 +260,7 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         phase_ = Phase::Playing;
         break;
       }
-      if (const std::optional<glm::vec2> tap = windows_.NextTap(engine.unscaledDeltaTime())) {
+      if (const std::optional<glm::vec2> tap = givenUp_ ? std::nullopt : windows_.NextTap(engine.unscaledDeltaTime())) {
         out.push_back({BotTouch::Kind::Down, *tap});
         windowTap_ = *tap;
         phase_ = Phase::WindowTapped;
@@ -358,12 +358,20 @@ void AutoplayBot::EndLevel(bool win) {
   }
   hpToken_ = 0;
   results_.push_back(current_);
+  ++attemptsOnLevel_;
+  // A level given up on after its time (givenUp_ set by the caller) is left for the next one too.
+  if (win || givenUp_ || attemptsOnLevel_ >= kAttemptsPerLevel) {
+    ++levelsFinished_;
+    // Lost too often: on to the next level as the developer panel would jump.
+    if (!win) givenUp_ = true;
+    attemptsOnLevel_ = 0;
+  }
   platform::Log::Info("Autoplay: level " + std::to_string(current_.index + 1) + (win ? " won" : " lost") + " after " +
                       std::to_string(current_.gameSeconds) + " s with " + std::to_string(current_.hpLeft) + " hit points");
   phase_ = Phase::Ended;
   waitSeconds_ = 0;
   lastShip_ = ship_;
-  windows_.OnLevelEnded(win, current_.index, static_cast<int>(results_.size()) >= target_);
+  windows_.OnLevelEnded(win, current_.index, levelsFinished_ >= target_);
 }
 
 namespace {

@@ -126,6 +126,11 @@ class AutoplayBot {
   glm::vec2 windowTap_{0.0f};
   /// The last level was given up while still being played: no window follows it.
   bool givenUp_ = false;
+  /// Levels won or abandoned: a continued or restarted attempt is the same level again.
+  int levelsFinished_ = 0;
+  int attemptsOnLevel_ = 0;
+  /// Attempts of one level after which the bot moves on to the next.
+  static constexpr int kAttemptsPerLevel = 3;
   float halfBeam_ = 1.5f, halfLength_ = 6.0f, tugHalfLength_ = 2.5f, tugHalfBeam_ = 1.1f;
   bool manualParking_ = false;
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CorvaneTools/devtools/PerformanceBudget.h"
 #include "game/leveldata/LevelModels.h"
 #include "game/leveldata/LevelParser.h"
 #include "game/water/PlaneBuilder.h"
@@ -69,6 +70,8 @@ void BuildRiver(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   // Renderer, tiling and grid first: the river and the material setter look for them when they wake.
   SceneObject* water = Child(root, "River");
   water->AddComponent<platform::MeshRenderer>();
+  // The panel's performance tab switches groups off to see what each costs.
+  water->AddComponent<CorvaneTools::devtools::DebugGroupSwitch>()->nameOverride = "Water";
   auto* tiling = water->AddComponent<platform::SplineMeshTiling>();
   tiling->spline = out.spline;
   auto* grid = water->AddComponent<Swellmark::PlaneBuilder>();
@@ -101,6 +104,7 @@ void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   }
   out.banks = Child(root, "Banks");
   out.banks->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(land.Build(), "Banks"), platform::Material::Make("lit"));
+  out.banks->AddComponent<CorvaneTools::devtools::DebugGroupSwitch>()->nameOverride = "Banks and trees";
 
   out.bankWalls = Child(root, "BankWalls");
   for (const WallSegment& w : BankWallSegments(spline, def.river.width)) {
@@ -181,6 +185,7 @@ void BuildObstacles(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   out.obstacleModels = Child(root, "ObstacleModels");
   out.obstacleModels->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(models.Build(), "Obstacles"),
                                                            platform::Material::Make("lit"));
+  out.obstacleModels->AddComponent<CorvaneTools::devtools::DebugGroupSwitch>()->nameOverride = "Obstacle models";
 }
 
 void BuildMarkers(SceneObject& root, const LevelDef& def, BuiltLevel& out) {

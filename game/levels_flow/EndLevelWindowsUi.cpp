@@ -8,6 +8,7 @@
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "game/ads/KeelhartWatchAdButtonView.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
+#include "game/ui/GameUiKit.h"
 #include "game/ui/PopIn.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +21,13 @@
 namespace Keelhart {
 namespace {
 
+using gameui::kTextShadow;
+using gameui::kWhite;
+using gameui::Label;
+using gameui::Rounded;
+using gameui::ShadowedLabel;
+using gameui::Shape;
+
 using CorvaneTools::ECSGame::Locations::GainedRewardView;
 using CorvaneTools::ECSGame::Locations::StarView;
 using platform::RectTransform;
@@ -30,66 +38,12 @@ using platform::UIImage;
 using platform::UIStyle;
 using platform::UIText;
 
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kTextShadow{0.04f, 0.10f, 0.24f, 0.45f};
 constexpr glm::vec4 kWinRibbon{0.98f, 0.62f, 0.13f, 1.0f};
 constexpr glm::vec4 kLoseRibbon{0.88f, 0.30f, 0.27f, 1.0f};
 constexpr glm::vec4 kStarGold{1.0f, 0.80f, 0.16f, 1.0f};
 constexpr glm::vec4 kStarRim{0.86f, 0.50f, 0.05f, 1.0f};
 constexpr glm::vec4 kStarSlot{0.16f, 0.20f, 0.34f, 0.16f};
 
-UIImage* Shape(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color,
-               std::shared_ptr<platform::Sprite> sprite, glm::vec2 position = {0, 0}) {
-  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
-  img->sprite = std::move(sprite);
-  img->preserveAspect = true;
-  img->raycastTarget = false;
-  img->rectTransform().SetAnchoredPosition(position);
-  return img;
-}
-
-UIImage* Rounded(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color, int radius,
-                 glm::vec2 position = {0, 0}) {
-  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
-  img->sprite = platform::ProceduralSprites::RoundedRect(radius);
-  img->type = UIImage::Type::Sliced;
-  img->raycastTarget = false;
-  img->rectTransform().SetAnchoredPosition(position);
-  return img;
-}
-
-UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
-              glm::vec4 color, glm::vec2 position = {0, 0}) {
-  UIText* t = UIFactory::CreateLabel(parent, name, text, size, box, TextAnchor::MiddleCenter, true);
-  t->color = color;
-  t->raycastTarget = false;
-  t->resizeTextForBestFit = true;
-  t->resizeTextMaxSize = size;
-  t->resizeTextMinSize = size / 3;
-  t->rectTransform().SetAnchoredPosition(position);
-  return t;
-}
-
-/// Keeps a shadow label saying what its front label says.
-class ShadowOfText : public platform::Component {
- public:
-  platform::Ref<UIText> front, shadow;
-  void LateUpdate() override {
-    if (front && shadow && shadow->text != front->text) shadow->text = front->text;
-  }
-};
-
-/// White bold text over a soft shadow below it; returns the front label.
-UIText* ShadowedLabel(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
-                      float drop, glm::vec2 position = {0, 0}) {
-  RectTransform& holder = UIFactory::CreateRect(parent, name, box, position);
-  UIText* shadow = Label(&holder.sceneObject(), "Shadow", text, size, box, kTextShadow, {0, -drop});
-  UIText* front = Label(&holder.sceneObject(), "Text", text, size, box, kWhite);
-  auto* follow = holder.sceneObject().AddComponent<ShadowOfText>();
-  follow->front = front;
-  follow->shadow = shadow;
-  return front;
-}
 
 /// A chunky pill button: a darker rim under the face, a press scale.
 platform::Button* PillButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size, glm::vec4 color,

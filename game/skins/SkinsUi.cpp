@@ -12,6 +12,7 @@
 #include "game/ads/KeelhartWatchAdButtonView.h"
 #include "game/skins/KeelhartSkinConfigs.h"
 #include "game/skins/TugSkins.h"
+#include "game/ui/GameUiKit.h"
 #include "game/ui/PopIn.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
@@ -44,8 +45,13 @@ using platform::UIText;
 
 namespace {
 
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kTextShadow{0.04f, 0.10f, 0.24f, 0.45f};
+using gameui::kTextShadow;
+using gameui::kWhite;
+using gameui::Label;
+using gameui::Rounded;
+using gameui::ShadowedLabel;
+using gameui::Shape;
+
 constexpr glm::vec4 kRibbon{0.56f, 0.36f, 0.93f, 1.0f};
 constexpr glm::vec4 kCardFace{0.93f, 0.95f, 0.99f, 1.0f};
 constexpr glm::vec4 kCardLocked{0.84f, 0.87f, 0.93f, 1.0f};
@@ -55,59 +61,7 @@ constexpr glm::vec4 kNavy{0.16f, 0.22f, 0.42f, 1.0f};
 constexpr glm::vec2 kCard{270, 300};
 constexpr int kCardIcon = 256, kPreviewIcon = 384;
 
-// ---- Drawing helpers in the game's window style ----
-
-UIImage* Shape(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color,
-               std::shared_ptr<platform::Sprite> sprite, glm::vec2 position = {0, 0}) {
-  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
-  img->sprite = std::move(sprite);
-  img->preserveAspect = true;
-  img->raycastTarget = false;
-  img->rectTransform().SetAnchoredPosition(position);
-  return img;
-}
-
-UIImage* Rounded(SceneObject* parent, const std::string& name, glm::vec2 size, glm::vec4 color, int radius,
-                 glm::vec2 position = {0, 0}) {
-  UIImage* img = UIFactory::CreateImage(parent, name, size, color);
-  img->sprite = platform::ProceduralSprites::RoundedRect(radius);
-  img->type = UIImage::Type::Sliced;
-  img->raycastTarget = false;
-  img->rectTransform().SetAnchoredPosition(position);
-  return img;
-}
-
-UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
-              glm::vec4 color, glm::vec2 position = {0, 0}) {
-  UIText* t = UIFactory::CreateLabel(parent, name, text, size, box, TextAnchor::MiddleCenter, true);
-  t->color = color;
-  t->raycastTarget = false;
-  t->resizeTextForBestFit = true;
-  t->resizeTextMaxSize = size;
-  t->resizeTextMinSize = size / 3;
-  t->rectTransform().SetAnchoredPosition(position);
-  return t;
-}
-
-/// Keeps a shadow label saying what its front label says.
-class ShadowOfText : public platform::Component {
- public:
-  platform::Ref<UIText> front, shadow;
-  void LateUpdate() override {
-    if (front && shadow && shadow->text != front->text) shadow->text = front->text;
-  }
-};
-
-UIText* ShadowedLabel(SceneObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 box,
-                      float drop, glm::vec2 position = {0, 0}) {
-  RectTransform& holder = UIFactory::CreateRect(parent, name, box, position);
-  UIText* shadow = Label(&holder.sceneObject(), "Shadow", text, size, box, kTextShadow, {0, -drop});
-  UIText* front = Label(&holder.sceneObject(), "Text", text, size, box, kWhite);
-  auto* follow = holder.sceneObject().AddComponent<ShadowOfText>();
-  follow->front = front;
-  follow->shadow = shadow;
-  return front;
-}
+// ---- Drawing helpers in the game's window style (the shared ones are in GameUiKit) ----
 
 /// A darker copy of a button's face under it that follows the face's tint (grey when disabled).
 class RimFollowsFace : public platform::Component {

@@ -256,6 +256,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = o.get();
   if (parent) {
     raw->parent_ = parent;
+    ++SceneObject::hierarchyGeneration_;
     parent->children_.push_back(std::move(o));
   } else {
     roots_.push_back(std::move(o));
@@ -387,6 +388,7 @@ void Engine::DestroyObjectNow(SceneObject* o) {
     MarkDestroyed(comp);
   }
   o->destroyed_ = true;
+  ++SceneObject::hierarchyGeneration_;
   o->life_.reset();
   auto& from = o->parent_ ? o->parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [o](auto& p) { return p.get() == o; });

@@ -41,9 +41,13 @@ void SceneObject::Destroy(Component* component) {
 }
 
 bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !destroyed_;
+  // Asked for every component every frame: walking a deep UI tree each time is a large share of a frame.
+  if (activeCacheGeneration_ == hierarchyGeneration_) return activeCache_;
+  bool active = !destroyed_;
+  for (const SceneObject* o = this; o && active; o = o->parent_) active = o->activeSelf_;
+  activeCache_ = active;
+  activeCacheGeneration_ = hierarchyGeneration_;
+  return active;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -55,6 +59,7 @@ void SceneObject::SetActive(bool active) {
   }
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = active;
+  ++hierarchyGeneration_;
   if (parentActive && !destroyed_) {
     ActivationNesting nesting;
     SyncActivation();
@@ -112,6 +117,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
+  ++hierarchyGeneration_;
   (newParent ? newParent->children_ : engine_->roots_).push_back(std::move(self));
   if (newParent) survives_ = false;
 

@@ -136,6 +136,12 @@ class SceneObject {
   /// against the activity current at its turn.
   void SyncActivation();
 
+  /// Bumped by every change that can alter any object's activeInHierarchy (activation, parent,
+  /// destruction), so that each object can keep its last answer until then.
+  static inline uint64_t hierarchyGeneration_ = 1;
+  mutable uint64_t activeCacheGeneration_ = 0;
+  mutable bool activeCache_ = false;
+
   Engine* engine_;
   std::string name_;
   bool activeSelf_ = true;

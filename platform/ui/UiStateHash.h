@@ -7,14 +7,26 @@
 
 namespace platform {
 
-/// A running hash (FNV-1a, 64 bits) of the state a canvas's layout and drawing read. The UI's
+/// A running hash (64 bits, eight bytes a step) of the state a canvas's layout and drawing read. The UI's
 /// fields are public and have no change notification, so a canvas hashes them instead: the same
 /// hash as after its last layout pass means nothing it depends on changed.
 class UiStateHash {
  public:
+  // Whole words at a time: the canvas hashes its whole tree every frame, and byte-wise
+  // hashing made that a large part of a frame.
   void AddBytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 0x100000001b3ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      Mix(word);
+    }
+    if (i < size) {
+      uint64_t tail = 0;
+      std::memcpy(&tail, p + i, size - i);
+      Mix(tail ^ (static_cast<uint64_t>(size - i) << 56));
+    }
   }
   template <class T>
     requires std::is_trivially_copyable_v<T>
@@ -28,6 +40,10 @@ class UiStateHash {
   [[nodiscard]] uint64_t value() const { return value_; }
 
  private:
+  void Mix(uint64_t word) {
+    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 29;
+  }
   uint64_t value_ = 0xcbf29ce484222325ull;
 };
 
