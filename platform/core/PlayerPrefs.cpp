@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <string>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/SqliteFile.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -25,19 +25,6 @@ struct Stmt {
   explicit operator bool() const { return s != nullptr; }
 };
 
-// A free name beside the unusable file: two failures within a second must not overwrite each other.
-fs::path AsideName(const fs::path& file) {
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  fs::path base = file;
-  base += ".corrupt-" + std::to_string(stamp);
-  fs::path aside = base;
-  std::error_code ec;
-  for (int n = 1; fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-journal", ec); ++n) {
-    aside = base;
-    aside += "-" + std::to_string(n);
-  }
-  return aside;
-}
 }  // namespace
 
 struct KeyValueStore::Row {
@@ -54,21 +41,11 @@ KeyValueStore::KeyValueStore(const fs::path& file) : file_(file) {
   // Only a file that is not a database is moved aside; a busy, locked or unreachable one is left
   // alone, or a second copy of the game would take the player's store away.
   std::error_code ec;
-  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec)) {
-    const fs::path aside = AsideName(file);
-    fs::rename(file, aside, ec);
-    if (!ec) {
-      // A journal left by the broken file would be played back into the new one.
-      fs::path journal = file;
-      journal += "-journal";
-      std::error_code journalEc;
-      if (fs::exists(journal, journalEc)) fs::rename(journal, fs::path(aside) += "-journal", journalEc);
-      Log::Error("Key-value store " + file.string() + " was unreadable (" + why + "); kept as " + aside.string() +
-                 " and replaced with defaults");
-      if (Open(file, why) == OpenResult::Ok) return;
-    } else {
-      why = "cannot move it aside: " + ec.message();
-    }
+  fs::path aside;
+  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec) && MoveSqliteAside(file, aside, why)) {
+    Log::Error("Key-value store " + file.string() + " was unreadable (" + why + "); kept as " + aside.string() +
+               " and replaced with defaults");
+    if (Open(file, why) == OpenResult::Ok) return;
   }
   Log::Error("Key-value store " + file.string() + " cannot be opened (" + why +
              "); settings are kept in memory for this run");
@@ -78,31 +55,7 @@ KeyValueStore::KeyValueStore(const fs::path& file) : file_(file) {
 KeyValueStore::~KeyValueStore() { sqlite3_close(db_); }
 
 KeyValueStore::OpenResult KeyValueStore::Open(const fs::path& file, std::string& why) {
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
-  why.clear();
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db_, 200);
-    // Reading the schema is what exposes a file that is not a database.
-    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-  }
-  if (rc == SQLITE_OK) {
-    Stmt check(db_, "PRAGMA quick_check");
-    rc = check ? sqlite3_step(check.s) : sqlite3_errcode(db_);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* verdict = sqlite3_column_text(check.s, 0);
-      if (verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok") return OpenResult::Ok;
-      why = verdict ? reinterpret_cast<const char*>(verdict) : "failed its integrity check";
-      rc = SQLITE_CORRUPT;
-    }
-  }
-  if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  sqlite3_close(db_);
-  db_ = nullptr;
-  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotADatabase : OpenResult::Unavailable;
+  return OpenCheckedSqlite(file, kSchema, db_, why);
 }
 
 void KeyValueStore::OpenInMemory() {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/SqliteFile.h"
+
 struct sqlite3;
 
 namespace platform {
@@ -36,7 +38,7 @@ class KeyValueStore {
   [[nodiscard]] bool inMemory() const { return inMemory_; }
 
  private:
-  enum class OpenResult { Ok, NotADatabase, Unavailable };
+  using OpenResult = SqliteOpen;
   /// On failure `why` says what went wrong.
   OpenResult Open(const std::filesystem::path& file, std::string& why);
   void OpenInMemory();

@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/SqliteFile.h"
 
 namespace CorvaneTools::services {
 namespace fs = std::filesystem;
@@ -82,21 +82,6 @@ QueuedEvent ReadRow(sqlite3_stmt* s) {
 
 constexpr const char* kSelectOldest = "SELECT id, channel, name, parameters, utc, run FROM events ORDER BY id LIMIT ?1";
 
-// A free name beside the unusable file, so that two failures never overwrite each other.
-fs::path AsideName(const fs::path& file) {
-  const auto stamp =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  fs::path base = file;
-  base += ".corrupt-" + std::to_string(stamp);
-  fs::path aside = base;
-  std::error_code ec;
-  for (int n = 1; fs::exists(aside, ec); ++n) {
-    aside = base;
-    aside += "-" + std::to_string(n);
-  }
-  return aside;
-}
-
 long long ReadDropped(sqlite3* db) {
   Stmt st(db, "SELECT value FROM meta WHERE key = 'dropped'");
   return st && sqlite3_step(st.s) == SQLITE_ROW ? sqlite3_column_int64(st.s, 0) : 0;
@@ -115,23 +100,11 @@ AnalyticsQueue::AnalyticsQueue(const fs::path& file, size_t maxEvents) : file_(f
   // Only a file that is not a database is moved aside; one that is busy or out of reach is left
   // alone and the events of this run are kept in memory.
   std::error_code ec;
-  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec)) {
-    const fs::path aside = AsideName(file);
-    fs::rename(file, aside, ec);
-    if (!ec) {
-      // Journals of the broken file would be played back into the new one.
-      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        fs::path side = file;
-        side += suffix;
-        std::error_code sideEc;
-        if (fs::exists(side, sideEc)) fs::rename(side, fs::path(aside) += suffix, sideEc);
-      }
-      platform::Log::Error("Analytics queue " + file.string() + " was unreadable (" + why + "); kept as " +
-                           aside.string() + " and replaced with an empty queue");
-      if (Open(file, why) == OpenResult::Ok) return;
-    } else {
-      why = "cannot move it aside: " + ec.message();
-    }
+  fs::path aside;
+  if (result == OpenResult::NotADatabase && fs::is_regular_file(file, ec) && platform::MoveSqliteAside(file, aside, why)) {
+    platform::Log::Error("Analytics queue " + file.string() + " was unreadable (" + why + "); kept as " +
+                         aside.string() + " and replaced with an empty queue");
+    if (Open(file, why) == OpenResult::Ok) return;
   }
   platform::Log::Error("Analytics queue " + file.string() + " cannot be opened (" + why +
                        "); events are kept in memory for this run");
@@ -146,33 +119,12 @@ AnalyticsQueue::~AnalyticsQueue() {
 
 AnalyticsQueue::OpenResult AnalyticsQueue::Open(const fs::path& file, std::string& why) {
   Finalize();
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
-  why.clear();
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db_, 200);
-    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-  }
-  if (rc == SQLITE_OK) {
-    Stmt check(db_, "PRAGMA quick_check");
-    rc = check ? sqlite3_step(check.s) : sqlite3_errcode(db_);
-    if (rc == SQLITE_ROW) {
-      const std::string verdict = ColumnText(check.s, 0);
-      if (verdict == "ok") {
-        rc = SQLITE_OK;
-      } else {
-        why = verdict.empty() ? "failed its integrity check" : verdict;
-        rc = SQLITE_CORRUPT;
-      }
-    }
-  }
-  if (rc == SQLITE_OK) {
-    // The write-ahead log makes a commit an append without a sync: a lost commit costs the
-    // newest events, never the file.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  const OpenResult opened = platform::OpenCheckedSqlite(file, kSchema, db_, why);
+  if (opened != OpenResult::Ok) return opened;
+  // The write-ahead log makes a commit an append without a sync: a lost commit costs the
+  // newest events, never the file.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  {
     Stmt count(db_, "SELECT COUNT(*) FROM events");
     if (count && sqlite3_step(count.s) == SQLITE_ROW) {
       size_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
@@ -186,13 +138,10 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const fs::path& file, std::strin
         return OpenResult::Ok;
       }
     }
-    rc = sqlite3_errcode(db_);
   }
-  if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int rc = sqlite3_errcode(db_);
   Finalize();
-  sqlite3_close(db_);
-  db_ = nullptr;
-  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotADatabase : OpenResult::Unavailable;
+  return platform::SqliteOpenFailed(db_, rc, why);
 }
 
 void AnalyticsQueue::OpenInMemory() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CorvaneTools/services/analytics/AnalyticsEvent.h"
+#include "platform/core/SqliteFile.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,7 +52,7 @@ class AnalyticsQueue {
                                                                        long long& dropped, std::string& why);
 
  private:
-  enum class OpenResult { Ok, NotADatabase, Unavailable };
+  using OpenResult = platform::SqliteOpen;
   OpenResult Open(const std::filesystem::path& file, std::string& why);
   void OpenInMemory();
   bool Prepare();
