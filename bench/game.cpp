@@ -3,71 +3,19 @@
 // in the same situations (see BM_BareBulletStepOfTheLevel).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/ui/UI.h"
-#include "CorvaneTools/ui/Windows.h"
-#include "game/root/KeelhartRoot.h"
-#include "game/scenes/GameScenes.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
+#include "bench/PlayingLevel.h"
 #include "platform/core/Log.h"
-#include "platform/core/PlayerPrefs.h"
-#include "platform/ecs/World.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/Input.h"
 
 namespace {
 
-using State = CorvaneTools::ECSGame::Level::State;
+using bench::kFramesPerRun;
 
-/// Frames of one run of the level before it is started again.
-constexpr long long kFramesPerRun = 1200;
-
-/// The game scene at 60 frames a second with level 1 being played.
-struct PlayingLevel {
-  platform::ecs::World world{"bench"};
-  std::unique_ptr<platform::Engine> engine;
-
-  PlayingLevel() {
-    platform::ecs::World::SetActive(&world);
-    const auto dir = std::filesystem::temp_directory_path() / "kh-bench-game";
-    std::filesystem::remove_all(dir);
-    platform::Application::SetPersistentDataPath(dir);
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
-    platform::Screen::SetSize(540, 960);
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
-    Keelhart::RegisterGameScenes(*engine);
-    engine->LoadScene(Keelhart::kStartupSceneIndex);
-    for (int i = 0; i < 3; ++i) engine->Frame();
-    Start();
-  }
-  ~PlayingLevel() {
-    engine.reset();
-    platform::Input::Reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  /// From the menu into play, with the tug pushed forward.
-  void Start() {
-    Keelhart::KeelhartRoot::instance->levels->Play();
-    platform::Input::KeyDown(platform::KeyCode::UpArrow);
-    for (int i = 0; i < 30; ++i) engine->Frame();
-  }
-  [[nodiscard]] bool playing() const { return Keelhart::KeelhartRoot::instance->levels->state() == State::playing; }
-  /// The same level again, from its menu.
-  void Restart() {
-    platform::Input::KeyUp(platform::KeyCode::UpArrow);
-    auto* levels = Keelhart::KeelhartRoot::instance->levels;
-    levels->RestartLocation();
-    levels->GoToMenu();
-    for (int i = 0; i < 3; ++i) engine->Frame();
-    Start();
-  }
+/// The game scene with level 1 being played, in the bench's own data folder.
+struct PlayingLevel : bench::PlayingLevel {
+  PlayingLevel() : bench::PlayingLevel("kh-bench-game") {}
 };
 
 /// Plays one frame, starting the level again (untimed by the caller) every 1200 frames or when it ended.
