@@ -106,6 +106,32 @@ CLI::Validator PositiveFiniteSeconds() {
       "SECONDS>0");
 }
 
+/// Frame times as a real display gives them, but repeatable: mostly within a fifth of the nominal
+/// delta, now and then a dropped frame or two.
+class JitteredFrameClock final : public platform::IFrameClock {
+ public:
+  JitteredFrameClock(double nominal, uint64_t seed) : nominal_(nominal), state_(seed) {}
+  [[nodiscard]] double NowSeconds() const override { return now_; }
+  void Advance() {
+    const double u = Uniform();
+    const double factor = Uniform() < 0.03 ? 2.0 + u : 0.8 + 0.4 * u;
+    now_ += nominal_ * factor;
+  }
+
+ private:
+  // splitmix64: the same sequence on every platform, unlike the standard distributions.
+  double Uniform() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+  double nominal_;
+  uint64_t state_;
+  double now_ = 0;
+};
+
 }  // namespace
 
 void InstallQuitSignals() {
@@ -119,6 +145,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path (0: no limit, the default)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(PositiveFiniteSeconds());
+  cli.add_option("--dt-jitter", o.dtJitter,
+                 "With --dt: vary each frame's delta around it like a real display's frame times, "
+                 "deterministically from SEED")
+      ->needs("--dt");
   cli.add_option("--data-dir", o.dataDir, "Folder for the save and settings (default: XDG data folder)");
   cli.add_option("--build-mode", o.buildMode, "Override the build mode: develop, test or release")
       ->check(CLI::IsMember({"develop", "test", "release"}, CLI::ignore_case));
@@ -217,7 +247,13 @@ int RunKeelhart(const AppOptions& o) {
       botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
     }
     platform::EngineDef def;
-    def.fixedFrameDelta = o.dt;
+    std::unique_ptr<JitteredFrameClock> jitter;
+    if (o.dt && o.dtJitter) {
+      jitter = std::make_unique<JitteredFrameClock>(*o.dt, *o.dtJitter);
+      def.frameClock = jitter.get();
+    } else {
+      def.fixedFrameDelta = o.dt;
+    }
     platform::Engine engine(def);
     engine.SetRenderBackend(renderer.get());
     engine.SetInputBackend(botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get());
@@ -238,6 +274,7 @@ int RunKeelhart(const AppOptions& o) {
     long long ran = 0;
     double firstFrameMs = 0;
     while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
+      if (jitter) jitter->Advance();
       engine.Frame();
       if (++ran == 1)
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();

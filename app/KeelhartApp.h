@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   long long frames = 0;                ///< 0: until the window closes or a signal arrives
   std::optional<double> dt;            ///< fixed frame delta in seconds
+  std::optional<uint64_t> dtJitter;    ///< with dt: each frame's delta varies around it, from this seed
   std::string dataDir;                 ///< empty: the XDG data folder
   std::string buildMode;               ///< empty: the build-mode settings asset
   std::optional<uint64_t> seed;
