@@ -33,7 +33,11 @@ run() {
   [[ $c == *:* ]] && jitter=(--dt-jitter "${c##*:}")
   local data
   data=$(mktemp -d)
-  "$bin" --headless --autoplay --dt "$dt" "${jitter[@]}" --data-dir "$data" --report "$out/$c.json" >/dev/null 2>&1 || true
+  # A cap on the run, so that a bot stuck between levels cannot hang the sweep.
+  local frames
+  frames=$(awk -v dt="$dt" 'BEGIN { printf "%d", 8000 / dt }')
+  "$bin" --headless --autoplay --dt "$dt" "${jitter[@]}" --frames "$frames" --data-dir "$data" \
+    --report "$out/$c.json" >/dev/null 2>&1 || true
   rm -rf "$data"
 }
 export -f run

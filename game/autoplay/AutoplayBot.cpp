@@ -58,7 +58,7 @@ constexpr float kClearance = 1.6f;
 constexpr float kPosGain = 2.0f;
 /// How far ahead the ship aims, in seconds of its speed, and how much of its turn rate counts.
 constexpr float kLookSeconds = 6.0f;
-constexpr float kYawDamping = 4.5f;
+constexpr float kYawDamping = 5.5f;
 /// Metres beside the berth at which the tug shoves the parked ship across rather than along.
 constexpr float kParkSideways = 0.9f;
 /// The probe for solid things spans this height band above the still water.
@@ -71,7 +71,7 @@ constexpr double kGiveUpSeconds = 300.0;
 constexpr float kStuckEscalate = 2.0f;
 /// Braking: above this speed (m/s) a strike on an obstacle within this many seconds of the ship's
 /// course makes the tug hold the bow back for at least this long; offset and push of the hold.
-constexpr float kBrakeSpeed = 1.0f, kBrakeSeconds = 2.0f, kBrakeHold = 1.0f;
+constexpr float kBrakeSpeed = 1.0f, kBrakeSeconds = 3.0f, kBrakeHold = 1.0f;
 constexpr float kBrakeOffset = 1.2f, kBrakePush = 1.5f;
 
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
@@ -249,6 +249,10 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
         if (last) {
           phase_ = Phase::Done;
           engine.RequestQuit();
+        } else if (skipLevel_) {
+          skipLevel_ = false;
+          lastShip_ = s;  // the next level's menu brings a ship of its own
+          levels->DebugChangeLocation(current_.index + 1);
         } else {
           phase_ = Phase::WaitMenu;
         }
@@ -324,7 +328,6 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
       tugHalfBeam_ = box->size.x * 0.5f;
       tugHalfLength_ = box->size.z * 0.5f;
     }
-  manualParking_ = s->parkingHandler && s->parkingHandler->manualParking;
 
   // The safe line, from what the physics world says is solid around the river.
   const SplinePositioner* river = SplinePositioner::instance;
@@ -362,8 +365,10 @@ void AutoplayBot::EndLevel(bool win) {
   // A level given up on after its time (givenUp_ set by the caller) is left for the next one too.
   if (win || givenUp_ || attemptsOnLevel_ >= kAttemptsPerLevel) {
     ++levelsFinished_;
-    // Lost too often: on to the next level as the developer panel would jump.
-    if (!win) givenUp_ = true;
+    // Lost too often: through the lose window's restart to the menu, and from there on to the
+    // next level as the developer panel would jump (a jump past the open window would leave it
+    // standing over the next level).
+    skipLevel_ = !win && !givenUp_;
     attemptsOnLevel_ = 0;
   }
   platform::Log::Info("Autoplay: level " + std::to_string(current_.index + 1) + (win ? " won" : " lost") + " after " +
@@ -371,7 +376,7 @@ void AutoplayBot::EndLevel(bool win) {
   phase_ = Phase::Ended;
   waitSeconds_ = 0;
   lastShip_ = ship_;
-  windows_.OnLevelEnded(win, current_.index, levelsFinished_ >= target_);
+  windows_.OnLevelEnded(win, current_.index, levelsFinished_ >= target_ || skipLevel_);
 }
 
 namespace {
@@ -496,7 +501,9 @@ AutoplayBot::Steer AutoplayBot::Plan(platform::Engine& engine) {
   if (s.finishReached) {
     ParkingHandler* h = s.parkingHandler.get();
     upcomingSide_ = 0;
-    if (manualParking_ && h && h->parking) return ParkSteer();
+    // Read when it matters: a ship put back after a continue gets its level's parking mode only
+    // after its first frame.
+    if (h && h->manualParking && h->parking) return ParkSteer();
     return {};
   }
   const SplinePositioner* river = SplinePositioner::instance;
@@ -592,6 +599,11 @@ bool AutoplayBot::TugRoomAt(const glm::vec3& point) const {
   return !SolidNear(point, tugHalfBeam_ + 0.4f);
 }
 
+bool AutoplayBot::TugFitsAlongside(const glm::vec3& point, const glm::vec3& heading) const {
+  const float length = tugHalfLength_ * 1.6f;
+  return !SolidInSweep(point - heading * (length * 0.5f), heading, tugHalfBeam_ + 0.15f, length);
+}
+
 AutoplayBot::Steer AutoplayBot::PushAt(float side, float z, const glm::vec3& press, bool pushNow) {
   Ship& s = *ship_;
   const platform::Transform& st = s.transform();
@@ -653,15 +665,20 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   const float sideLane = halfBeam_ + tugHalfBeam_ + 0.3f;
   const float frontX = turn * halfBeam_ * 0.55f;
   const float front = halfLength_ + tugHalfLength_;
-  // A stern push slides the hull towards the side the bow turns from: harmless where that is a
-  // bank the hull already leans on, not where an obstacle lies beside it.
-  // A stern already against something does not turn at all.
+  // A stern push slides the hull towards the side the bow turns from: not where an obstacle lies
+  // beside it, nor near a bank, where the ship would then scrape along into whatever stands
+  // there (which ramming wants). A stern already against something does not turn at all.
+  const bool sideClose = SolidInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 0.9f)), fwd, 0.9f, 2 * halfLength_);
   const bool sternSlideSafe =
       !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
-      !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
+      (options_.lose || !sideClose) && !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
+  // Beside the bow the tug needs no more than its own room; ramming on purpose, with no line to
+  // hold near a bank, keeps a rougher margin.
+  const bool bowFits = options_.lose ? TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow)
+                                     : TugFitsAlongside(p + right * (bowSide * (halfBeam_ + tugHalfBeam_ + 0.15f)) + fwd * zBow, fwd);
   auto room = [&](int end) {
     if (blockedFor_ > 0 && end == blockedEnd_ && turnSide_ == blockedSide_) return false;
-    if (end == 1) return TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow);
+    if (end == 1) return bowFits;
     if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
     return sternSlideSafe && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
   };
@@ -688,7 +705,9 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
     const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
     const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
     const bool underWay = glm::dot(vs0, fwd) > 0.8f;
-    if (!pushNow || (underWay && !blocked)) return PushFront(frontX, {}, false);
+    // A ship with a bank or an obstacle too close beside its bow for the tug does not get clear
+    // of it by its own way: swing the bow out.
+    if (!pushNow || (underWay && !blocked && bowFits)) return PushFront(frontX, {}, false);
     // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
     const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
     const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;

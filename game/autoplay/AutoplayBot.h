@@ -99,6 +99,8 @@ class AutoplayBot {
   Steer BackOff(const glm::vec3& aim);
   /// Whether the tug fits at a point (no bank or obstacle there).
   [[nodiscard]] bool TugRoomAt(const glm::vec3& point) const;
+  /// Whether the tug, lying along `heading`, fits with its centre at `point`.
+  [[nodiscard]] bool TugFitsAlongside(const glm::vec3& point, const glm::vec3& heading) const;
   /// Holds the bow back from ahead and swerves it towards `side` (+1: right).
   Steer Brake(float side, const glm::vec3& right);
   Steer LoseSteer();
@@ -126,13 +128,14 @@ class AutoplayBot {
   glm::vec2 windowTap_{0.0f};
   /// The last level was given up while still being played: no window follows it.
   bool givenUp_ = false;
+  /// The last level was lost too often: on to the next one once its lose window is through.
+  bool skipLevel_ = false;
   /// Levels won or abandoned: a continued or restarted attempt is the same level again.
   int levelsFinished_ = 0;
   int attemptsOnLevel_ = 0;
   /// Attempts of one level after which the bot moves on to the next.
   static constexpr int kAttemptsPerLevel = 3;
   float halfBeam_ = 1.5f, halfLength_ = 6.0f, tugHalfLength_ = 2.5f, tugHalfBeam_ = 1.1f;
-  bool manualParking_ = false;
   int turnSide_ = 1;  // the turn the tug is set up for: +1 right, -1 left
   int end_ = 1;  // where the tug works: 1 beside the bow, 0 at its front, -1 at the stern
   int upcomingSide_ = 0;
