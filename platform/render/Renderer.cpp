@@ -249,6 +249,7 @@ struct Renderer::Gl {
       }
       const size_t rowBytes = static_cast<size_t>(t.width()) * bpp;
       UploadRows(t, 0, 0, t.width(), t.residentRows(), t.pixels().data(), rowBytes, format);
+      t.ReleaseGeneratedPixels();
       if (t.residentRows() < t.height()) {
         // The rows kept only on the GPU start as the fill colour.
         const glm::u8vec4 f = t.fill();
