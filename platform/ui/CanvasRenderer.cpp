@@ -219,6 +219,8 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture, c
   m->renderQueue = RenderQueue::Overlay;
   m->SetMainTexture(state.textured ? texture : Texture::White());
   if (!state.textured) m->SetFloat("_Untextured", 1.0f);
+  // Shares its program with the occluder pass, whose setting would otherwise stay.
+  if (overlay) m->SetFloat("_Occluder", 0.0f);
   m->SetColor(glm::vec4(1.0f));
   cache[key] = {texture, m};
   return m;
