@@ -141,10 +141,9 @@ platform::Image DrawModelPicture(const platform::MeshData& mesh, int size) {
   return out;
 }
 
-SkinIcon MakeSkinIcon(const platform::MeshData& mesh, int size, const std::string& name) {
+SkinIcon MakeSkinIcon(std::function<platform::MeshData()> model, int size, const std::string& name) {
   // Drawn only once the skins window shows them, and let go once on the GPU.
-  auto model = std::make_shared<const platform::MeshData>(mesh);
-  auto picture = [model, size] { return DrawModelPicture(*model, size); };
+  auto picture = [model = std::move(model), size] { return DrawModelPicture(model(), size); };
   auto mask = [picture] {
     platform::Image m = picture();
     for (size_t i = 0; i + 3 < m.pixels.size(); i += 4) m.pixels[i] = m.pixels[i + 1] = m.pixels[i + 2] = 255;
