@@ -298,3 +298,30 @@ TEST_F(Offscreen, GeneratedTextureIsDrawnWhenFirstShownAndLetGoOnceUploaded) {
   texture->EditPixels();
   EXPECT_FALSE(texture->generated()) << "an edited texture keeps its pixels";
 }
+
+TEST_F(Offscreen, GeneratedMeshDrawsFromItsGlCopyOnceItsCpuCopyIsGone) {
+  MakeCamera({0, 0, -5}, true)->orthographicSize = 5.0f;
+  int builds = 0;
+  auto mesh = Mesh::Generated([&builds] {
+    ++builds;
+    MeshData quad;
+    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
+    quad.colors.assign(4, {1, 0, 0, 1});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+  }, "quad");
+  EXPECT_EQ(builds, 1) << "built once for its bounds";
+  auto* object = engine_->CreateObject("quad");
+  object->AddComponent<MeshRenderer>(mesh, Material::Make("unlit"));
+  for (int frame = 0; frame < 3; ++frame) EXPECT_GT(FrameAndCapture().At(W / 2, H / 2).r, 240);
+  EXPECT_EQ(builds, 1) << "drawing needs no CPU copy after the upload";
+  EXPECT_EQ(mesh->triangleCount(), 2u);
+  EXPECT_FLOAT_EQ(mesh->bounds().size().x, 8.0f);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(mesh->data().positions.size(), 4u) << "a read builds it again";
+  EXPECT_EQ(builds, 2);
+  mesh->EditData().colors.assign(4, {0, 1, 0, 1});
+  EXPECT_FALSE(mesh->generated());
+  EXPECT_GT(FrameAndCapture().At(W / 2, H / 2).g, 240) << "an edited mesh keeps and draws its own data";
+  EXPECT_EQ(builds, 2);
+}
