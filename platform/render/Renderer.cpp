@@ -247,6 +247,14 @@ struct Renderer::Gl {
       const GLint wrap = t.wrapMode == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      // One-byte textures hold coverage: sampled as white with that alpha, like the RGBA ones they
+      // share shaders with.
+      if (r8) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+      }
       if (fresh) {
         glTexStorage2D(GL_TEXTURE_2D, 1, r8 ? GL_R8 : GL_RGBA8, t.width(), t.height());
         h.width = t.width();

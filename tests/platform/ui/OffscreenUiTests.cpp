@@ -163,7 +163,7 @@ TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
   const auto& tex = *atlas.texture();
   EXPECT_EQ(tex.residentRows(), UIAtlas::kSpriteRows);
   EXPECT_EQ(tex.height(), UIAtlas::kInitialHeight);
-  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows * 4);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows);
 
   auto* label = Rect("Big", {0, 0}, {1080, 1920}).sceneObject().AddComponent<UIText>();
   label->horizontalOverflow = UIText::HorizontalWrap::Overflow;
@@ -178,7 +178,7 @@ TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
   }
   EXPECT_EQ(tex.height(), UIAtlas::kMaxHeight);
   EXPECT_GT(atlas.glyphGeneration(), generation);
-  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows * 4);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows);
   // A letter drawn before the growth draws again after it.
   label->text = "A";
   EXPECT_GT(BrightPixels(FrameAndCapture()), 1000);
