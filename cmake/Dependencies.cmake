@@ -8,7 +8,9 @@ find_package(SQLite3 REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# GL ES 3 straight from the vendor-neutral dispatch library: a function loader would only add its
+# own tables (a megabyte resident) to what libGLESv2 already has.
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # libcurl (SMTP, the analytics collector) and libnotify (desktop notifications over D-Bus) are
 # opened when first needed, not linked: only their headers are used here.

@@ -1,6 +1,6 @@
 #include "platform/render/GpuHandles.h"
 
-#include <epoxy/gl.h>
+#include <GLES3/gl3.h>
 
 namespace platform::gpu {
 namespace {
