@@ -5,14 +5,23 @@ find_package(glm CONFIG REQUIRED)
 find_package(Boost 1.81 REQUIRED CONFIG COMPONENTS stacktrace_backtrace)
 find_package(nlohmann_json REQUIRED)
 find_package(SQLite3 REQUIRED)
-find_package(CURL REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# GL ES 3 straight from the vendor-neutral dispatch library: a function loader would only add its
+# own tables (a megabyte resident) to what libGLESv2 already has.
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-# Desktop notifications over D-Bus.
-pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
+# libcurl (SMTP, the analytics collector) and libnotify (desktop notifications over D-Bus) are
+# opened when first needed, not linked: only their headers are used here.
+pkg_check_modules(LIBCURL REQUIRED libcurl)
+pkg_check_modules(LIBNOTIFY REQUIRED libnotify)
+foreach(lib LIBCURL LIBNOTIFY)
+  string(TOLOWER "keelhart_${lib}_headers" target)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${${lib}_INCLUDE_DIRS})
+  target_compile_options(${target} INTERFACE ${${lib}_CFLAGS_OTHER})
+endforeach()
 if(KEELHART_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()

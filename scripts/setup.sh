@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
+  libsdl2-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libbullet-dev libboost1.81-dev libboost-stacktrace1.81-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libfreetype-dev libstb-dev libglm-dev libcli11-dev

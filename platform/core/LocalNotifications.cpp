@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace platform {
 
@@ -21,13 +23,82 @@ std::vector<NotificationChannel>& Channels() {
   return channels;
 }
 
+// What is used of GLib, GIO and libnotify, named without the libraries' prefixes. They are
+// opened once a notification service is asked for: mapping them costs megabytes of memory that
+// a run which never shows a notification does without.
+struct NotifyApi {
+  decltype(&::g_free) free;
+  decltype(&::g_error_free) error_free;
+  decltype(&::g_variant_new) variant_new;
+  decltype(&::g_variant_get) variant_get;
+  decltype(&::g_variant_iter_next) variant_iter_next;
+  decltype(&::g_variant_iter_free) variant_iter_free;
+  decltype(&::g_variant_unref) variant_unref;
+  decltype(&::g_object_unref) object_unref;
+  decltype(&::g_bus_get_sync) bus_get_sync;
+  decltype(&::g_dbus_connection_call_sync) dbus_connection_call_sync;
+  decltype(&::notify_is_initted) is_initted;
+  decltype(&::notify_init) init;
+  decltype(&::notify_get_server_info) get_server_info;
+  decltype(&::notify_notification_new) notification_new;
+  decltype(&::notify_notification_show) notification_show;
+};
+
+constexpr const char* kNotifySoname = "libnotify.so.4";
+
+struct LoadedNotify {
+  NotifyApi api{};
+  std::string error;
+};
+
+LoadedNotify LoadNotify(const std::string& notifySoname) {
+  LoadedNotify out;
+  NotifyApi& a = out.api;
+  SharedLibrary glib("libglib-2.0.so.0"), gobject("libgobject-2.0.so.0"), gio("libgio-2.0.so.0"), notify(notifySoname);
+  glib.Resolve(a.free, "g_free");
+  glib.Resolve(a.error_free, "g_error_free");
+  glib.Resolve(a.variant_new, "g_variant_new");
+  glib.Resolve(a.variant_get, "g_variant_get");
+  glib.Resolve(a.variant_iter_next, "g_variant_iter_next");
+  glib.Resolve(a.variant_iter_free, "g_variant_iter_free");
+  glib.Resolve(a.variant_unref, "g_variant_unref");
+  gobject.Resolve(a.object_unref, "g_object_unref");
+  gio.Resolve(a.bus_get_sync, "g_bus_get_sync");
+  gio.Resolve(a.dbus_connection_call_sync, "g_dbus_connection_call_sync");
+  notify.Resolve(a.is_initted, "notify_is_initted");
+  notify.Resolve(a.init, "notify_init");
+  notify.Resolve(a.get_server_info, "notify_get_server_info");
+  notify.Resolve(a.notification_new, "notify_notification_new");
+  notify.Resolve(a.notification_show, "notify_notification_show");
+  for (const SharedLibrary* lib : {&glib, &gobject, &gio, &notify})
+    if (!lib->ok()) {
+      out.error = lib->error();
+      break;
+    }
+  return out;
+}
+
 struct ShowerState {
   NotificationShower shower;
   std::optional<bool> available;
+  std::string notifySoname = kNotifySoname;
+  std::optional<LoadedNotify> loaded;
 };
+// Never destroyed, like the libraries it points into.
 ShowerState& Shower() {
-  static ShowerState state;
-  return state;
+  static ShowerState* state = new ShowerState;
+  return *state;
+}
+
+/// The libraries, loaded on the first call; null after one clear log line when they cannot be.
+const NotifyApi* Notify() {
+  ShowerState& s = Shower();
+  if (!s.loaded) {
+    s.loaded = LoadNotify(s.notifySoname);
+    if (!s.loaded->error.empty())
+      Log::Warning("Desktop notifications are off: " + s.loaded->error);
+  }
+  return s.loaded->error.empty() ? &s.loaded->api : nullptr;
 }
 
 // Without a session bus GLib would try to start one: only a bus that is already there is asked.
@@ -39,67 +110,71 @@ bool SessionBusPresent() {
 }
 
 // Asked with a short timeout: a bus without a notification daemon must not stall the game.
-bool NotificationDaemonRuns() {
+bool NotificationDaemonRuns(const NotifyApi& g) {
   GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  GDBusConnection* bus = g.bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {
-    if (error) g_error_free(error);
+    if (error) g.error_free(error);
     return false;
   }
   bool owned = false;
   for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
     const bool has = std::string(method) == "NameHasOwner";
-    GVariant* reply = g_dbus_connection_call_sync(
+    GVariant* reply = g.dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        has ? g_variant_new("(s)", "org.freedesktop.Notifications") : nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 500,
+        has ? g.variant_new("(s)", "org.freedesktop.Notifications") : nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 500,
         nullptr, &error);
     if (!reply) {
-      if (error) g_error_free(error);
+      if (error) g.error_free(error);
       error = nullptr;
       continue;
     }
     if (has) {
       gboolean value = FALSE;
-      g_variant_get(reply, "(b)", &value);
+      g.variant_get(reply, "(b)", &value);
       owned = value;
     } else {
       GVariantIter* names = nullptr;
-      g_variant_get(reply, "(as)", &names);
+      g.variant_get(reply, "(as)", &names);
       const gchar* name = nullptr;
-      while (!owned && g_variant_iter_next(names, "&s", &name)) owned = std::string(name) == "org.freedesktop.Notifications";
-      g_variant_iter_free(names);
+      while (!owned && g.variant_iter_next(names, "&s", &name)) owned = std::string(name) == "org.freedesktop.Notifications";
+      g.variant_iter_free(names);
     }
-    g_variant_unref(reply);
+    g.variant_unref(reply);
     if (owned) break;
   }
-  g_object_unref(bus);
+  g.object_unref(bus);
   return owned;
 }
 
 bool DesktopServiceAnswers() {
-  if (!SessionBusPresent() || !NotificationDaemonRuns()) return false;
-  if (!notify_is_initted() && !notify_init(Application::productName().c_str())) return false;
+  if (!SessionBusPresent()) return false;
+  const NotifyApi* g = Notify();
+  if (!g || !NotificationDaemonRuns(*g)) return false;
+  if (!g->is_initted() && !g->init(Application::productName().c_str())) return false;
   char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-  const bool ok = notify_get_server_info(&name, &vendor, &version, &spec);
-  g_free(name);
-  g_free(vendor);
-  g_free(version);
-  g_free(spec);
+  const bool ok = g->get_server_info(&name, &vendor, &version, &spec);
+  g->free(name);
+  g->free(vendor);
+  g->free(version);
+  g->free(spec);
   return ok;
 }
 
+/// Only once `available()` said yes: the libraries are loaded then.
 bool ShowOnDesktop(const LocalNotification& n) {
+  const NotifyApi& g = *Notify();
   // The desktop needs a summary line: an untitled reminder carries the game's name.
   const std::string summary = n.title.empty() ? Application::productName() : n.title;
-  NotifyNotification* shown = notify_notification_new(summary.c_str(), n.body.c_str(), nullptr);
+  NotifyNotification* shown = g.notification_new(summary.c_str(), n.body.c_str(), nullptr);
   if (!shown) return false;
   GError* error = nullptr;
-  const bool ok = notify_notification_show(shown, &error);
+  const bool ok = g.notification_show(shown, &error);
   if (error) {
     Log::Warning(std::string("A notification could not be shown: ") + error->message);
-    g_error_free(error);
+    g.error_free(error);
   }
-  g_object_unref(G_OBJECT(shown));
+  g.object_unref(shown);
   return ok;
 }
 
@@ -208,6 +283,13 @@ void LocalNotifications::SetShower(NotificationShower shower, bool isAvailable) 
     s.available = isAvailable;
   else
     s.available.reset();
+}
+
+void LocalNotifications::UseLibraryForTesting(const std::string& soname) {
+  ShowerState& s = Shower();
+  s.notifySoname = soname.empty() ? kNotifySoname : soname;
+  s.loaded.reset();
+  if (!s.shower) s.available.reset();
 }
 
 }  // namespace platform

@@ -29,7 +29,8 @@ using NotificationShower = std::function<bool(const LocalNotification&)>;
 /// so that it outlives the process: a notification is shown when due while the game runs, and one
 /// that fell due while it was closed is shown once at the next start. It is taken off the schedule
 /// before it is shown, so a crash while showing never shows it twice. Without a notification
-/// service (no session bus or no notification daemon) nothing can be created.
+/// service (no session bus, no notification daemon, or libnotify missing) nothing can be created.
+/// libnotify and GLib are loaded only once a session bus is there to ask.
 class LocalNotifications {
  public:
   static constexpr const char* kScheduleKey = "platform.notifications.schedule";
@@ -50,6 +51,9 @@ class LocalNotifications {
   static void SetShower(NotificationShower shower, bool available = true);
   /// Whether a notification service answers (asked once per process).
   [[nodiscard]] static bool available();
+  /// Opens libnotify from `soname` at the next question to the service (tests of a missing
+  /// library); empty returns to the usual one.
+  static void UseLibraryForTesting(const std::string& soname);
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/render/GpuHandles.h"
 
-#include <epoxy/gl.h>
+#include <GLES3/gl3.h>
 
 namespace platform::gpu {
 namespace {
@@ -22,7 +22,7 @@ void MeshHandles::Release() {
   }
   vao = vbo = ibo = 0;
   context = version = 0;
-  vboBytes = iboBytes = 0;
+  vboBytes = iboBytes = indexCount = 0;
   valid = false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/render/Shader.h"
 
-#include <epoxy/gl.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <fstream>

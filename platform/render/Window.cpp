@@ -1,6 +1,6 @@
 #include "platform/render/Window.h"
 
-#include <epoxy/gl.h>
+#include <GLES3/gl3.h>
 
 #include <cstdlib>
 

@@ -65,7 +65,6 @@ void ClipTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const Rect& clip, st
 // texture multiplies by exactly one. Only texels kept on the CPU can say so; the answers are kept
 // per texture version because the same panels ask on every rebuild.
 bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax) {
-  if (tex.format() != TextureFormat::RGBA8) return false;
   if ((uvMin.x < 0 || uvMin.y < 0 || uvMax.x > 1 || uvMax.y > 1) && tex.wrapMode == TextureWrap::Repeat) return false;
   const int w = tex.width(), h = tex.height();
   auto texel = [](float t, int n) { return static_cast<int>(std::floor(t * static_cast<float>(n) - 0.5f)); };
@@ -73,7 +72,7 @@ bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax
   // v runs bottom up, rows are kept top down.
   const int y0 = std::clamp(h - 1 - (texel(uvMax.y, h) + 1), 0, h - 1);
   const int y1 = std::clamp(h - 1 - texel(uvMin.y, h), 0, h - 1);
-  if (y1 >= tex.residentRows()) return false;
+  if (y1 >= tex.residentRows() || tex.generated()) return false;
   if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 65536) return false;
   using Key = std::tuple<const Texture*, uint64_t, int, int, int, int>;
   static std::map<Key, bool> known;
@@ -82,9 +81,11 @@ bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax
   if (known.size() > 4096) known.clear();
   bool white = true;
   const auto& px = tex.pixels();
+  // One-byte textures sample as white: only their alpha counts.
+  const size_t bpp = static_cast<size_t>(tex.bytesPerPixel());
   for (int y = y0; y <= y1 && white; ++y) {
-    const uint8_t* row = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4];
-    for (int x = 0; x <= (x1 - x0) * 4 + 3; ++x)
+    const uint8_t* row = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * bpp];
+    for (size_t x = 0; x < static_cast<size_t>(x1 - x0 + 1) * bpp; ++x)
       if (row[x] != 255) {
         white = false;
         break;
@@ -219,6 +220,8 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture, c
   m->renderQueue = RenderQueue::Overlay;
   m->SetMainTexture(state.textured ? texture : Texture::White());
   if (!state.textured) m->SetFloat("_Untextured", 1.0f);
+  // Shares its program with the occluder pass, whose setting would otherwise stay.
+  if (overlay) m->SetFloat("_Occluder", 0.0f);
   m->SetColor(glm::vec4(1.0f));
   cache[key] = {texture, m};
   return m;

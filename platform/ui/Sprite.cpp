@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -57,23 +58,30 @@ std::vector<glm::vec2> StarPolygon(float outer, float inner) {
 
 const glm::vec4 kWhite(1.0f);
 
-std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const Shape& shape, glm::vec4 border = glm::vec4(0.0f)) {
+// White shapes go into the UI atlas as coverage alone; a shape with colours of its own (`coloured`)
+// gets a small texture of its own instead.
+std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const Shape& shape, glm::vec4 border = glm::vec4(0.0f),
+                                  bool coloured = false) {
   UIAtlas& atlas = UIAtlas::Instance();
-  auto region = atlas.AllocateSprite(w, h);
-  if (!region) {
-    Log::Error("UI atlas has no room for sprite " + name + "; drawing it as a solid square");
-    auto s = std::make_shared<Sprite>();
-    s->name = name;
-    s->texture = atlas.texture();
-    const glm::vec2 white = atlas.whiteUV();
-    s->textureRect = {white.x * static_cast<float>(atlas.texture()->width()),
-                      (1.0f - white.y) * static_cast<float>(atlas.texture()->height()), 0.0f, 0.0f};
-    return s;
+  std::optional<Rect> region;
+  if (!coloured) {
+    region = atlas.AllocateSprite(w, h);
+    if (!region) {
+      Log::Error("UI atlas has no room for sprite " + name + "; drawing it as a solid square");
+      auto s = std::make_shared<Sprite>();
+      s->name = name;
+      s->texture = atlas.texture();
+      const glm::vec2 white = atlas.whiteUV();
+      s->textureRect = {white.x * static_cast<float>(atlas.texture()->width()),
+                        (1.0f - white.y) * static_cast<float>(atlas.texture()->height()), 0.0f, 0.0f};
+      return s;
+    }
   }
-  std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  const int x0 = static_cast<int>(region->x), y0 = static_cast<int>(region->y);
+  const size_t bpp = coloured ? 4 : 1;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * bpp);
   // Four samples a pixel smooth the edges of thin strokes beyond what the distance ramp gives.
   static const glm::vec2 kSamples[4] = {{-0.25f, -0.25f}, {0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, 0.25f}};
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       // Row 0 is the top of the sprite: y up in shape space.
@@ -82,18 +90,30 @@ std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const S
       float a = 0;
       for (auto s : kSamples) a += Coverage(shape.distance(p + s) * 1.0f) * 0.25f;
       glm::vec4 c = shape.color ? shape.color(p, shape.distance(p)) : kWhite;
-      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-      px[i + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
-      px[i + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f));
-      px[i + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f));
-      px[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a * c.a, 0.0f, 1.0f) * 255.0f));
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * bpp;
+      if (coloured) {
+        px[i + 0] = byte(c.r);
+        px[i + 1] = byte(c.g);
+        px[i + 2] = byte(c.b);
+        px[i + 3] = byte(a * c.a);
+      } else {
+        px[i] = byte(a * c.a);
+      }
     }
   }
-  atlas.WriteSprite(*region, px);
-  auto s = std::make_shared<Sprite>();
-  s->name = name;
-  s->texture = atlas.texture();
-  s->textureRect = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+  std::shared_ptr<Sprite> s;
+  if (coloured) {
+    auto texture = std::make_shared<Texture>(w, h);
+    texture->name = name;
+    texture->EditPixels() = std::move(px);
+    s = Sprite::FromTexture(std::move(texture), name);
+  } else {
+    atlas.WriteSprite(*region, px);
+    s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = atlas.texture();
+    s->textureRect = *region;
+  }
   s->border = border;
   return s;
 }
@@ -132,24 +152,17 @@ std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
   return r;
 }
 
-// Transparent white where nothing is drawn, so that filtering at shape edges never darkens the tint.
-constexpr glm::u8vec4 kClear{255, 255, 255, 0};
-
-UIAtlas::UIAtlas()
-    : texture_(std::make_shared<Texture>(kSize, kInitialHeight, TextureFormat::RGBA8, kSpriteRows, kClear)) {
+UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kWidth, kInitialHeight, TextureFormat::R8, kSpriteRows)) {
   texture_->name = "UIAtlas";
   auto& px = texture_->EditPixels();
-  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
   sprites_.top = 0;
   sprites_.bottom = kSpriteRows;
   glyphs_.top = glyphs_.y = kSpriteRows;
   glyphs_.bottom = kInitialHeight;
-  white_ = *sprites_.Allocate(4, 4, kSize);
+  white_ = *sprites_.Allocate(4, 4, kWidth);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      size_t i = (static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white_.x) + static_cast<size_t>(x);
-      px[i * 4 + 3] = 255;
-    }
+    for (int x = 0; x < 4; ++x)
+      px[(static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kWidth + static_cast<size_t>(white_.x) + static_cast<size_t>(x)] = 255;
   glyphContext_ = gpu::LiveContext();
 }
 
@@ -162,42 +175,59 @@ glm::vec2 UIAtlas::whiteUV() const {
   return {(white_.x + 2.0f) / static_cast<float>(texture_->width()), 1.0f - (white_.y + 2.0f) / static_cast<float>(texture_->height())};
 }
 
-std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) { return sprites_.Allocate(w, h, kSize); }
+std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) {
+  while (true) {
+    if (auto r = sprites_.Allocate(w, h, kWidth)) return r;
+    if (!GrowSprites()) return std::nullopt;
+  }
+}
 
-std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
-  (void)glyphGeneration();  // glyphs of another context are forgotten before new ones are placed
-  if (auto r = glyphs_.Allocate(w, h, kSize)) return r;
-  if (texture_->height() < kSize)
+bool UIAtlas::GrowSprites() {
+  const int rows = std::min(sprites_.bottom + kSpriteRowsStep, kMaxHeight / 2);
+  if (rows <= sprites_.bottom) return false;
+  texture_->KeepRowsOnCpu(rows, {0, 0, 0, 0});
+  (void)texture_->EditPixels();  // the kept rows grew: all of it goes up again
+  sprites_.bottom = glyphs_.top = rows;
+  // Glyph space must stay worth having: a texture still at its first height grows.
+  if (glyphs_.bottom - glyphs_.top < kSpriteRowsStep * 2 && texture_->height() < kMaxHeight)
     Grow();
   else
     ClearGlyphs();
-  return glyphs_.Allocate(w, h, kSize);
+  return true;
+}
+
+std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
+  (void)glyphGeneration();  // glyphs of another context are forgotten before new ones are placed
+  if (auto r = glyphs_.Allocate(w, h, kWidth)) return r;
+  if (texture_->height() < kMaxHeight)
+    Grow();
+  else
+    ClearGlyphs();
+  return glyphs_.Allocate(w, h, kWidth);
 }
 
 void UIAtlas::Grow() {
   // The sprite rows survive; the glyph rows start over in the taller texture.
   std::vector<uint8_t> sprites = texture_->pixels();
-  texture_->Resize(kSize, kSize);
+  texture_->Resize(kWidth, kMaxHeight);
   texture_->EditPixels() = std::move(sprites);
-  glyphs_.bottom = kSize;
+  glyphs_.bottom = kMaxHeight;
   ClearGlyphs();
 }
 
-void UIAtlas::WriteSprite(const Rect& region, const std::vector<uint8_t>& rgba) {
+void UIAtlas::WriteSprite(const Rect& region, const std::vector<uint8_t>& alpha) {
   const int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
-  if (rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return;
-  texture_->WriteRegion(static_cast<int>(region.x), static_cast<int>(region.y), w, h, rgba.data());
+  if (alpha.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+  texture_->WriteRegion(static_cast<int>(region.x), static_cast<int>(region.y), w, h, alpha.data());
 }
 
 void UIAtlas::WriteGlyph(const Rect& region, const uint8_t* coverage, int pitch) {
   const int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
   const int pw = w + kPadding * 2, ph = h + kPadding * 2;
-  std::vector<uint8_t> block(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
-  for (size_t i = 0; i < block.size(); i += 4) block[i] = block[i + 1] = block[i + 2] = 255;
+  std::vector<uint8_t> block(static_cast<size_t>(pw) * static_cast<size_t>(ph));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      block[((static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw)) + static_cast<size_t>(x + kPadding)) * 4 + 3] =
-          coverage[static_cast<ptrdiff_t>(y) * pitch + x];
+    std::memcpy(&block[static_cast<size_t>(y + kPadding) * static_cast<size_t>(pw) + kPadding], coverage + static_cast<ptrdiff_t>(y) * pitch,
+                static_cast<size_t>(w));
   texture_->WriteRegion(static_cast<int>(region.x) - kPadding, static_cast<int>(region.y) - kPadding, pw, ph, block.data());
 }
 
@@ -300,7 +330,7 @@ std::shared_ptr<Sprite> ProceduralSprites::Coin() {
               float lit = std::clamp(glm::dot(glm::normalize(p + glm::vec2(0.001f)), glm::vec2(-0.7f, 0.7f)), 0.0f, 1.0f);
               return glm::mix(face, shine, lit * std::clamp((r - 30.0f) / 22.0f, 0.0f, 1.0f));
             }};
-    return Rasterize("Coin", 128, 128, s);
+    return Rasterize("Coin", 128, 128, s, glm::vec4(0.0f), true);
   });
 }
 

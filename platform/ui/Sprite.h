@@ -28,18 +28,21 @@ class Sprite {
 };
 
 /// The shared texture of the UI: procedural sprites and text glyphs, so that ordinary widgets of a
-/// canvas draw from one texture in one batch. Regions are packed in rows. Only the sprite rows are
+/// canvas draw from one texture in one batch. It holds coverage alone (one byte a texel, sampled
+/// as white with that alpha): every shape in it is white and takes the image's colour. Regions are packed in rows. Only the sprite rows are
 /// kept on the CPU (to upload again into a new GL context); glyphs live on the GPU alone. The
-/// texture starts half height and grows once to full height when glyph space first runs out; after
-/// that glyph space is recycled when it runs out. Growing, or a GL context other than the one the
-/// glyphs were drawn for, forgets every glyph (texts then rasterise again at their next layout).
+/// texture starts square and grows once to twice the height when glyph space first runs out (the
+/// texts of a phone-sized screen fit without); after that glyph space is recycled when it runs out.
+/// Growing, or a GL context other than the one the glyphs were drawn for, forgets every glyph (texts
+/// then rasterise again at their next layout).
 class UIAtlas {
  public:
-  static constexpr int kSize = 2048;
-  /// The part of the texture kept for sprites; glyphs use the rest.
-  static constexpr int kSpriteRows = 512;
-  /// The height the texture starts at.
-  static constexpr int kInitialHeight = 1024;
+  static constexpr int kWidth = 1024;
+  /// The rows kept for sprites at first; glyphs use the rest. The sprite rows grow in steps (to
+  /// half the largest height) when a sprite does not fit, which forgets the glyphs.
+  static constexpr int kSpriteRows = 512, kSpriteRowsStep = 128;
+  /// The height the texture starts at, and the height it may grow to.
+  static constexpr int kInitialHeight = 1024, kMaxHeight = 2048;
 
   [[nodiscard]] static UIAtlas& Instance();
   [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -49,10 +52,10 @@ class UIAtlas {
   /// A free region for a glyph; grows the texture or recycles glyph space when full (raising the
   /// glyph generation), and is none only for a glyph larger than the space.
   [[nodiscard]] std::optional<Rect> AllocateGlyph(int w, int h);
-  /// Writes a sprite's RGBA pixels (w x h, rows top down) into its region.
-  void WriteSprite(const Rect& region, const std::vector<uint8_t>& rgba);
-  /// Writes a glyph's coverage (rows top down, `pitch` bytes apart) into its region as white with
-  /// that alpha, clearing the padding around it.
+  /// Writes a sprite's coverage (w x h bytes, rows top down) into its region.
+  void WriteSprite(const Rect& region, const std::vector<uint8_t>& alpha);
+  /// Writes a glyph's coverage (rows top down, `pitch` bytes apart) into its region, clearing the
+  /// padding around it.
   void WriteGlyph(const Rect& region, const uint8_t* coverage, int pitch);
   /// Forgets every glyph; raises the glyph generation so that cached text layouts are redone.
   void ClearGlyphs();
@@ -70,6 +73,7 @@ class UIAtlas {
     std::optional<Rect> Allocate(int w, int h, int atlasWidth);
   };
   void Grow();
+  bool GrowSprites();
   std::shared_ptr<Texture> texture_;
   Packer sprites_, glyphs_;
   uint64_t glyphGeneration_ = 1;
@@ -78,7 +82,7 @@ class UIAtlas {
 };
 
 /// Sprites drawn from shapes into the UI atlas on first use, so that the game needs no image files.
-/// White shapes take the image's colour; the coin carries its own colours.
+/// White shapes take the image's colour; the coin carries its own colours (in a texture of its own).
 class ProceduralSprites {
  public:
   /// A rounded rectangle for nine-slicing: corners of `radius` pixels.

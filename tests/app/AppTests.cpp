@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/KeelhartApp.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/FrameRate.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "tests/support/LoadedLibraries.h"
 
 namespace {
 
@@ -42,6 +44,38 @@ TEST(AppTest, HeadlessThreeFramesReportOnEmptyDataFolder) {
                                      "KeelhartLevelsController", "KeelhartMoneyController", "KeelhartGameTime",
                                      "KeelhartRateApp", "KeelhartMoneySkinController", "KeelhartProgressSkinController"));
   EXPECT_FALSE(report["buildInfo"].get<std::string>().empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AppTest, APlayedLevelWithoutCollectorMailOrNotificationServiceNeverLoadsTheirLibraries) {
+  const char* libraries[] = {"libcurl.so", "libnotify.so", "libgio-2.0.so"};
+  for (const char* lib : libraries)
+    if (test_support::IsMapped(lib)) GTEST_SKIP() << lib << " was loaded by an earlier test in this process";
+  // No session bus to ask for a notification service.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    ::unsetenv(name);
+  }
+  auto dir = TempDir("nolibs");
+  Keelhart::app::AppOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.levels = 1;
+  o.frames = 12000;
+  o.dt = 0.02;
+  o.dataDir = (dir / "data").string();
+  o.report = (dir / "report.json").string();
+  const int exitCode = Keelhart::app::RunKeelhart(o);
+  for (const auto& [name, value] : saved)
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  ASSERT_EQ(exitCode, 0);
+  std::ifstream in(o.report);
+  const auto report = nlohmann::json::parse(in);
+  ASSERT_EQ(report["autoplay"].size(), 1u) << "a level was played to its end window";
+  EXPECT_GT(report["analytics"]["queued"].get<int>(), 0) << "its events were kept for later";
+  for (const char* lib : libraries) EXPECT_FALSE(test_support::IsMapped(lib)) << lib;
   std::filesystem::remove_all(dir);
 }
 

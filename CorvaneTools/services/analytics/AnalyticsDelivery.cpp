@@ -1,11 +1,8 @@
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -13,16 +10,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace CorvaneTools::services {
 namespace {
 
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
-
-void EnsureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string RandomRunId() {
   std::random_device device;
@@ -53,25 +46,25 @@ struct CheckedUrl {
   std::string error;
 };
 
-CheckedUrl CheckUrl(const std::string& url) {
+CheckedUrl CheckUrl(const platform::CurlApi& curl, const std::string& url) {
   CheckedUrl out;
-  CURLU* u = curl_url();
+  CURLU* u = curl.url();
   if (!u) {
     out.error = "out of memory";
     return out;
   }
-  const CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+  const CURLUcode rc = curl.url_set(u, CURLUPART_URL, url.c_str(), 0);
   if (rc != CURLUE_OK) {
-    out.error = curl_url_strerror(rc);
-    curl_url_cleanup(u);
+    out.error = curl.url_strerror(rc);
+    curl.url_cleanup(u);
     return out;
   }
   char* scheme = nullptr;
   char* host = nullptr;
   char* port = nullptr;
-  curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-  curl_url_get(u, CURLUPART_HOST, &host, 0);
-  curl_url_get(u, CURLUPART_PORT, &port, 0);
+  curl.url_get(u, CURLUPART_SCHEME, &scheme, 0);
+  curl.url_get(u, CURLUPART_HOST, &host, 0);
+  curl.url_get(u, CURLUPART_PORT, &port, 0);
   const std::string s = scheme ? scheme : "";
   if (s != "http" && s != "https") {
     out.error = "the scheme must be http or https";
@@ -79,10 +72,10 @@ CheckedUrl CheckUrl(const std::string& url) {
     out.ok = true;
     out.shown = s + "://" + (host ? host : "") + (port ? std::string(":") + port : std::string());
   }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(u);
+  curl.free(scheme);
+  curl.free(host);
+  curl.free(port);
+  curl.url_cleanup(u);
   return out;
 }
 
@@ -119,15 +112,21 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
     def_.now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   }
   if (def_.batchSize == 0) def_.batchSize = 1;
+  // Without a collector libcurl is never loaded.
   if (def_.collectorUrl.empty()) return;
-  const CheckedUrl checked = CheckUrl(def_.collectorUrl);
+  curl_ = platform::CurlLibrary::Get();
+  if (!curl_) {
+    platform::Log::Error("Analytics events cannot be delivered (" + platform::CurlLibrary::loadError() +
+                         "); they stay in the queue");
+    return;
+  }
+  const CheckedUrl checked = CheckUrl(*curl_, def_.collectorUrl);
   if (!checked.ok) {
     platform::Log::Error("Analytics collector URL is not usable (" + checked.error + ", " + def_.urlSource +
                          "); events stay in the queue");
     return;
   }
-  EnsureCurl();
-  multi_ = curl_multi_init();
+  multi_ = curl_->multi_init();
   if (!multi_) {
     platform::Log::Error("Analytics: cannot start the HTTP client; events stay in the queue");
     return;
@@ -138,11 +137,11 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
 
 AnalyticsDelivery::~AnalyticsDelivery() {
   if (request_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), request_->easy);
-    curl_easy_cleanup(request_->easy);
-    curl_slist_free_all(request_->headers);
+    curl_->multi_remove_handle(static_cast<CURLM*>(multi_), request_->easy);
+    curl_->easy_cleanup(request_->easy);
+    curl_->slist_free_all(request_->headers);
   }
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 double AnalyticsDelivery::Now() const { return def_.now(); }
@@ -188,9 +187,9 @@ void AnalyticsDelivery::Poll() {
   auto* multi = static_cast<CURLM*>(multi_);
   if (request_) {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_->multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    while (CURLMsg* message = curl_->multi_info_read(multi, &left))
       if (message->msg == CURLMSG_DONE && request_ && message->easy_handle == request_->easy) {
         const CURLcode result = message->data.result;
         FinishRequest(result);
@@ -230,49 +229,49 @@ void AnalyticsDelivery::StartBatch() {
   request->body = BatchJson(batch);
   request->lastId = batch.back().id;
   request->count = batch.size();
-  request->easy = curl_easy_init();
+  request->easy = curl_->easy_init();
   if (!request->easy) {
     OnFailure("cannot start a request");
     return;
   }
   CURL* e = request->easy;
-  request->headers = curl_slist_append(request->headers, "Content-Type: application/json");
+  request->headers = curl_->slist_append(request->headers, "Content-Type: application/json");
   // No waiting for "100 Continue": a collector that never sends it would stall every batch.
-  request->headers = curl_slist_append(request->headers, "Expect:");
+  request->headers = curl_->slist_append(request->headers, "Expect:");
   const auto timeoutMs = static_cast<long>(std::clamp(def_.requestTimeoutSeconds, 0.001, 3600.0) * 1000.0);
-  curl_easy_setopt(e, CURLOPT_URL, def_.collectorUrl.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_POST, 1L);
-  curl_easy_setopt(e, CURLOPT_POSTFIELDS, request->body.c_str());
-  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, request->headers);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 10'000L));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, CollectAnswer);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &request->answer);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, request->error);
+  curl_->easy_setopt(e, CURLOPT_URL, def_.collectorUrl.c_str());
+  curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_->easy_setopt(e, CURLOPT_POST, 1L);
+  curl_->easy_setopt(e, CURLOPT_POSTFIELDS, request->body.c_str());
+  curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+  curl_->easy_setopt(e, CURLOPT_HTTPHEADER, request->headers);
+  curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 10'000L));
+  curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, CollectAnswer);
+  curl_->easy_setopt(e, CURLOPT_WRITEDATA, &request->answer);
+  curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, request->error);
   const std::string agent = "Keelhart/" + platform::Application::version();
-  curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
-    curl_slist_free_all(request->headers);
-    curl_easy_cleanup(e);
+  curl_->easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+  if (curl_->multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+    curl_->slist_free_all(request->headers);
+    curl_->easy_cleanup(e);
     OnFailure("cannot start a request");
     return;
   }
   request_ = std::move(request);
   int running = 0;
-  curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+  curl_->multi_perform(static_cast<CURLM*>(multi_), &running);
 }
 
 void AnalyticsDelivery::FinishRequest(int resultCode) {
   const auto result = static_cast<CURLcode>(resultCode);
   std::unique_ptr<Request> request = std::move(request_);
   long status = 0;
-  curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->easy);
-  curl_easy_cleanup(request->easy);
-  curl_slist_free_all(request->headers);
+  curl_->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_->multi_remove_handle(static_cast<CURLM*>(multi_), request->easy);
+  curl_->easy_cleanup(request->easy);
+  curl_->slist_free_all(request->headers);
   if (result == CURLE_OK && status >= 200 && status < 300) {
     queue_.RemoveUpTo(request->lastId);
     sent_ += static_cast<long long>(request->count);
@@ -285,7 +284,7 @@ void AnalyticsDelivery::FinishRequest(int resultCode) {
   }
   std::string why;
   if (result != CURLE_OK) {
-    why = curl_easy_strerror(result);
+    why = curl_->easy_strerror(result);
     if (request->error[0]) why += ": " + std::string(request->error);
   } else {
     why = "the answer was HTTP " + std::to_string(status);

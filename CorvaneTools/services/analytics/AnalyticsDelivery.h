@@ -11,6 +11,10 @@
 #include "CorvaneTools/services/analytics/AnalyticsEvent.h"
 #include "CorvaneTools/services/analytics/AnalyticsQueue.h"
 
+namespace platform {
+struct CurlApi;
+}
+
 namespace CorvaneTools::services {
 
 class AnalyticsSettings;
@@ -97,6 +101,8 @@ class AnalyticsDelivery {
   AnalyticsDeliveryDef def_;
   AnalyticsQueue queue_;
   std::deque<AnalyticsEvent> recent_;
+  /// Set only while a collector is configured.
+  const platform::CurlApi* curl_ = nullptr;
   void* multi_ = nullptr;
   std::unique_ptr<Request> request_;
   bool delivering_ = false;

@@ -1,7 +1,5 @@
 #include "CorvaneTools/services/email/SmtpTransport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -10,32 +8,35 @@
 
 #include "CorvaneTools/services/email/MailMessage.h"
 #include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace CorvaneTools::services {
 
 struct SmtpTransfer::Curl {
+  const platform::CurlApi* api = nullptr;
   CURL* easy = nullptr;
   curl_slist* recipients = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   void Release(CURLM* multi) {
     if (easy) {
-      if (multi) curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      if (multi) api->multi_remove_handle(multi, easy);
+      api->easy_cleanup(easy);
       easy = nullptr;
     }
-    if (recipients) curl_slist_free_all(recipients);
+    if (recipients) api->slist_free_all(recipients);
     recipients = nullptr;
   }
 };
 
-/// The one multi handle and the exchanges it runs.
+/// The one multi handle and the exchanges it runs. libcurl is loaded by the first message, so
+/// that a run which sends none never maps it.
 struct SmtpTransportState {
+  const platform::CurlApi* curl = nullptr;
   CURLM* multi = nullptr;
   std::vector<std::shared_ptr<SmtpTransfer>> running;
-  SmtpTransportState() {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) multi = curl_multi_init();
-  }
+  /// The multi handle, made on first need; null (with `why`) when libcurl cannot serve.
+  CURLM* Multi(std::string& why);
   ~SmtpTransportState();
 };
 
@@ -73,11 +74,24 @@ std::string Where(const SmtpRequest& r) {
 
 }  // namespace
 
+CURLM* SmtpTransportState::Multi(std::string& why) {
+  const platform::CurlApi* api = platform::CurlLibrary::Get();
+  if (!api) {
+    why = platform::CurlLibrary::loadError();
+    return nullptr;
+  }
+  if (!multi) {
+    curl = api;
+    multi = curl->multi_init();
+  }
+  if (!multi) why = "libcurl cannot start a transfer";
+  return multi;
+}
+
 SmtpTransportState::~SmtpTransportState() {
   for (auto& t : running) t->curl_->Release(multi);
   running.clear();
-  if (multi) curl_multi_cleanup(multi);
-  curl_global_cleanup();
+  if (multi) curl->multi_cleanup(multi);
 }
 
 SmtpTransfer::SmtpTransfer() : curl_(std::make_unique<Curl>()) {}
@@ -118,18 +132,25 @@ std::shared_ptr<SmtpTransfer> SmtpTransport::Start(SmtpRequest request) {
     Fail(t, "the SMTP port " + std::to_string(r.port) + " is not a port");
     return t;
   }
-  CURL* e = s.multi ? curl_easy_init() : nullptr;
+  std::string why;
+  CURLM* multi = s.Multi(why);
+  if (!multi) {
+    Fail(t, why);
+    return t;
+  }
+  CURL* e = s.curl->easy_init();
   if (!e) {
     Fail(t, "libcurl cannot start a transfer");
     return t;
   }
   SmtpTransfer::Curl& c = *t->curl_;
+  c.api = s.curl;
   c.easy = e;
   const std::string url = "smtp://" + r.host + ":" + std::to_string(r.port);
   const long timeoutMs = std::max(1L, static_cast<long>(r.timeoutSeconds * 1000.0));
-  c.recipients = curl_slist_append(nullptr, ("<" + r.to + ">").c_str());
+  c.recipients = s.curl->slist_append(nullptr, ("<" + r.to + ">").c_str());
   bool ok = c.recipients != nullptr;
-  auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
+  auto set = [&](CURLoption option, auto value) { ok = ok && s.curl->easy_setopt(e, option, value) == CURLE_OK; };
   set(CURLOPT_URL, url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "smtp");
   // STARTTLS or nothing, and a certificate that verifies for the host.
@@ -152,7 +173,7 @@ std::shared_ptr<SmtpTransfer> SmtpTransport::Start(SmtpRequest request) {
   // Never verbose: its trace would carry the AUTH exchange.
   set(CURLOPT_VERBOSE, 0L);
   set(CURLOPT_ERRORBUFFER, c.errorBuffer);
-  if (!ok || curl_multi_add_handle(s.multi, e) != CURLM_OK) {
+  if (!ok || s.curl->multi_add_handle(multi, e) != CURLM_OK) {
     c.Release(nullptr);
     Fail(t, "libcurl refused the SMTP transfer's options");
     return t;
@@ -168,12 +189,12 @@ void SmtpTransport::Finish(SmtpTransfer& t, int curlCode) {
     t.error_.clear();
     platform::Log::Info("E-mail " + Where(r) + " sent");
   } else {
-    std::string cause = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    std::string cause = c.api->easy_strerror(static_cast<CURLcode>(curlCode));
     std::string detail = c.errorBuffer;
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     if (!detail.empty() && detail != cause) cause += " (" + detail + ")";
     long reply = 0;
-    if (c.easy && curl_easy_getinfo(c.easy, CURLINFO_RESPONSE_CODE, &reply) == CURLE_OK && reply != 0)
+    if (c.easy && c.api->easy_getinfo(c.easy, CURLINFO_RESPONSE_CODE, &reply) == CURLE_OK && reply != 0)
       cause += ", last server reply " + std::to_string(reply);
     t.error_ = Scrub(MailMessage::CleanHeaderText(cause), r.password.reveal());
     platform::Log::Error("Cannot send the e-mail " + Where(r) + ": " + t.error_);
@@ -187,9 +208,9 @@ void SmtpTransport::Poll() {
   SmtpTransportState& s = Shared();
   if (s.running.empty()) return;
   int stillRunning = 0;
-  curl_multi_perform(s.multi, &stillRunning);
+  s.curl->multi_perform(s.multi, &stillRunning);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+  while (CURLMsg* msg = s.curl->multi_info_read(s.multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     auto it = std::find_if(s.running.begin(), s.running.end(),
                            [&](const auto& t) { return t->curl_->easy == msg->easy_handle; });
@@ -204,7 +225,7 @@ void SmtpTransport::WaitForActivity(int milliseconds) {
   SmtpTransportState& s = Shared();
   if (s.running.empty() || milliseconds <= 0) return;
   int events = 0;
-  curl_multi_poll(s.multi, nullptr, 0, milliseconds, &events);
+  s.curl->multi_poll(s.multi, nullptr, 0, milliseconds, &events);
 }
 
 void SmtpTransport::Cancel(const std::shared_ptr<SmtpTransfer>& t) {

@@ -6,6 +6,7 @@
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/analytics/AnalyticsQueue.h"
 #include "platform/core/Clock.h"
+#include "platform/net/CurlLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -219,6 +220,35 @@ TEST_F(AnalyticsDeliveryTest, LogsNeverShowTheUserPasswordPathOrQueryOfTheCollec
   const std::string& line = log.messages[0].text;
   EXPECT_NE(line.find("http://127.0.0.1:" + std::to_string(port)), std::string::npos) << line;
   for (const char* secret : {"hunter2", "user", "secret-path", "s3cr3t"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+TEST_F(AnalyticsDeliveryTest, ALibcurlThatCannotBeLoadedIsOneLineNamingItAndTheEventsStay) {
+  Collector collector(dir.path());
+  // Absent, and present without libcurl's functions.
+  const std::pair<const char*, const char*> libraries[] = {{"libcurl-missing.so.4", "libcurl-missing.so.4"},
+                                                           {"libsqlite3.so.0", "libsqlite3.so.0 has no curl_"}};
+  size_t kept = 0;
+  for (const auto& [soname, named] : libraries) {
+    SCOPED_TRACE(soname);
+    platform::CurlLibrary::UseLibraryForTesting(soname);
+    LogCapture log;
+    {
+      AnalyticsDelivery d(Def(collector.url()));
+      EXPECT_FALSE(d.delivering());
+      d.Send(Event("kept"));
+      for (int frame = 0; frame < 10; ++frame) d.Poll();
+      EXPECT_FALSE(d.requestInFlight());
+      EXPECT_EQ(d.queued(), ++kept);
+    }
+    platform::CurlLibrary::UseLibraryForTesting({});
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Has({"Analytics events cannot be delivered", named, "stay in the queue"}));
+    EXPECT_TRUE(collector.Bodies().empty());
+  }
+  // With the library back, the kept events are delivered.
+  AnalyticsDelivery d(Def(collector.url()));
+  ASSERT_TRUE(PumpUntil(d, [&] { return d.queued() == 0; }));
+  EXPECT_EQ(d.sent(), 2);
 }
 
 TEST_F(AnalyticsDeliveryTest, WithoutACollectorTheEventsStayQueuedUpToTheBoundOldestDroppedFirst) {

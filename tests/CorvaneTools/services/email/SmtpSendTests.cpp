@@ -8,6 +8,7 @@
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
+#include "platform/net/CurlLibrary.h"
 #include "tests/CorvaneTools/services/email/MailTestFixture.h"
 
 namespace {
@@ -121,6 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ServerDown", Refusal::Server::None, kPassword, false, "connect", false},
         Refusal{"Timeout", Refusal::Server::Silent, kPassword, false, "Timeout", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmtpSend, WithoutLibcurlTheSendFailsWithOneLineNamingItAndWorksOnceItIsBack) {
+  SmtpTestServer server(maildir.path(), {true, kSender, kPassword});
+  EmailSettings::instance().smtpPort = server.port();
+  platform::CurlLibrary::UseLibraryForTesting("libcurl-missing.so.4");
+  const std::string failed = Run(Email::SendFromGoogleSMTPServer(kReceiver, "Logs", "body", kSender, kPassword));
+  platform::CurlLibrary::UseLibraryForTesting({});
+  EXPECT_EQ(failed, Email::kSendError);
+  ASSERT_EQ(log->Errors().size(), 1u);
+  EXPECT_TRUE(log->Has({"Cannot send the e-mail", "libcurl-missing.so.4"}));
+  EXPECT_TRUE(server.Messages().empty());
+
+  EXPECT_EQ(Run(Email::SendFromGoogleSMTPServer(kReceiver, "Logs", "body", kSender, kPassword)), "");
+  EXPECT_EQ(server.Messages().size(), 1u);
+  ExpectPasswordNeverLogged(kPassword);
+}
 
 TEST_F(SmtpSend, EmailToDevsSendsFromTheConfiguredAccountWithThePasswordFromThePrivateFile) {
   SmtpTestServer server(maildir.path(), {true, kSender, kPassword});
