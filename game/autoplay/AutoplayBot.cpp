@@ -592,7 +592,13 @@ AutoplayBot::Steer AutoplayBot::Brake(float side, const glm::vec3& right) {
   const glm::vec3 d = Flat(tug_->transform().position()) - p;
   const bool lined = glm::dot(d, fwd) > halfLength_ && glm::dot(d, fwd) < front + 1.6f && std::abs(glm::dot(d, right) - x) < 1.5f;
   if (!lined) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
-  return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, -fwd * kBrakePush + right * (side * 0.8f));
+  return SteerAlong(p + fwd * FrontContact(glm::dot(d, fwd)) + right * x, vs, -fwd * kBrakePush + right * (side * 0.8f));
+}
+
+float AutoplayBot::FrontContact(float tugAhead) const {
+  // The tug touches the bow at its half length if it lies along the ship, at its half beam if it
+  // came in sideways: a little inside wherever it is, so that it presses rather than draws away.
+  return std::clamp(tugAhead, halfLength_ + tugHalfBeam_, halfLength_ + tugHalfLength_) - 0.4f;
 }
 
 bool AutoplayBot::TugRoomAt(const glm::vec3& point) const {
@@ -634,7 +640,7 @@ AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press, bool 
   // Ahead of the bow and near it: a tug beyond a rock or a pier would push that, not the ship.
   const bool lined = glm::dot(d, fwd) > halfLength_ && glm::dot(d, fwd) < front + 1.6f && std::abs(glm::dot(d, right) - x) < 1.2f;
   if (!lined || !pushNow) return SteerAlong(RouteTo({x, 0, front + 1.2f}), vs, {});
-  return SteerAlong(p + fwd * (front - 0.4f) + right * x, vs, press);
+  return SteerAlong(p + fwd * FrontContact(glm::dot(d, fwd)) + right * x, vs, press);
 }
 
 AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressScale) {

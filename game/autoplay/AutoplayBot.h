@@ -97,6 +97,8 @@ class AutoplayBot {
   Steer PushFront(float x, const glm::vec3& press, bool pushNow = true);
   /// Backs a wedged ship off towards `aim`.
   Steer BackOff(const glm::vec3& aim);
+  /// How far ahead of the hull's centre the tug, `tugAhead` metres ahead of it, presses on the bow.
+  [[nodiscard]] float FrontContact(float tugAhead) const;
   /// Whether the tug fits at a point (no bank or obstacle there).
   [[nodiscard]] bool TugRoomAt(const glm::vec3& point) const;
   /// Whether the tug, lying along `heading`, fits with its centre at `point`.
