@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "app/KeelhartApp.h"
@@ -15,7 +16,8 @@ std::filesystem::path TempDir(const std::string& name) {
   return d;
 }
 
-nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1, double dt = 0.02) {
+nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1, double dt = 0.02,
+                      std::optional<uint64_t> jitter = {}) {
   Keelhart::app::AppOptions o;
   o.headless = true;
   o.autoplay = true;
@@ -23,6 +25,7 @@ nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool l
   o.levels = levels;
   o.frames = frames;
   o.dt = dt;
+  o.dtJitter = jitter;
   o.seed = 7;
   o.dataDir = (dir / "data").string();
   o.report = (dir / "report.json").string();
@@ -49,13 +52,19 @@ TEST(AutoplayTest, BotWinsLevelOneHeadlessAndQuits) {
   std::filesystem::remove_all(dir);
 }
 
-// The bot steers by time, not by frames: a phone's frame delta must not decide whether it wins.
+// The bot steers by time, not by frames: a phone's frame delta, steady or varying from frame to
+// frame as a real display's does, must not decide whether it wins.
 TEST(AutoplayTest, BotWinsEveryAuthoredLevelWithHitPointsToSpareAtSeveralFrameDeltas) {
-  for (const double dt : {0.0176, 0.02}) {
-    SCOPED_TRACE("dt " + std::to_string(dt));
-    auto dir = TempDir("all-" + std::to_string(dt));
+  struct Delta {
+    double dt;
+    std::optional<uint64_t> jitter;
+  };
+  for (const Delta& d : {Delta{0.0176, {}}, Delta{0.02, {}}, Delta{1.0 / 60, 1}}) {
+    const std::string name = std::to_string(d.dt) + (d.jitter ? "-jitter" : "");
+    SCOPED_TRACE("dt " + name);
+    auto dir = TempDir("all-" + name);
     // Every level once (the bot gives a level up after 300 game seconds), menus included.
-    const nlohmann::json r = RunBot(dir, static_cast<long long>(4000.0 / dt), false, 0, dt);
+    const nlohmann::json r = RunBot(dir, static_cast<long long>(4000.0 / d.dt), false, 0, d.dt, d.jitter);
     ASSERT_GE(r["autoplay"].size(), 10u);
     EXPECT_EQ(r["autoplay"].size(), r["level"]["locationsCount"].get<size_t>());
     for (const nlohmann::json& level : r["autoplay"]) {
@@ -84,6 +93,17 @@ TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {
   EXPECT_LE(r["autoplay"][0]["hpLeft"].get<int>(), 0);
   EXPECT_GE(r["autoplay"][0]["hits"].get<int>(), 5);
   std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayTest, JitteredDeltasNeedAFixedOneToVaryAround) {
+  Keelhart::app::AppOptions o;
+  const char* alone[] = {"keelhart", "--headless", "--dt-jitter", "3"};
+  const auto exit = Keelhart::app::ParseOptions(4, const_cast<char**>(alone), o);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_NE(*exit, 0);
+  const char* with[] = {"keelhart", "--headless", "--dt", "0.02", "--dt-jitter", "3"};
+  EXPECT_FALSE(Keelhart::app::ParseOptions(6, const_cast<char**>(with), o).has_value());
+  EXPECT_EQ(o.dtJitter, 3u);
 }
 
 TEST(AutoplayTest, LevelsAndLoseNeedAutoplay) {
