@@ -363,7 +363,8 @@ void AutoplayBot::EndLevel(bool win) {
   results_.push_back(current_);
   ++attemptsOnLevel_;
   // A level given up on after its time (givenUp_ set by the caller) is left for the next one too.
-  if (win || givenUp_ || attemptsOnLevel_ >= kAttemptsPerLevel) {
+  // Ramming on purpose, a loss is what the level was played for.
+  if (win || givenUp_ || options_.lose || attemptsOnLevel_ >= kAttemptsPerLevel) {
     ++levelsFinished_;
     // Lost too often: through the lose window's restart to the menu, and from there on to the
     // next level as the developer panel would jump (a jump past the open window would leave it
@@ -577,7 +578,12 @@ AutoplayBot::Steer AutoplayBot::BackOff(const glm::vec3& aim) {
     if (!lined) return SteerAlong(RouteTo({0, 0, front + 1.2f}), vs, {});
     return SteerAlong(p + fwd * (front - 0.4f), vs, -fwd * 1.5f + right * (toLine * 0.8f));
   }
-  return PushAt(-toLine, 0.0f, right * (toLine * 1.5f), true);
+  // No room ahead of the bow: shove the hull across towards the line from its far side where the
+  // tug fits there; against a bank it does not, and the stern is pushed towards the bank instead,
+  // which swings the bow out.
+  if (TugFitsAlongside(p - right * (toLine * (halfBeam_ + tugHalfBeam_ + 0.15f)), fwd))
+    return PushAt(-toLine, 0.0f, right * (toLine * 1.5f), true);
+  return PushAt(toLine, -halfLength_ * 0.72f, right * (-toLine * 1.5f), true);
 }
 
 AutoplayBot::Steer AutoplayBot::Brake(float side, const glm::vec3& right) {
