@@ -177,8 +177,9 @@ class Engine {
   void DestroyObjectNow(SceneObject* o);
   void FlushDestruction();
   void PerformSceneLoad(int buildIndex);
+  /// Visits the started, active and enabled components whose type declares `hook`.
   template <class F>
-  void ForEachActive(F&& f);
+  void ForEachActive(uint8_t hook, F&& f);
   void SafeCall(Component* c, const char* hook, const std::function<void()>& f);
 
   std::unique_ptr<IFrameClock> ownedFrameClock_;
