@@ -87,6 +87,8 @@ class Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  /// Bumped whenever a component is enabled or disabled.
+  static inline uint64_t enableGeneration_ = 0;
   SceneObject* owner_ = nullptr;
   uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;

@@ -172,6 +172,10 @@ void Engine::Frame() {
   if (input_) input_->PollEvents(*this);
 
   auto startPending = [this] {
+    // Only a registration, an enabling or a change of activity can make a component startable.
+    const StartScan now{SceneObject::hierarchyGeneration_, Component::enableGeneration_, nextCreationOrder_};
+    if (now == lastStartScan_) return;
+    lastStartScan_ = now;
     ForEachInPhaseOrder([this](Component* c) {
       if (!c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;

@@ -219,6 +219,12 @@ class Engine {
   std::unique_ptr<RoutineScheduler> routines_;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
+  /// The activity, enabling and registration counts the last scan for components to start saw.
+  struct StartScan {
+    uint64_t hierarchy = 0, enables = 0, registered = 0;
+    bool operator==(const StartScan&) const = default;
+  };
+  StartScan lastStartScan_;
 
   struct SceneEntry {
     std::string name;
