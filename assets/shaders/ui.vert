@@ -1,9 +1,9 @@
 #version 300 es
-// Canvas vertices: position, texture coordinates and colour; no lighting, no fog. With the
-// occluder switch the same triangles land on the near plane, for a depth-only pass before the
-// scene: what opaque UI will cover is never shaded below it.
+// Canvas vertices: position, texture coordinates and colour; no lighting, no fog. With _Occluder
+// set the same triangles land on the near plane, for a depth-only pass before the scene: what
+// opaque UI will cover is never shaded below it. A uniform rather than a switch: one program less
+// (each costs the software rasteriser over a megabyte) for a test per vertex.
 precision highp float;
-#pragma switch _Occluder
 
 layout(location = 0) in vec3 a_Position;
 layout(location = 2) in vec2 a_Uv;
@@ -11,6 +11,7 @@ layout(location = 4) in vec4 a_Color;
 
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
+uniform float _Occluder;
 
 out vec4 v_Color;
 #ifndef _Untextured_ON
@@ -23,7 +24,5 @@ void main() {
   v_Uv = a_Uv;
 #endif
   gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
-#ifdef _Occluder_ON
-  gl_Position.z = -gl_Position.w;
-#endif
+  if (_Occluder > 0.5) gl_Position.z = -gl_Position.w;
 }

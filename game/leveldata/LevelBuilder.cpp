@@ -15,6 +15,7 @@
 #include "game/water/SplinePositioner.h"
 #include "game/water/WaterMaterialSetter.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Mesh.h"
@@ -93,21 +94,31 @@ void BuildRiver(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   water->AddComponent<WaterMaterialSetter>()->materials = {WaterMaterial(false), WaterMaterial(true)};
 }
 
-void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
-  const platform::Spline& spline = *out.spline;
+platform::MeshData BankLand(const platform::Spline& spline, float riverWidth, const BanksDef& banks,
+                            const std::vector<DecorationDef>& decorations) {
   platform::MeshBuilder land;
-  AppendBankTerrain(land, spline, def.river.width, def.banks);
-  uint32_t seed = def.banks.seed * 7919u + 17u;
-  for (const DecorationDef& d : def.decorations) {
-    const Pose pose = Resolve(spline, d.at, def.river.width, true);
-    land.Append(DecorationMesh(d.kind, d.scale, def.banks.style, seed++), pose.matrix());
+  AppendBankTerrain(land, spline, riverWidth, banks);
+  uint32_t seed = banks.seed * 7919u + 17u;
+  for (const DecorationDef& d : decorations) {
+    const Pose pose = Resolve(spline, d.at, riverWidth, true);
+    land.Append(DecorationMesh(d.kind, d.scale, banks.style, seed++), pose.matrix());
   }
+  return land.Build();
+}
+
+void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
+  // The largest mesh of a level, read by nothing but drawing: built again from the level's own
+  // data when needed instead of kept beside its GL copy.
+  auto land = [spline = platform::Ref<platform::Spline>(out.spline), width = def.river.width, banks = def.banks,
+               decorations = def.decorations] {
+    return spline ? BankLand(*spline, width, banks, decorations) : platform::MeshData{};
+  };
   out.banks = Child(root, "Banks");
-  out.banks->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(land.Build(), "Banks"), platform::Material::Make("lit"));
+  out.banks->AddComponent<platform::MeshRenderer>(platform::Mesh::Generated(land, "Banks"), platform::Material::Make("lit"));
   out.banks->AddComponent<CorvaneTools::devtools::DebugGroupSwitch>()->nameOverride = "Banks and trees";
 
   out.bankWalls = Child(root, "BankWalls");
-  for (const WallSegment& w : BankWallSegments(spline, def.river.width)) {
+  for (const WallSegment& w : BankWallSegments(*out.spline, def.river.width)) {
     const glm::vec3 along = w.b - w.a;
     const float length = glm::length(along);
     if (length < 1e-3f) continue;

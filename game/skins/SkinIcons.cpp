@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -140,13 +141,17 @@ platform::Image DrawModelPicture(const platform::MeshData& mesh, int size) {
   return out;
 }
 
-SkinIcon MakeSkinIcon(const platform::MeshData& mesh, int size, const std::string& name) {
-  platform::Image picture = DrawModelPicture(mesh, size);
-  platform::Image mask = picture;
-  for (size_t i = 0; i + 3 < mask.pixels.size(); i += 4) mask.pixels[i] = mask.pixels[i + 1] = mask.pixels[i + 2] = 255;
+SkinIcon MakeSkinIcon(std::function<platform::MeshData()> model, int size, const std::string& name) {
+  // Drawn only once the skins window shows them, and let go once on the GPU.
+  auto picture = [model = std::move(model), size] { return DrawModelPicture(model(), size); };
+  auto mask = [picture] {
+    platform::Image m = picture();
+    for (size_t i = 0; i + 3 < m.pixels.size(); i += 4) m.pixels[i] = m.pixels[i + 1] = m.pixels[i + 2] = 255;
+    return m;
+  };
   SkinIcon icon;
-  icon.picture = platform::Sprite::FromTexture(platform::Texture::FromImage(picture), name);
-  icon.silhouette = platform::Sprite::FromTexture(platform::Texture::FromImage(mask), name + " Silhouette");
+  icon.picture = platform::Sprite::FromTexture(platform::Texture::Generated(size, size, picture), name);
+  icon.silhouette = platform::Sprite::FromTexture(platform::Texture::Generated(size, size, mask), name + " Silhouette");
   return icon;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/core/MeshData.h"
@@ -17,7 +18,8 @@ struct SkinIcon {
 /// Draws `mesh` on the CPU (flat shading from its normals and vertex colours, a dark outline) into
 /// a transparent square of `size` pixels, so that icons need neither image files nor a GL context.
 [[nodiscard]] platform::Image DrawModelPicture(const platform::MeshData& mesh, int size);
-/// The picture and the silhouette of `mesh` as sprites with their own textures.
-[[nodiscard]] SkinIcon MakeSkinIcon(const platform::MeshData& mesh, int size, const std::string& name);
+/// The picture and the silhouette of the mesh `model` builds, as sprites with their own textures;
+/// the model is built and drawn only when a picture is first needed.
+[[nodiscard]] SkinIcon MakeSkinIcon(std::function<platform::MeshData()> model, int size, const std::string& name);
 
 }  // namespace Keelhart

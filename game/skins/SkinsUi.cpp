@@ -345,18 +345,22 @@ void BuildUnlockProgressSkinWindow(SceneObject& root) {
 /// A rounded tile of a sky-to-water gradient; grey when `grey`.
 std::shared_ptr<platform::Sprite> BackgroundTile(glm::vec3 top, glm::vec3 bottom, bool grey, const std::string& name) {
   constexpr int kSize = 160, kRadius = 36;
-  platform::Image img(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(kRadius), static_cast<float>(kSize - kRadius));
-      const float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(kRadius), static_cast<float>(kSize - kRadius));
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-      const float a = std::clamp(static_cast<float>(kRadius) - d + 0.5f, 0.0f, 1.0f);
-      glm::vec3 c = glm::mix(top, bottom, static_cast<float>(y) / static_cast<float>(kSize - 1));
-      if (grey) c = glm::vec3(glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)) * 0.8f + 0.1f);
-      img.Set(x, y, glm::u8vec4(c * 255.0f + 0.5f, static_cast<uint8_t>(a * 255.0f + 0.5f)));
-    }
-  return platform::Sprite::FromTexture(platform::Texture::FromImage(img), name);
+  // Drawn only when a skins window shows it.
+  auto draw = [=] {
+    platform::Image img(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(kRadius), static_cast<float>(kSize - kRadius));
+        const float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(kRadius), static_cast<float>(kSize - kRadius));
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+        const float a = std::clamp(static_cast<float>(kRadius) - d + 0.5f, 0.0f, 1.0f);
+        glm::vec3 c = glm::mix(top, bottom, static_cast<float>(y) / static_cast<float>(kSize - 1));
+        if (grey) c = glm::vec3(glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)) * 0.8f + 0.1f);
+        img.Set(x, y, glm::u8vec4(c * 255.0f + 0.5f, static_cast<uint8_t>(a * 255.0f + 0.5f)));
+      }
+    return img;
+  };
+  return platform::Sprite::FromTexture(platform::Texture::Generated(kSize, kSize, draw), name);
 }
 
 }  // namespace
@@ -408,7 +412,7 @@ const SkinIcon& CachedIcon(std::array<std::optional<SkinIcon>, TugSkins::kCount>
   static const SkinIcon none;
   if (index < 0 || index >= TugSkins::kCount) return none;
   std::optional<SkinIcon>& slot = cache[static_cast<size_t>(index)];
-  if (!slot) slot = MakeSkinIcon(TugSkins::BuildModel(index), size, prefix + TugSkins::Name(index));
+  if (!slot) slot = MakeSkinIcon([index] { return TugSkins::BuildModel(index); }, size, prefix + TugSkins::Name(index));
   return *slot;
 }
 

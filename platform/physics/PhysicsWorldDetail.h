@@ -20,8 +20,17 @@ inline glm::quat Glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()
 inline btTransform BtPose(const glm::vec3& p, const glm::quat& q) { return btTransform(Bt(glm::normalize(q)), Bt(p)); }
 }  // namespace convert
 
+// Bullet's default pools (4096 manifolds and algorithms, ~4 MB) dwarf a level's few dozen pairs;
+// past the pool Bullet allocates on the heap, so a smaller pool only saves memory.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct BulletContext {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -8,6 +8,27 @@ std::shared_ptr<Mesh> Mesh::Make(MeshData data, std::string name) {
   return std::make_shared<Mesh>(std::move(data), std::move(name));
 }
 
+std::shared_ptr<Mesh> Mesh::Generated(std::function<MeshData()> build, std::string name) {
+  auto mesh = std::make_shared<Mesh>(build ? build() : MeshData{}, std::move(name));
+  mesh->build_ = std::move(build);
+  mesh->vertexCount_ = mesh->data_.vertexCount();
+  mesh->triangleCount_ = mesh->data_.triangleCount();
+  (void)mesh->bounds();
+  return mesh;
+}
+
+void Mesh::ReleaseGeneratedData() const {
+  if (!build_ || released_ || dynamic) return;
+  (void)bounds();
+  released_ = true;
+  data_ = MeshData{};
+}
+
+void Mesh::Rebuild() const {
+  released_ = false;
+  data_ = build_ ? build_() : MeshData{};
+}
+
 void Mesh::SetData(MeshData data) {
   EditData() = std::move(data);
 }
@@ -16,6 +37,7 @@ void Mesh::RecalculateNormals() { EditData().RecalculateNormals(); }
 
 const Bounds& Mesh::bounds() const {
   if (!boundsValid_) {
+    if (released_) Rebuild();
     if (data_.positions.empty()) {
       bounds_ = {};
     } else {
@@ -32,6 +54,7 @@ const Bounds& Mesh::bounds() const {
 }
 
 std::string Mesh::Validate() const {
+  if (released_) Rebuild();
   const size_t n = data_.positions.size();
   auto attr = [n](size_t size, const char* what) -> std::string {
     if (size != 0 && size != n)

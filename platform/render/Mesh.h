@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,9 @@
 namespace platform {
 
 /// A triangle mesh shared by renderers. The vertex data stays readable on the CPU (bounds, physics,
-/// tests); the GL copy is made when the mesh is first drawn after a change.
+/// tests); the GL copy is made when the mesh is first drawn after a change. A generated mesh lets
+/// its CPU copy go once the GL copy is made and builds it again when it is read or a new GL context
+/// needs it: for large static meshes that nothing but drawing reads.
 class Mesh {
  public:
   Mesh() = default;
@@ -18,23 +21,34 @@ class Mesh {
   Mesh& operator=(const Mesh&) = delete;
 
   [[nodiscard]] static std::shared_ptr<Mesh> Make(MeshData data, std::string name = {});
+  /// Builds the data once now (for the bounds) and again whenever it is needed after being let go.
+  [[nodiscard]] static std::shared_ptr<Mesh> Generated(std::function<MeshData()> build, std::string name = {});
 
   std::string name;
   /// Hint that the data changes every frame or so (streamed instead of stored).
   bool dynamic = false;
 
-  [[nodiscard]] const MeshData& data() const { return data_; }
-  /// Write access to the vertex data; bounds and the GL copy are refreshed afterwards.
+  [[nodiscard]] const MeshData& data() const {
+    if (released_) Rebuild();
+    return data_;
+  }
+  /// Write access to the vertex data; bounds and the GL copy are refreshed afterwards. A generated
+  /// mesh becomes an ordinary one.
   MeshData& EditData() {
+    if (released_) Rebuild();
+    build_ = nullptr;
     ++version_;
     boundsValid_ = false;
     return data_;
   }
+  [[nodiscard]] bool generated() const { return static_cast<bool>(build_); }
+  /// After the GL copy is made: a generated mesh lets its CPU copy go.
+  void ReleaseGeneratedData() const;
   void SetData(MeshData data);
   void RecalculateNormals();
   [[nodiscard]] const Bounds& bounds() const;
-  [[nodiscard]] size_t vertexCount() const { return data_.vertexCount(); }
-  [[nodiscard]] size_t triangleCount() const { return data_.triangleCount(); }
+  [[nodiscard]] size_t vertexCount() const { return released_ ? vertexCount_ : data_.vertexCount(); }
+  [[nodiscard]] size_t triangleCount() const { return released_ ? triangleCount_ : data_.triangleCount(); }
   [[nodiscard]] uint64_t version() const { return version_; }
 
   /// Why the data cannot be drawn (attribute lengths, indices out of range), or empty when it can.
@@ -43,7 +57,12 @@ class Mesh {
   [[nodiscard]] gpu::MeshHandles& gpu() const { return gpu_; }
 
  private:
-  MeshData data_;
+  void Rebuild() const;
+
+  mutable MeshData data_;
+  std::function<MeshData()> build_;
+  mutable bool released_ = false;
+  size_t vertexCount_ = 0, triangleCount_ = 0;  // while released
   uint64_t version_ = 1;
   mutable Bounds bounds_;
   mutable bool boundsValid_ = false;

@@ -11,7 +11,7 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out) {
-  if (!mesh || !sharedMaterial || mesh->data().indices.empty()) return;
+  if (!mesh || !sharedMaterial || mesh->triangleCount() == 0) return;
   out.push_back(MakeDraw(camera, mesh.get(), sharedMaterial.get(), transform().localToWorldMatrix()));
 }
 

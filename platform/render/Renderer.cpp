@@ -186,9 +186,15 @@ struct Renderer::Gl {
     h.vboBytes = total;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
     h.iboBytes = d.indices.size() * sizeof(uint32_t);
+    h.indexCount = d.indices.size();
+    h.hasNormals = !d.normals.empty();
+    h.hasUvs = !d.uvs.empty();
+    h.hasTangents = !d.tangents.empty();
+    h.hasColors = !d.colors.empty();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(h.iboBytes), d.indices.data(), usage);
     glBindVertexArray(0);
     h.valid = true;
+    mesh.ReleaseGeneratedData();
     return true;
   }
 
@@ -249,6 +255,7 @@ struct Renderer::Gl {
       }
       const size_t rowBytes = static_cast<size_t>(t.width()) * bpp;
       UploadRows(t, 0, 0, t.width(), t.residentRows(), t.pixels().data(), rowBytes, format);
+      t.ReleaseGeneratedPixels();
       if (t.residentRows() < t.height()) {
         // The rows kept only on the GPU start as the fill colour.
         const glm::u8vec4 f = t.fill();
@@ -330,9 +337,9 @@ void Renderer::DrawOccluders(const ScreenOccluders& occluders, RenderStats& stat
     glUseProgram(prog->id);
     if (GLint l = prog->builtins[Shader::kViewProj]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(viewProj));
     if (GLint l = prog->builtins[Shader::kModel]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(item.model));
-    const MeshData& d = item.mesh->data();
-    const size_t first = std::min<size_t>(item.firstIndex, d.indices.size());
-    const size_t available = d.indices.size() - first;
+    const size_t indices = item.mesh->gpu().indexCount;
+    const size_t first = std::min<size_t>(item.firstIndex, indices);
+    const size_t available = indices - first;
     const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
     if (used == 0) continue;
     glBindVertexArray(item.mesh->gpu().vao);
@@ -462,15 +469,15 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
       }
       glActiveTexture(GL_TEXTURE0);
 
-      const MeshData& d = item.mesh->data();
-      glBindVertexArray(item.mesh->gpu().vao);
+      const gpu::MeshHandles& h = item.mesh->gpu();
+      glBindVertexArray(h.vao);
       // Generic values of absent attributes are context state, not part of the vertex array.
-      if (d.normals.empty()) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
-      if (d.uvs.empty()) glVertexAttrib4f(kUv, 0, 0, 0, 0);
-      if (d.tangents.empty()) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-      if (d.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
-      const size_t first = std::min<size_t>(item.firstIndex, d.indices.size());
-      const size_t available = d.indices.size() - first;
+      if (!h.hasNormals) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
+      if (!h.hasUvs) glVertexAttrib4f(kUv, 0, 0, 0, 0);
+      if (!h.hasTangents) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+      if (!h.hasColors) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+      const size_t first = std::min<size_t>(item.firstIndex, h.indexCount);
+      const size_t available = h.indexCount - first;
       const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
       if (used == 0) continue;
       const auto count = static_cast<GLsizei>(used);

@@ -14,6 +14,8 @@ Texture::Texture(int width, int height, TextureFormat format, int residentRows, 
 }
 
 void Texture::Resize(int width, int height) {
+  generator_ = nullptr;
+  generatedNow_ = false;
   const bool allKept = residentRows_ == height_;
   width_ = std::clamp(width, 1, 8192);
   height_ = std::clamp(height, 1, 8192);
@@ -24,6 +26,7 @@ void Texture::Resize(int width, int height) {
 }
 
 void Texture::KeepRowsOnCpu(int rows, glm::u8vec4 fill) {
+  MakeOrdinary();
   rows = std::clamp(rows, 0, height_);
   fill_ = fill;
   if (rows == residentRows_) return;
@@ -38,6 +41,7 @@ void Texture::WriteRegion(int x, int y, int w, int h, const uint8_t* data) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
   if (!data || x1 <= x0 || y1 <= y0) return;
+  MakeOrdinary();
   const size_t bpp = static_cast<size_t>(bytesPerPixel());
   const size_t srcRow = static_cast<size_t>(w) * bpp;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * bpp;
@@ -57,6 +61,36 @@ void Texture::WriteRegion(int x, int y, int w, int h, const uint8_t* data) {
   if (queue) pending_.push_back(std::move(write));
 }
 
+std::shared_ptr<Texture> Texture::Generated(int width, int height, std::function<Image()> make) {
+  auto t = std::make_shared<Texture>(width, height, TextureFormat::RGBA8, 0);
+  t->residentRows_ = t->height_;
+  t->generator_ = std::move(make);
+  return t;
+}
+
+void Texture::Generate() const {
+  generatedNow_ = true;
+  const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  Image image = generator_ ? generator_() : Image{};
+  if (image.width == width_ && image.height == height_ && image.pixels.size() == bytes)
+    pixels_ = std::move(image.pixels);
+  else
+    pixels_.assign(bytes, 0);
+}
+
+void Texture::ReleaseGeneratedPixels() const {
+  if (!generator_ || !generatedNow_) return;
+  generatedNow_ = false;
+  std::vector<uint8_t>().swap(pixels_);
+}
+
+void Texture::MakeOrdinary() {
+  if (!generator_) return;
+  if (!generatedNow_) Generate();
+  generator_ = nullptr;
+  generatedNow_ = false;
+}
+
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
   auto t = std::make_shared<Texture>(image.width, image.height, TextureFormat::RGBA8);
   if (!image.empty() && image.pixels.size() == t->pixels_.size()) t->pixels_ = image.pixels;
@@ -74,6 +108,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 void Texture::SetPixel(int x, int y, glm::u8vec4 color) {
+  MakeOrdinary();
   if (x < 0 || y < 0 || x >= width_ || y >= residentRows_) return;
   const size_t bpp = static_cast<size_t>(bytesPerPixel());
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp];
@@ -87,6 +122,7 @@ void Texture::SetPixel(int x, int y, glm::u8vec4 color) {
 glm::u8vec4 Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   if (y >= residentRows_) return fill_;
+  if (generator_ && !generatedNow_) Generate();
   const size_t bpp = static_cast<size_t>(bytesPerPixel());
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp];
   if (bpp == 4) return {p[0], p[1], p[2], p[3]};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   [[nodiscard]] static std::shared_ptr<Texture> FromImage(const Image& image);
+  /// A texture whose pixels `make` draws when they are first needed (an upload, a pixel read) and
+  /// that lets them go after each whole upload, drawing them again only for a new GL context: for
+  /// pictures that may never be shown. An image of another size gives a transparent texture.
+  [[nodiscard]] static std::shared_ptr<Texture> Generated(int width, int height, std::function<Image()> make);
   /// A shared 1x1 white texture: what an unset texture property samples.
   [[nodiscard]] static const std::shared_ptr<Texture>& White();
 
@@ -39,12 +44,21 @@ class Texture {
   [[nodiscard]] TextureFormat format() const { return format_; }
   [[nodiscard]] int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 1; }
   /// The pixels kept on the CPU: the first `residentRows()` rows.
-  [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+  [[nodiscard]] const std::vector<uint8_t>& pixels() const {
+    if (generator_ && !generatedNow_) Generate();
+    return pixels_;
+  }
   /// Write access to the kept pixels; the texture is uploaded whole again before its next draw.
+  /// A generated texture becomes an ordinary one.
   std::vector<uint8_t>& EditPixels() {
+    MakeOrdinary();
     ++version_;
     return pixels_;
   }
+  /// Made by Generated and not edited since.
+  [[nodiscard]] bool generated() const { return static_cast<bool>(generator_); }
+  /// After a whole upload: a generated texture's pixels are let go until they are needed again.
+  void ReleaseGeneratedPixels() const;
   /// Resizes and clears to zero (to `fill` below the kept rows).
   void Resize(int width, int height);
 
@@ -75,12 +89,17 @@ class Texture {
  private:
   int width_, height_;
   TextureFormat format_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
   int residentRows_ = 0;
   glm::u8vec4 fill_{0, 0, 0, 0};
   mutable std::vector<PendingWrite> pending_;
   uint64_t version_ = 1;
   mutable gpu::TextureHandle gpu_;
+  std::function<Image()> generator_;
+  mutable bool generatedNow_ = false;
+
+  void Generate() const;
+  void MakeOrdinary();
 };
 
 }  // namespace platform

@@ -73,7 +73,7 @@ bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax
   // v runs bottom up, rows are kept top down.
   const int y0 = std::clamp(h - 1 - (texel(uvMax.y, h) + 1), 0, h - 1);
   const int y1 = std::clamp(h - 1 - texel(uvMin.y, h), 0, h - 1);
-  if (y1 >= tex.residentRows()) return false;
+  if (y1 >= tex.residentRows() || tex.generated()) return false;
   if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 65536) return false;
   using Key = std::tuple<const Texture*, uint64_t, int, int, int, int>;
   static std::map<Key, bool> known;
@@ -219,6 +219,8 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture, c
   m->renderQueue = RenderQueue::Overlay;
   m->SetMainTexture(state.textured ? texture : Texture::White());
   if (!state.textured) m->SetFloat("_Untextured", 1.0f);
+  // Shares its program with the occluder pass, whose setting would otherwise stay.
+  if (overlay) m->SetFloat("_Occluder", 0.0f);
   m->SetColor(glm::vec4(1.0f));
   cache[key] = {texture, m};
   return m;

@@ -136,7 +136,7 @@ std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
 constexpr glm::u8vec4 kClear{255, 255, 255, 0};
 
 UIAtlas::UIAtlas()
-    : texture_(std::make_shared<Texture>(kSize, kInitialHeight, TextureFormat::RGBA8, kSpriteRows, kClear)) {
+    : texture_(std::make_shared<Texture>(kWidth, kInitialHeight, TextureFormat::RGBA8, kSpriteRows, kClear)) {
   texture_->name = "UIAtlas";
   auto& px = texture_->EditPixels();
   for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
@@ -144,10 +144,10 @@ UIAtlas::UIAtlas()
   sprites_.bottom = kSpriteRows;
   glyphs_.top = glyphs_.y = kSpriteRows;
   glyphs_.bottom = kInitialHeight;
-  white_ = *sprites_.Allocate(4, 4, kSize);
+  white_ = *sprites_.Allocate(4, 4, kWidth);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
-      size_t i = (static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kSize + static_cast<size_t>(white_.x) + static_cast<size_t>(x);
+      size_t i = (static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kWidth + static_cast<size_t>(white_.x) + static_cast<size_t>(x);
       px[i * 4 + 3] = 255;
     }
   glyphContext_ = gpu::LiveContext();
@@ -162,24 +162,45 @@ glm::vec2 UIAtlas::whiteUV() const {
   return {(white_.x + 2.0f) / static_cast<float>(texture_->width()), 1.0f - (white_.y + 2.0f) / static_cast<float>(texture_->height())};
 }
 
-std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) { return sprites_.Allocate(w, h, kSize); }
+std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) {
+  while (true) {
+    if (auto r = sprites_.Allocate(w, h, kWidth)) return r;
+    if (!GrowSprites()) return std::nullopt;
+  }
+}
 
-std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
-  (void)glyphGeneration();  // glyphs of another context are forgotten before new ones are placed
-  if (auto r = glyphs_.Allocate(w, h, kSize)) return r;
-  if (texture_->height() < kSize)
+bool UIAtlas::GrowSprites() {
+  const int rows = std::min(sprites_.bottom + kSpriteRowsStep, kMaxHeight / 2);
+  if (rows <= sprites_.bottom) return false;
+  const size_t from = static_cast<size_t>(sprites_.bottom) * kWidth * 4;
+  texture_->KeepRowsOnCpu(rows, kClear);
+  auto& px = texture_->EditPixels();
+  for (size_t i = from; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+  sprites_.bottom = glyphs_.top = rows;
+  // Glyph space must stay worth having: a texture still at its first height grows.
+  if (glyphs_.bottom - glyphs_.top < kSpriteRowsStep * 2 && texture_->height() < kMaxHeight)
     Grow();
   else
     ClearGlyphs();
-  return glyphs_.Allocate(w, h, kSize);
+  return true;
+}
+
+std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
+  (void)glyphGeneration();  // glyphs of another context are forgotten before new ones are placed
+  if (auto r = glyphs_.Allocate(w, h, kWidth)) return r;
+  if (texture_->height() < kMaxHeight)
+    Grow();
+  else
+    ClearGlyphs();
+  return glyphs_.Allocate(w, h, kWidth);
 }
 
 void UIAtlas::Grow() {
   // The sprite rows survive; the glyph rows start over in the taller texture.
   std::vector<uint8_t> sprites = texture_->pixels();
-  texture_->Resize(kSize, kSize);
+  texture_->Resize(kWidth, kMaxHeight);
   texture_->EditPixels() = std::move(sprites);
-  glyphs_.bottom = kSize;
+  glyphs_.bottom = kMaxHeight;
   ClearGlyphs();
 }
 

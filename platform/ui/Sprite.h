@@ -30,16 +30,18 @@ class Sprite {
 /// The shared texture of the UI: procedural sprites and text glyphs, so that ordinary widgets of a
 /// canvas draw from one texture in one batch. Regions are packed in rows. Only the sprite rows are
 /// kept on the CPU (to upload again into a new GL context); glyphs live on the GPU alone. The
-/// texture starts half height and grows once to full height when glyph space first runs out; after
-/// that glyph space is recycled when it runs out. Growing, or a GL context other than the one the
-/// glyphs were drawn for, forgets every glyph (texts then rasterise again at their next layout).
+/// texture starts square and grows once to twice the height when glyph space first runs out (the
+/// texts of a phone-sized screen fit without); after that glyph space is recycled when it runs out.
+/// Growing, or a GL context other than the one the glyphs were drawn for, forgets every glyph (texts
+/// then rasterise again at their next layout).
 class UIAtlas {
  public:
-  static constexpr int kSize = 2048;
-  /// The part of the texture kept for sprites; glyphs use the rest.
-  static constexpr int kSpriteRows = 512;
-  /// The height the texture starts at.
-  static constexpr int kInitialHeight = 1024;
+  static constexpr int kWidth = 1024;
+  /// The rows kept for sprites at first; glyphs use the rest. The sprite rows grow in steps (to
+  /// half the largest height) when a sprite does not fit, which forgets the glyphs.
+  static constexpr int kSpriteRows = 512, kSpriteRowsStep = 128;
+  /// The height the texture starts at, and the height it may grow to.
+  static constexpr int kInitialHeight = 1024, kMaxHeight = 2048;
 
   [[nodiscard]] static UIAtlas& Instance();
   [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -70,6 +72,7 @@ class UIAtlas {
     std::optional<Rect> Allocate(int w, int h, int atlasWidth);
   };
   void Grow();
+  bool GrowSprites();
   std::shared_ptr<Texture> texture_;
   Packer sprites_, glyphs_;
   uint64_t glyphGeneration_ = 1;

@@ -263,3 +263,65 @@ TEST_F(Offscreen, StatisticsAndPeriodicScreenshots) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot-000004.png"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot-000003.png"));
 }
+
+TEST_F(Offscreen, GeneratedTextureIsDrawnWhenFirstShownAndLetGoOnceUploaded) {
+  MakeCamera({0, 0, -5}, true)->orthographicSize = 5.0f;
+  int made = 0;
+  auto texture = Texture::Generated(4, 4, [&made] {
+    ++made;
+    Image green(4, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) green.Set(x, y, {0, 255, 0, 255});
+    return green;
+  });
+  auto wrongSize = Texture::Generated(4, 4, [] { return Image(2, 2); });
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(wrongSize->GetPixel(1, 1), glm::u8vec4(0, 0, 0, 0)) << "an image of another size gives transparency";
+
+  MeshData quad;
+  quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
+  quad.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  quad.colors.assign(4, {1, 1, 1, 1});
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  auto material = Material::Make("unlit");
+  material->SetMainTexture(texture);
+  Add("quad", quad, material);
+
+  for (int frame = 0; frame < 3; ++frame) {
+    const glm::u8vec4 centre = FrameAndCapture().At(W / 2, H / 2);
+    EXPECT_GT(centre.g, 240);
+    EXPECT_LT(centre.r, 15);
+  }
+  EXPECT_EQ(made, 1) << "drawn for the first upload only";
+  EXPECT_EQ(texture->GetPixel(0, 0), glm::u8vec4(0, 255, 0, 255)) << "a read draws it again";
+  EXPECT_EQ(made, 2);
+  texture->EditPixels();
+  EXPECT_FALSE(texture->generated()) << "an edited texture keeps its pixels";
+}
+
+TEST_F(Offscreen, GeneratedMeshDrawsFromItsGlCopyOnceItsCpuCopyIsGone) {
+  MakeCamera({0, 0, -5}, true)->orthographicSize = 5.0f;
+  int builds = 0;
+  auto mesh = Mesh::Generated([&builds] {
+    ++builds;
+    MeshData quad;
+    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
+    quad.colors.assign(4, {1, 0, 0, 1});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+  }, "quad");
+  EXPECT_EQ(builds, 1) << "built once for its bounds";
+  auto* object = engine_->CreateObject("quad");
+  object->AddComponent<MeshRenderer>(mesh, Material::Make("unlit"));
+  for (int frame = 0; frame < 3; ++frame) EXPECT_GT(FrameAndCapture().At(W / 2, H / 2).r, 240);
+  EXPECT_EQ(builds, 1) << "drawing needs no CPU copy after the upload";
+  EXPECT_EQ(mesh->triangleCount(), 2u);
+  EXPECT_FLOAT_EQ(mesh->bounds().size().x, 8.0f);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(mesh->data().positions.size(), 4u) << "a read builds it again";
+  EXPECT_EQ(builds, 2);
+  mesh->EditData().colors.assign(4, {0, 1, 0, 1});
+  EXPECT_FALSE(mesh->generated());
+  EXPECT_GT(FrameAndCapture().At(W / 2, H / 2).g, 240) << "an edited mesh keeps and draws its own data";
+  EXPECT_EQ(builds, 2);
+}

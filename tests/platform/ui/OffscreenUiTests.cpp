@@ -156,13 +156,14 @@ TEST_F(OffscreenUi, TextDrawsAgainInTheFirstFrameOfANewContext) {
   EXPECT_EQ(after, before);
 }
 
-// The atlas keeps only its sprite rows on the CPU and starts at half height; when glyphs fill it,
+// The atlas keeps only its sprite rows on the CPU and starts square; when glyphs fill it,
 // it grows once and every text still draws.
 TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
   UIAtlas& atlas = UIAtlas::Instance();
   const auto& tex = *atlas.texture();
   EXPECT_EQ(tex.residentRows(), UIAtlas::kSpriteRows);
-  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kSize) * UIAtlas::kSpriteRows * 4);
+  EXPECT_EQ(tex.height(), UIAtlas::kInitialHeight);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows * 4);
 
   auto* label = Rect("Big", {0, 0}, {1080, 1920}).sceneObject().AddComponent<UIText>();
   label->horizontalOverflow = UIText::HorizontalWrap::Overflow;
@@ -175,9 +176,9 @@ TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
     label->text = std::string(1, c);
     FrameAndCapture();
   }
-  EXPECT_EQ(tex.height(), UIAtlas::kSize);
+  EXPECT_EQ(tex.height(), UIAtlas::kMaxHeight);
   EXPECT_GT(atlas.glyphGeneration(), generation);
-  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kSize) * UIAtlas::kSpriteRows * 4);
+  EXPECT_EQ(tex.pixels().size(), static_cast<size_t>(UIAtlas::kWidth) * UIAtlas::kSpriteRows * 4);
   // A letter drawn before the growth draws again after it.
   label->text = "A";
   EXPECT_GT(BrightPixels(FrameAndCapture()), 1000);
@@ -191,6 +192,31 @@ TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
   EXPECT_TRUE(Near(At(img, {190, 190}), {128, 128, 128}));  // outside the star's points
 }
 
+
+// Sprites past the first sprite rows widen the sprite area (forgetting the glyphs): the sprites
+// made before keep their pixels and texts still draw.
+TEST_F(OffscreenUi, SpritesBeyondTheFirstRowsWidenTheSpriteAreaAndEarlierOnesStay) {
+  UIAtlas& atlas = UIAtlas::Instance();
+  const auto& tex = *atlas.texture();
+  auto* star = Rect("Star", {0, 0}, {400, 400}).sceneObject().AddComponent<UIImage>();
+  star->sprite = ProceduralSprites::Star();
+  star->color = {0, 0, 1, 1};  // so that only the text is bright
+  auto* label = Rect("Label", {0, -300}, {600, 200}).sceneObject().AddComponent<UIText>();
+  label->text = "Hello";
+  label->fontSize = 120;
+  FrameAndCapture();
+  const uint64_t generation = atlas.glyphGeneration();
+  // Rounded rectangles of many radii: far more than the first sprite rows hold.
+  for (int radius = 60; radius < 160; radius += 4) ASSERT_NE(ProceduralSprites::RoundedRect(radius), nullptr);
+  EXPECT_GT(tex.residentRows(), UIAtlas::kSpriteRows);
+  EXPECT_LE(tex.residentRows(), UIAtlas::kMaxHeight / 2);
+  EXPECT_GT(atlas.glyphGeneration(), generation);
+  label->text = "Hello!";
+  Image img = FrameAndCapture();
+  EXPECT_TRUE(Near(At(img, {0, 0}), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(img, {190, 190}), {128, 128, 128}));
+  EXPECT_GT(BrightPixels(img), 500) << "the text draws";
+}
 
 // Opaque UI marks the depth buffer before the scene draws, so that nothing it covers is shaded:
 // the picture is the same as without it, one occluder draw more.
