@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
@@ -58,9 +59,14 @@ struct PlayingLevel {
   PlayingLevel(const PlayingLevel&) = delete;
   PlayingLevel& operator=(const PlayingLevel&) = delete;
 
-  /// From the menu into play, with the tug pushed forward.
+  /// From the menu into play, with the tug pushed forward. Started as a player's tap starts it,
+  /// through the menu, which hides itself: a menu left up would lay out and pulse over the level.
   void Start() {
-    Keelhart::KeelhartRoot::instance->levels->Play();
+    using CorvaneTools::ECSGame::Locations::MainMenuWindow;
+    if (MainMenuWindow* menu = MainMenuWindow::Find(); menu && menu->shown())
+      menu->OnPlayPressed();
+    else
+      Keelhart::KeelhartRoot::instance->levels->Play();
     platform::Input::KeyDown(platform::KeyCode::UpArrow);
     for (int i = 0; i < 30; ++i) engine->Frame();
     if (afterStart) afterStart();

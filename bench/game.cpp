@@ -36,6 +36,7 @@ void BM_PlayingLevelFrame(benchmark::State& state) {
     }
   }
   state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::For(*level.engine)->bodyCount());
+  state.counters["components"] = static_cast<double>(level.engine->allComponents().size());
 }
 BENCHMARK(BM_PlayingLevelFrame);
 

@@ -12,6 +12,7 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  ++enableGeneration_;
   if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
   if (enabled)
     owner_->engine().Enable(this);

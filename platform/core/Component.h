@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -76,10 +78,19 @@ class Component {
 
   [[nodiscard]] std::weak_ptr<void> lifeToken() const { return life_; }
 
+  /// The per-frame hooks a component type declares (below Component), so that the frame loop
+  /// need not visit the many components that keep the empty defaults.
+  enum Hooks : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllHooks = 7 };
+  template <class T>
+  [[nodiscard]] static constexpr uint8_t HooksOf();
+
  private:
   friend class SceneObject;
   friend class Engine;
+  /// Bumped whenever a component is enabled or disabled.
+  static inline uint64_t enableGeneration_ = 0;
   SceneObject* owner_ = nullptr;
+  uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -90,6 +101,24 @@ class Component {
   int executionOrder_ = 0;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
+
+namespace detail {
+// A hook counts as kept only when T's name for it is unambiguously Component's own; anything
+// else (an override anywhere between, or an ambiguous name) counts as declared.
+template <class T>
+concept KeepsFixedUpdate = requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+template <class T>
+concept KeepsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <class T>
+concept KeepsLateUpdate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+}  // namespace detail
+
+template <class T>
+constexpr uint8_t Component::HooksOf() {
+  return static_cast<uint8_t>((detail::KeepsFixedUpdate<T> ? 0 : kFixedUpdateHook) |
+                              (detail::KeepsUpdate<T> ? 0 : kUpdateHook) |
+                              (detail::KeepsLateUpdate<T> ? 0 : kLateUpdateHook));
+}
 
 /// Whether `c` is a T: one dynamic_cast per dynamic type, then a table look-up, for walks that test
 /// every component of a tree each frame (most of them are not a T).

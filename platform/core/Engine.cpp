@@ -85,9 +85,9 @@ void Engine::ForEachInPhaseOrder(F&& f) {
 }
 
 template <class F>
-void Engine::ForEachActive(F&& f) {
-  ForEachInPhaseOrder([&f](Component* c) {
-    if (c->started_ && c->isActiveAndEnabled()) f(c);
+void Engine::ForEachActive(uint8_t hook, F&& f) {
+  ForEachInPhaseOrder([hook, &f](Component* c) {
+    if ((c->hooks_ & hook) && c->started_ && c->isActiveAndEnabled()) f(c);
   });
 }
 
@@ -172,6 +172,10 @@ void Engine::Frame() {
   if (input_) input_->PollEvents(*this);
 
   auto startPending = [this] {
+    // Only a registration, an enabling or a change of activity can make a component startable.
+    const StartScan now{SceneObject::hierarchyGeneration_, Component::enableGeneration_, nextCreationOrder_};
+    if (now == lastStartScan_) return;
+    lastStartScan_ = now;
     ForEachInPhaseOrder([this](Component* c) {
       if (!c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
@@ -190,7 +194,7 @@ void Engine::Frame() {
   const int maxSteps = static_cast<int>(maximumDeltaTime_ / fixedDeltaTime_) + 2;
   while (fixedAccumulator_ >= fixedDeltaTime_ && steps < maxSteps) {
     inFixedStep_ = true;
-    ForEachActive([this](Component* c) { SafeCall(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+    ForEachActive(Component::kFixedUpdateHook, [this](Component* c) { SafeCall(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
     if (physics_) {
       physics_->Step(fixedDeltaTime_);
       physics_->DispatchCallbacks();
@@ -203,11 +207,11 @@ void Engine::Frame() {
 
   // (3) start, update
   startPending();
-  ForEachActive([this](Component* c) { SafeCall(c, "Update", [c] { c->Update(); }); });
+  ForEachActive(Component::kUpdateHook, [this](Component* c) { SafeCall(c, "Update", [c] { c->Update(); }); });
   // (4) routines waiting for a frame or a time
   routines_->ResumeFrameWaits();
   // (5) late update
-  ForEachActive([this](Component* c) { SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); }); });
+  ForEachActive(Component::kLateUpdateHook, [this](Component* c) { SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); }); });
   // (6) render
   if (render_) render_->Render(*this);
   // (7) end of frame

@@ -177,8 +177,9 @@ class Engine {
   void DestroyObjectNow(SceneObject* o);
   void FlushDestruction();
   void PerformSceneLoad(int buildIndex);
+  /// Visits the started, active and enabled components whose type declares `hook`.
   template <class F>
-  void ForEachActive(F&& f);
+  void ForEachActive(uint8_t hook, F&& f);
   void SafeCall(Component* c, const char* hook, const std::function<void()>& f);
 
   std::unique_ptr<IFrameClock> ownedFrameClock_;
@@ -218,6 +219,12 @@ class Engine {
   std::unique_ptr<RoutineScheduler> routines_;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
+  /// The activity, enabling and registration counts the last scan for components to start saw.
+  struct StartScan {
+    uint64_t hierarchy = 0, enables = 0, registered = 0;
+    bool operator==(const StartScan&) const = default;
+  };
+  StartScan lastStartScan_;
 
   struct SceneEntry {
     std::string name;

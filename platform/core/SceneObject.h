@@ -60,6 +60,7 @@ class SceneObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->hooks_ = Component::HooksOf<T>();
     Attach(std::move(c));
     return raw;
   }

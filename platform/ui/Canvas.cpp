@@ -17,6 +17,11 @@
 namespace platform {
 namespace {
 
+long long CurrentFrame() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->frameCount() : -1;
+}
+
 std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> canvases;
   return canvases;
@@ -138,7 +143,9 @@ uint64_t Canvas::stateHash() const {
 }
 
 bool Canvas::UpdateLayout() {
+  checkedFrame_ = CurrentFrame();
   if (hasState_ && stateHash() == state_) return false;
+  inPass_ = true;
   RectTransform& rt = rectTransform();
   if (isRootCanvas()) {
     const glm::vec2 px = pixelSize();
@@ -165,6 +172,7 @@ bool Canvas::UpdateLayout() {
   rt.ApplyHierarchy();
   LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
   CollectGraphics();
+  inPass_ = false;
   ++layoutPasses_;
   // The pass itself moves and sizes rectangles: the state to compare with is the one it leaves.
   state_ = stateHash();
@@ -188,6 +196,22 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
 
 void Canvas::UpdateAllLayouts() {
   for (Canvas* c : AllInDrawOrder()) c->UpdateLayout();
+}
+
+void Canvas::EnsureLaidOut() {
+  // A pass that reads rectangles of its own canvas must not start another.
+  if (!inPass_ && (!hasState_ || checkedFrame_ != CurrentFrame())) UpdateLayout();
+}
+
+void Canvas::EnsureLaidOutAbove(const SceneObject& object) {
+  Canvas* found = nullptr;
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  if (found && found->isActiveAndEnabled()) found->EnsureLaidOut();
+}
+
+void Canvas::EnsureAllLaidOut() {
+  for (Canvas* c : AllInDrawOrder()) c->EnsureLaidOut();
 }
 
 }  // namespace platform

@@ -52,6 +52,11 @@ class Canvas : public Component {
   /// Places and sizes the canvas, runs the layout groups and refreshes the drawing order, unless
   /// nothing the layout reads changed since the last pass (see stateHash). True when a pass ran.
   bool UpdateLayout();
+  /// UpdateLayout, unless one already ran on this canvas this frame: for readers of rectangles
+  /// between the layout made for hit tests and the one made for drawing.
+  void EnsureLaidOut();
+  /// EnsureLaidOut on the root canvas above `object` (or on it), if there is one.
+  static void EnsureLaidOutAbove(const SceneObject& object);
   /// The next UpdateLayout runs a pass even when nothing seems changed.
   void SetLayoutDirty() { hasState_ = false; }
   /// Layout passes run so far: a static canvas adds none.
@@ -65,8 +70,10 @@ class Canvas : public Component {
 
   /// Active root canvases in drawing order.
   [[nodiscard]] static std::vector<Canvas*> AllInDrawOrder();
-  /// UpdateLayout on every active root canvas (done before input is dispatched and before drawing).
+  /// UpdateLayout on every active root canvas (done before a hit test and before drawing).
   static void UpdateAllLayouts();
+  /// EnsureLaidOut on every active root canvas.
+  static void EnsureAllLaidOut();
 
   void Awake() override;
 
@@ -76,6 +83,9 @@ class Canvas : public Component {
   uint64_t state_ = 0;
   bool hasState_ = false;
   uint64_t layoutPasses_ = 0;
+  /// The engine frame of the last UpdateLayout.
+  long long checkedFrame_ = -1;
+  bool inPass_ = false;
 };
 
 }  // namespace platform

@@ -65,6 +65,11 @@ EventSystem* EventSystem::current() {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) {
+  Canvas::EnsureAllLaidOut();
+  return RaycastLaidOut(screen);
+}
+
+std::vector<RaycastResult> EventSystem::RaycastLaidOut(glm::vec2 screen) {
   std::vector<RaycastResult> hits;
   auto canvases = Canvas::AllInDrawOrder();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -125,7 +130,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 void EventSystem::Update() {
-  Canvas::UpdateAllLayouts();
+  laidOut_ = false;
   dispatching_ = true;
   halted_ = false;
   if (Input::touchCount() > 0)
@@ -137,7 +142,10 @@ void EventSystem::Update() {
 }
 
 void EventSystem::Raycast(PointerEventData& data) {
-  auto hits = RaycastAll(data.position);
+  // The canvases are laid out for the first hit test of a frame (drawing lays them out for itself):
+  // a frame whose pointers rest lays out nothing.
+  if (!std::exchange(laidOut_, true)) Canvas::UpdateAllLayouts();
+  auto hits = RaycastLaidOut(data.position);
   data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
 }
 

@@ -8,9 +8,10 @@
 
 namespace platform {
 
-/// The UI event dispatcher. Each frame (in its Update) it lays out the canvases, casts every
-/// pointer (touches, else the mouse as id -1) into the raycast-target graphics, and sends enter,
-/// exit, down, up, click, begin-drag, drag and end-drag events to the topmost hit's handlers.
+/// The UI event dispatcher. Each frame (in its Update) it casts every pointer that needs it
+/// (touches, else the mouse as id -1; the canvases laid out first) into the raycast-target
+/// graphics, and sends enter, exit, down, up, click, begin-drag, drag and end-drag events to the
+/// topmost hit's handlers.
 /// While disabled it sends nothing; pointers that go down then are ignored until they are lifted.
 class EventSystem : public Component {
  public:
@@ -22,7 +23,8 @@ class EventSystem : public Component {
   /// The most recently enabled dispatcher, or null.
   [[nodiscard]] static EventSystem* current();
 
-  /// Every raycast-target graphic under a screen point, topmost first.
+  /// Every raycast-target graphic under a screen point, topmost first (the canvases laid out first
+  /// when they were not yet this frame).
   [[nodiscard]] static std::vector<RaycastResult> RaycastAll(glm::vec2 screenPosition);
 
   [[nodiscard]] SceneObject* currentSelectedGameObject() const { return selected_.get(); }
@@ -41,6 +43,7 @@ class EventSystem : public Component {
  private:
   void ProcessTouches();
   void ProcessMouse();
+  [[nodiscard]] static std::vector<RaycastResult> RaycastLaidOut(glm::vec2 screenPosition);
   void Raycast(PointerEventData& data);
   /// Raycast unless the pointer is new, moved, pressed or released, or its hit left the screen.
   void RaycastIfChanged(PointerEventData& data, bool created, bool pressedOrReleased);
@@ -53,6 +56,8 @@ class EventSystem : public Component {
 
   std::map<int, PointerEventData> pointers_;
   bool dispatching_ = false;
+  /// The canvases were laid out in this Update.
+  bool laidOut_ = false;
   /// A handler switched the dispatcher off while it was sending: it sends nothing more this frame.
   bool halted_ = false;
   /// The pointer whose release is being sent: it is not held down any more.

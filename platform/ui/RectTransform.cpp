@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 
@@ -194,6 +195,8 @@ std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+  // Layout groups place rectangles in the canvas's pass, which may not have run yet this frame.
+  Canvas::EnsureLaidOutAbove(sceneObject());
   auto corners = GetLocalCorners();
   glm::mat4 m = localToWorldMatrix();
   for (auto& c : corners) c = glm::vec3(m * glm::vec4(c, 1.0f));

@@ -133,6 +133,58 @@ TEST(FrameOrder, ExecutionOrderSortsEveryPhaseStablyAndChangesFromTheNextPhase) 
   EXPECT_EQ(engine.FindObjectOfType<Late>(), early) << "lookups keep creation order";
 }
 
+// Hook declarations at different depths, for the frame loop's skipping of the empty defaults.
+struct Counts {
+  int fixed = 0, update = 0, late = 0;
+};
+class Quiet : public Component {};
+class Updater : public Component {
+ public:
+  explicit Updater(Counts& c) : counts(&c) {}
+  void Update() override { ++counts->update; }
+  Counts* counts;
+};
+class InheritsUpdate : public Updater {
+ public:
+  using Updater::Updater;
+};
+class AddsLateAndFixed : public InheritsUpdate {
+ public:
+  using InheritsUpdate::InheritsUpdate;
+  void LateUpdate() override { ++counts->late; }
+  void FixedUpdate() override { ++counts->fixed; }
+};
+class ChainsToTheDefault : public Component {
+ public:
+  explicit ChainsToTheDefault(Counts& c) : counts(&c) {}
+  void Update() override {
+    Component::Update();
+    ++counts->update;
+  }
+  Counts* counts;
+};
+
+TEST(FrameOrder, OnlyTheHooksATypeDeclaresAnywhereBelowComponentAreCalledAndAllOfThoseAre) {
+  static_assert(Component::HooksOf<Quiet>() == 0);
+  static_assert(Component::HooksOf<Updater>() == Component::kUpdateHook);
+  static_assert(Component::HooksOf<InheritsUpdate>() == Component::kUpdateHook);
+  static_assert(Component::HooksOf<AddsLateAndFixed>() == Component::kAllHooks);
+  static_assert(Component::HooksOf<ChainsToTheDefault>() == Component::kUpdateHook);
+  Engine engine(FixedDelta(0.02));
+  SceneObject* o = engine.CreateObject("o");
+  Counts inherits, adds, chains;
+  o->AddComponent<Quiet>();
+  o->AddComponent<InheritsUpdate>(inherits);
+  o->AddComponent<AddsLateAndFixed>(adds);
+  o->AddComponent<ChainsToTheDefault>(chains);
+  for (int i = 0; i < 3; ++i) engine.Frame();
+  EXPECT_EQ(inherits.update, 3);
+  EXPECT_EQ(adds.update, 3);
+  EXPECT_EQ(adds.late, 3);
+  EXPECT_EQ(adds.fixed, 3);
+  EXPECT_EQ(chains.update, 3);
+}
+
 TEST(FrameTime, FixedStepsFollowTheAccumulatedScaledTime) {
   struct Case {
     double frameDelta;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/Engine.h"
@@ -78,6 +79,38 @@ TEST(Lifecycle, ADisabledComponentStartsOnlyOnceEnabled) {
   c->SetEnabled(true);
   engine.Frame();
   EXPECT_EQ(trace, (Trace{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+}
+
+TEST(Lifecycle, AComponentThatBecomesStartableAfterQuietFramesStartsOnTheNextFrame) {
+  struct Scene {
+    SceneObject *root, *hidden, *o;
+    Component* c;
+  };
+  struct Route {
+    const char* what;
+    std::function<void(Scene&)> hide, show;
+  };
+  const std::vector<Route> routes = {
+      {"enabled", [](Scene& s) { s.c->SetEnabled(false); }, [](Scene& s) { s.c->SetEnabled(true); }},
+      {"its object activated", [](Scene& s) { s.o->SetActive(false); }, [](Scene& s) { s.o->SetActive(true); }},
+      {"its parent activated", [](Scene& s) { s.o->SetParent(s.hidden); }, [](Scene& s) { s.hidden->SetActive(true); }},
+      {"moved under an active parent", [](Scene& s) { s.o->SetParent(s.hidden); },
+       [](Scene& s) { s.o->SetParent(s.root); }},
+  };
+  for (const Route& r : routes) {
+    Trace trace;
+    Engine engine(FixedDelta());
+    Scene s{engine.CreateObject("root"), engine.CreateObject("hidden"), nullptr, nullptr};
+    s.hidden->SetActive(false);
+    s.o = engine.CreateObject("o", s.root);
+    s.c = s.o->AddComponent<Tracer>(trace, "c");
+    r.hide(s);
+    for (int i = 0; i < 3; ++i) engine.Frame();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "c.Start"), 0) << r.what;
+    r.show(s);
+    engine.Frame();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "c.Start"), 1) << r.what;
+  }
 }
 
 TEST(Lifecycle, ABuildScopeWakesNothingUntilTheWholeSubtreeExists) {

@@ -89,6 +89,30 @@ TEST_F(LayoutDirty, APassAfterAChangeLaysOutTheNewStateAndTheBatchesFollow) {
   EXPECT_GT(renderer->triangleCount(), triangles);
 }
 
+TEST_F(LayoutDirty, LayoutWaitsForAHitTestOrARectQueryAndFramesWithRestingPointersRunNone) {
+  auto centreY = [&] {
+    const auto c = second->rectTransform().GetWorldCorners();
+    return (c[0].y + c[1].y) * 0.5f;
+  };
+  engine->Frame();  // the mouse pointer's first cast
+  const float before = centreY();
+  const uint64_t passes = canvas->layoutPasses();
+  group->spacing = 50;
+  for (int i = 0; i < 3; ++i) engine->Frame();
+  EXPECT_EQ(canvas->layoutPasses(), passes);
+
+  // A rect query sees the layout of the state it is asked in.
+  EXPECT_FLOAT_EQ(centreY(), before - 50);
+  EXPECT_EQ(canvas->layoutPasses(), passes + 1);
+
+  // A pointer that moves is cast against the new layout.
+  group->spacing = 0;
+  input.Move(next(), Screen({0, 10}));
+  engine->Frame();
+  EXPECT_EQ(canvas->layoutPasses(), passes + 2);
+  EXPECT_FLOAT_EQ(second->rectTransform().position().y, before);
+}
+
 // A graphic whose mesh comes from state of its own that the canvas cannot hash.
 class Blinker : public Graphic {
  public:
