@@ -649,7 +649,7 @@ AutoplayBot::Steer AutoplayBot::PushFront(float x, const glm::vec3& press, bool 
   return SteerAlong(p + fwd * FrontContact(glm::dot(d, fwd)) + right * x, vs, press);
 }
 
-AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressScale) {
+AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressScale, int slide) {
   Ship& s = *ship_;
   const platform::Transform& st = s.transform();
   const glm::vec3 p = Flat(st.position());
@@ -697,6 +697,12 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
   if (end_ == 0 && room(-1)) end_ = -1;
+  // A push at the bow also slides the hull the way the bow turns, one at the stern the other way:
+  // where the ship must go sideways as well, the end that slides it there.
+  if (slide != 0) {
+    const int wanted = slide == turnSide_ ? 1 : -1;
+    if (room(wanted)) end_ = wanted;
+  }
   // Ramming on purpose never holds the ship back.
   const bool mayFront = !options_.lose;
   if (!room(end_) || (end_ == 0 && !mayFront)) {
@@ -794,7 +800,10 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
   const float u = e - 2.0f * YawRateDegrees(s.sceneObject());
   const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
   const float dv = wantedSpeed - glm::dot(vs, F);
-  if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f);
+  // A stopped ship turned at one end slides far: towards the berth, not away from it.
+  const float across = glm::dot(P - p, AutoplayPlanner::RightOf(fwd));
+  const int slide = std::abs(across) > 1.0f ? (across > 0 ? 1 : -1) : 0;
+  if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f, slide);
   // Level with the berth but beside it: shove the hull across at its middle.
   if (std::abs(l) > kParkSideways && a < 2.5f) {
     const float toward = l > 0 ? 1.0f : -1.0f;

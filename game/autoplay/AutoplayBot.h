@@ -87,8 +87,9 @@ class AutoplayBot {
   void EndLevel(bool win);
   Steer Plan(platform::Engine& engine);
   Steer SteerAlong(const glm::vec3& tugTarget, const glm::vec3& wantedVelocity, const glm::vec3& extraPush) const;
-  /// Turns the ship: u > 0 to the right. Pushes only beyond the deadband.
-  Steer TurnSteer(float u, float deadband, float pressScale);
+  /// Turns the ship: u > 0 to the right. Pushes only beyond the deadband. `slide` (+1: right,
+  /// -1: left, 0: either) picks the end of the hull that also moves the ship that way.
+  Steer TurnSteer(float u, float deadband, float pressScale, int slide = 0);
   /// Works at one side of the hull, `z` metres ahead of its centre: alongside first, then, when
   /// `pushNow`, in against the hull with `press` on top of keeping pace with the ship.
   Steer PushAt(float side, float z, const glm::vec3& press, bool pushNow);
