@@ -50,9 +50,18 @@ void Engine::SetUtcClock(IUtcClock* clock) {
 
 double Engine::realtimeSinceStartup() const { return frameClock_->NowSeconds() - startClock_; }
 
-void Engine::SafeCall(Component* c, const char* hook, const std::function<void()>& f) {
+template <class F>
+void Engine::SafeCall(Component* c, const char* hook, F&& f) {
   try {
     f();
+  } catch (...) {
+    LogHookFailure(c, hook);
+  }
+}
+
+void Engine::LogHookFailure(Component* c, const char* hook) {
+  try {
+    throw;
   } catch (const std::exception& e) {
     Log::Exception(e);
   } catch (...) {
