@@ -209,6 +209,8 @@ class Engine {
     Component* component;
   };
   std::vector<OrderedEntry> ordered_;
+  /// An entry was emptied (a component destroyed or reordered) since the lists were last compacted.
+  bool holes_ = false;
   /// Joins ordered_ when no phase is iterating it (an insertion would shift the iteration).
   struct PendingOrder {
     Ref<Component> component;
