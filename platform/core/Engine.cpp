@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -50,9 +51,18 @@ void Engine::SetUtcClock(IUtcClock* clock) {
 
 double Engine::realtimeSinceStartup() const { return frameClock_->NowSeconds() - startClock_; }
 
-void Engine::SafeCall(Component* c, const char* hook, const std::function<void()>& f) {
+template <class F>
+void Engine::SafeCall(Component* c, const char* hook, F&& f) {
   try {
     f();
+  } catch (...) {
+    LogHookFailure(c, hook);
+  }
+}
+
+void Engine::LogHookFailure(Component* c, const char* hook) {
+  try {
+    throw;
   } catch (const std::exception& e) {
     Log::Exception(e);
   } catch (...) {
@@ -109,7 +119,10 @@ void Engine::RemoveOrdered(Component* c) {
   auto at = std::lower_bound(ordered_.begin(), ordered_.end(), c, [](const OrderedEntry& e, const Component* x) {
     return OrderedBefore(e.order, e.creation, x->executionOrder_, x->creationOrder_);
   });
-  if (at != ordered_.end() && at->component == c) at->component = nullptr;
+  if (at != ordered_.end() && at->component == c) {
+    at->component = nullptr;
+    holes_ = true;
+  }
 }
 
 void Engine::Reorder(Component* c, int order) {
@@ -144,6 +157,8 @@ void Engine::MergePendingOrdered() {
 }
 
 void Engine::CompactComponentLists() {
+  // Most frames destroy nothing: the lists are only walked when something left a hole.
+  if (!std::exchange(holes_, false)) return;
   std::erase(components_, nullptr);
   std::erase_if(ordered_, [](const OrderedEntry& e) { return e.component == nullptr; });
 }
@@ -365,7 +380,10 @@ void Engine::MarkDestroyed(Component* c) {
   c->destroyed_ = true;
   c->life_.reset();
   auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
+  if (it != components_.end()) {
+    *it = nullptr;
+    holes_ = true;
+  }
 }
 
 void Engine::DestroyObjectNow(SceneObject* o) {

@@ -180,7 +180,11 @@ class Engine {
   /// Visits the started, active and enabled components whose type declares `hook`.
   template <class F>
   void ForEachActive(uint8_t hook, F&& f);
-  void SafeCall(Component* c, const char* hook, const std::function<void()>& f);
+  /// Runs a hook, logging what it throws. A template: the frame calls it for every component in
+  /// every phase, where a std::function added two indirect calls each time.
+  template <class F>
+  void SafeCall(Component* c, const char* hook, F&& f);
+  static void LogHookFailure(Component* c, const char* hook);
 
   std::unique_ptr<IFrameClock> ownedFrameClock_;
   std::unique_ptr<IUtcClock> ownedUtcClock_;
@@ -205,6 +209,8 @@ class Engine {
     Component* component;
   };
   std::vector<OrderedEntry> ordered_;
+  /// An entry was emptied (a component destroyed or reordered) since the lists were last compacted.
+  bool holes_ = false;
   /// Joins ordered_ when no phase is iterating it (an insertion would shift the iteration).
   struct PendingOrder {
     Ref<Component> component;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -35,6 +39,23 @@ void Collect(SceneObject& o, std::vector<Graphic*>& out) {
   for (size_t i = 0; i < o.children().size(); ++i) Collect(*o.children()[i], out);
 }
 
+// The hashed state of a component, if it has one. The cross-cast lands at the same offset in
+// every object of one dynamic type: one dynamic_cast per type, then a table look-up.
+const IHashedUiState* HashedStateOf(const Component& c) {
+  constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+  thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  const std::type_info* type = &typeid(c);
+  auto it = offsets.find(type);
+  if (it == offsets.end()) {
+    const auto* s = dynamic_cast<const IHashedUiState*>(&c);
+    const std::ptrdiff_t offset =
+        s ? reinterpret_cast<const char*>(s) - reinterpret_cast<const char*>(&c) : kNone;
+    it = offsets.emplace(type, offset).first;
+  }
+  if (it->second == kNone) return nullptr;
+  return reinterpret_cast<const IHashedUiState*>(reinterpret_cast<const char*>(&c) + it->second);
+}
+
 void HashTree(const SceneObject& o, UiStateHash& hash) {
   hash.Add(&o);
   hash.Add(o.activeSelf());
@@ -51,7 +72,7 @@ void HashTree(const SceneObject& o, UiStateHash& hash) {
     hash.Add(c.get());
     hash.Add(c->enabled());
     hash.Add(c->isDestroyed());
-    if (const auto* s = dynamic_cast<const IHashedUiState*>(c.get())) s->HashUiState(hash);
+    if (const IHashedUiState* s = HashedStateOf(*c)) s->HashUiState(hash);
   }
   hash.Add(o.children().size());
   for (size_t i = 0; i < o.children().size(); ++i) HashTree(*o.children()[i], hash);

@@ -12,8 +12,8 @@ namespace platform {
 /// hash as after its last layout pass means nothing it depends on changed.
 class UiStateHash {
  public:
-  // Whole words at a time: the canvas hashes its whole tree every frame, and byte-wise
-  // hashing made that a large part of a frame.
+  // Whole words at a time: the canvas hashes its whole tree for every layout check, and
+  // byte-wise hashing made that a large part of a frame.
   void AddBytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     size_t i = 0;
@@ -37,14 +37,25 @@ class UiStateHash {
     Add(s.size());
     AddBytes(s.data(), s.size());
   }
-  [[nodiscard]] uint64_t value() const { return value_; }
+  [[nodiscard]] uint64_t value() const {
+    uint64_t v = count_;
+    for (uint64_t lane : lanes_) v = Step(v, lane);
+    return v;
+  }
 
  private:
-  void Mix(uint64_t word) {
-    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15ull;
-    value_ ^= value_ >> 29;
+  static constexpr uint64_t Step(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
   }
-  uint64_t value_ = 0xcbf29ce484222325ull;
+  // Words go round four lanes: each step is a bijection of its lane, so a change of any one word
+  // always changes the value, and four independent chains hash about four times as fast as one.
+  void Mix(uint64_t word) {
+    uint64_t& lane = lanes_[count_++ & 3];
+    lane = Step(lane, word);
+  }
+  uint64_t lanes_[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull, 0x2325cbf29ce48422ull};
+  uint64_t count_ = 0;
 };
 
 /// Implemented by canvas components whose own fields change how the canvas lays out or draws.

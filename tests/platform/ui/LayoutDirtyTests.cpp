@@ -113,6 +113,26 @@ TEST_F(LayoutDirty, LayoutWaitsForAHitTestOrARectQueryAndFramesWithRestingPointe
   EXPECT_FLOAT_EQ(second->rectTransform().position().y, before);
 }
 
+TEST(UiStateHashTest, ChangesThatCouldCancelInASimpleHashStillChangeTheValue) {
+  auto hashOf = [](const std::vector<uint64_t>& words) {
+    UiStateHash h;
+    for (uint64_t w : words) h.Add(w);
+    return h.value();
+  };
+  const std::vector<uint64_t> base = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  constexpr uint64_t kTop = 1ull << 63;
+  // Top bits flipped a lane's round apart cancel under a bare multiply-and-xor step.
+  const std::vector<std::pair<std::string, std::vector<uint64_t>>> changed = {
+      {"one word", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}},
+      {"top bits a round apart", {1, 2 ^ kTop, 3, 4, 5, 6 ^ kTop, 7, 8, 9, 10, 11, 12}},
+      {"top bits two rounds apart", {1, 2, 3 ^ kTop, 4, 5, 6, 7, 8, 9, 10, 11 ^ kTop, 12}},
+      {"top bits side by side", {1 ^ kTop, 2 ^ kTop, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"two words swapped", {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"one word more", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}},
+  };
+  for (const auto& [what, words] : changed) EXPECT_NE(hashOf(words), hashOf(base)) << what;
+}
+
 // A graphic whose mesh comes from state of its own that the canvas cannot hash.
 class Blinker : public Graphic {
  public:
