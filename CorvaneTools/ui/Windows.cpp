@@ -80,6 +80,12 @@ bool Windows::anyShown() {
   return false;
 }
 
+void Windows::CloseAll() {
+  // A delayed show started on the stack would otherwise open its window after everything closed.
+  if (Windows* stack = instance_) stack->StopAllRoutines();
+  CloseAllBut(nullptr);
+}
+
 void Windows::CloseAllBut(const Window* exception) {
   Windows* stack = instance_;
   if (!stack) return;

@@ -87,7 +87,8 @@ class Windows : public platform::Component {
   static Window* GetExact(std::type_index type);
 
   [[nodiscard]] static bool anyShown();
-  static void CloseAll() { CloseAllBut(nullptr); }
+  /// Hides every shown window and drops the shows still waiting for their delay.
+  static void CloseAll();
   /// Hides every shown window but `exception`, in list order.
   static void CloseAllBut(const Window* exception);
   /// No window was open at the end of the previous frame and none is open now.

@@ -4,6 +4,7 @@
 
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/common/Utils.h"
+#include "CorvaneTools/ui/Windows.h"
 #include "game/analytics/HCAnalyticsManager.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
 #include "game/levels_flow/KeelhartMoneyConfig.h"
@@ -56,6 +57,9 @@ void KeelhartLevelsController::OnLose() {
 }
 
 void KeelhartLevelsController::DebugChangeLocation(int32_t newLocationInd) {
+  // An end window of the level left behind (or one about to open) would stand over the next
+  // level's menu, and its buttons would act on a level that is no longer played.
+  CorvaneTools::ui::Windows::CloseAll();
   LevelBasedController::DebugChangeLocation(newLocationInd);
   GoToMenu();
   CorvaneTools::ECSGame::Locations::MainMenuWindow::Show();

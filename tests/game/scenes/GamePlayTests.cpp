@@ -364,6 +364,26 @@ TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
   EXPECT_TRUE(RunUntil([] { return lose()->shown(); }, 1.0f));
 }
 
+// A jump to another level (developer panel, autoplay) takes a shown lose window, or a win window
+// still waiting for its delay, away with the level it belonged to.
+TEST_F(LoseWindowTest, AJumpToAnotherLevelLeavesNoEndWindowBehind) {
+  LoseAndWaitForTheWindow();
+  levels().DebugChangeLocation(1);
+  Run(2);
+  EXPECT_FALSE(lose()->shown());
+  EXPECT_TRUE(MenuShown());
+  EXPECT_EQ(levels().state(), State::inMenu);
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  // Lost again, jumped away before the window's delay has run out: it never opens.
+  levels().DebugChangeLocation(0);
+  Run(3);
+  this->PlayUntilTheEnd(30.0f);
+  ASSERT_EQ(levels().state(), State::lose);
+  levels().DebugChangeLocation(1);
+  EXPECT_FALSE(RunUntil([] { return lose()->shown(); }, 2.0f));
+  EXPECT_TRUE(MenuShown());
+}
+
 TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
   LoseAndWaitForTheWindow();
   ASSERT_TRUE(TapButton(lose()->restartLevelButton.get()));
