@@ -794,19 +794,23 @@ AutoplayBot::Steer AutoplayBot::ParkSteer() {
   const glm::vec3 R = AutoplayPlanner::RightOf(F);
   const float a = glm::dot(P - p, F);  // how far the point still lies ahead
   const float l = glm::dot(P - p, R);
-  // Heading towards the point while short of it, then along the berth.
-  const glm::vec3 aimDir = a > 1.0f ? glm::normalize(F * std::max(a, 4.0f) + R * l) : F;
+  // Heading towards the point while short of it, then along the berth. A ship beside the berth
+  // with a bank on its far side cannot be shoved across (the tug has no room there): it is turned
+  // towards the berth and pushed there along its heading instead.
+  const float toward = l > 0 ? 1.0f : -1.0f;
+  const bool crossRoom = TugFitsAlongside(p - R * (toward * (halfBeam_ + tugHalfBeam_ + 0.15f)), fwd);
+  const bool angleIn = !crossRoom && std::abs(l) > kParkSideways;
+  const glm::vec3 aimDir = a > 1.0f || angleIn ? glm::normalize(F * std::max(a, 4.0f) + R * l) : F;
   const float e = TurnDegrees(fwd, aimDir);
   const float u = e - 2.0f * YawRateDegrees(s.sceneObject());
-  const float wantedSpeed = std::clamp(a * 0.35f, -1.0f, 1.5f);
+  const float wantedSpeed = angleIn ? 0.8f : std::clamp(a * 0.35f, -1.0f, 1.5f);
   const float dv = wantedSpeed - glm::dot(vs, F);
   // A stopped ship turned at one end slides far: towards the berth, not away from it.
   const float across = glm::dot(P - p, AutoplayPlanner::RightOf(fwd));
   const int slide = std::abs(across) > 1.0f ? (across > 0 ? 1 : -1) : 0;
   if (std::abs(u) > 8.0f || (std::abs(u) > 2.0f && std::abs(dv) < 0.3f)) return TurnSteer(u, 2.0f, 0.4f, slide);
   // Level with the berth but beside it: shove the hull across at its middle.
-  if (std::abs(l) > kParkSideways && a < 2.5f) {
-    const float toward = l > 0 ? 1.0f : -1.0f;
+  if (std::abs(l) > kParkSideways && a < 2.5f && crossRoom) {
     return PushAt(-toward, 0.0f, R * (toward * std::min(std::abs(l) * 0.5f, 1.0f)), true);
   }
   // Along the berth from behind (or back from ahead), a little off the centre line so that the
