@@ -67,6 +67,9 @@ constexpr float kProbeHeight = 0.9f, kProbeHalfHeight = 0.5f;
 constexpr float kStuckSpeed = 0.4f, kStuckSeconds = 2.0f, kBackOffSeconds = 3.0f;
 /// Game seconds after which the bot stops trying a level (a person would have long given up).
 constexpr double kGiveUpSeconds = 300.0;
+/// A ship that has come no nearer its berth for this long is stuck for good (pinned between a
+/// rock and the bank, say): the bot starts the level again, as a person would.
+constexpr float kStalledSeconds = 60.0f;
 /// How much longer a ship stuck again waits before the next back-off, per back-off in a row.
 constexpr float kStuckEscalate = 2.0f;
 /// Braking: above this speed (m/s) a strike on an obstacle within this many seconds of the ship's
@@ -224,9 +227,20 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       current_.gameSeconds += engine.deltaTime();
       const Level::State st = levels->state();
       // A level the bot cannot finish in this long counts as lost, and the run goes on.
-      const bool givenUp = current_.gameSeconds > kGiveUpSeconds;
+      if (Ship* s = ship_.get(); s && finish_ && !options_.lose) {
+        const float toBerth = glm::length(Flat(finish_->GetParkingPosition() - s->transform().position()));
+        if (toBerth < bestToBerth_ - 1.0f) {
+          bestToBerth_ = toBerth;
+          stalled_ = 0;
+        } else {
+          stalled_ += engine.deltaTime();
+        }
+      }
+      const bool stalled = stalled_ > kStalledSeconds;
+      const bool givenUp = current_.gameSeconds > kGiveUpSeconds || stalled;
       if (st == Level::State::win || st == Level::State::lose || !ship_ || !tug_ || givenUp) {
         givenUp_ = st == Level::State::playing;
+        retry_ = givenUp_ && stalled && attemptsOnLevel_ + 1 < kAttemptsPerLevel;
         EndLevel(st == Level::State::win);
         Release(out);
         break;
@@ -279,9 +293,9 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
           engine.RequestQuit();
           break;
         }
-        levels->DebugChangeLocation(current_.index + 1);
+        levels->DebugChangeLocation(current_.index + (retry_ ? 0 : 1));
         waitSeconds_ = 0;
-        givenUp_ = false;
+        givenUp_ = retry_ = false;
       }
       break;
     }
@@ -311,6 +325,8 @@ void AutoplayBot::StartLevel(platform::Engine& engine) {
   upcomingSide_ = 0;
   stuckTime_ = recovering_ = braking_ = freeTime_ = 0;
   backOffs_ = 0;
+  stalled_ = 0;
+  bestToBerth_ = 1e9f;
   rammed_.clear();
   rammedHits_ = 0;
   if (!s) return;
@@ -364,7 +380,7 @@ void AutoplayBot::EndLevel(bool win) {
   ++attemptsOnLevel_;
   // A level given up on after its time (givenUp_ set by the caller) is left for the next one too.
   // Ramming on purpose, a loss is what the level was played for.
-  if (win || givenUp_ || options_.lose || attemptsOnLevel_ >= kAttemptsPerLevel) {
+  if (win || (givenUp_ && !retry_) || options_.lose || attemptsOnLevel_ >= kAttemptsPerLevel) {
     ++levelsFinished_;
     // Lost too often: through the lose window's restart to the menu, and from there on to the
     // next level as the developer panel would jump (a jump past the open window would leave it

@@ -131,6 +131,10 @@ class AutoplayBot {
   glm::vec2 windowTap_{0.0f};
   /// The last level was given up while still being played: no window follows it.
   bool givenUp_ = false;
+  /// ... because the ship was stuck for good: the same level again, while attempts are left.
+  bool retry_ = false;
+  /// Seconds without coming nearer the berth, and the nearest it came.
+  float stalled_ = 0, bestToBerth_ = 1e9f;
   /// The last level was lost too often: on to the next one once its lose window is through.
   bool skipLevel_ = false;
   /// Levels won or abandoned: a continued or restarted attempt is the same level again.
