@@ -75,6 +75,36 @@ TEST(AutoplayTest, BotWinsEveryAuthoredLevelWithHitPointsToSpareAtSeveralFrameDe
   }
 }
 
+// A river closed by a row of rocks: the ship is stuck for good in front of it. The bot starts the
+// level again after a minute without getting nearer the berth, as a person would, and moves on
+// after its last attempt, rather than sitting out each attempt's five minutes.
+TEST(AutoplayTest, AShipStuckForGoodIsStartedAgainAndTheLevelLeftAfterItsLastAttempt) {
+  auto dir = TempDir("stuck");
+  std::filesystem::create_directories(dir / "levels");
+  std::ofstream(dir / "levels" / "01-closed.json") << R"({
+    "river": {"width": 20, "points": [{"x": 0, "z": 0}, {"x": 0, "z": 80}, {"x": 0, "z": 160}]},
+    "obstacles": [{"kind": "rock", "distance": 60, "offset": -7, "size": 4, "damage": 0},
+                  {"kind": "rock", "distance": 60, "offset": -3.5, "size": 4, "damage": 0},
+                  {"kind": "rock", "distance": 60, "offset": 0, "size": 4, "damage": 0},
+                  {"kind": "rock", "distance": 60, "offset": 3.5, "size": 4, "damage": 0},
+                  {"kind": "rock", "distance": 60, "offset": 7, "size": 4, "damage": 0}],
+    "finish": {"distance": 140, "parking": {"distance": 142}}
+  })";
+  setenv("KEELHART_LEVELS_DIR", (dir / "levels").c_str(), 1);
+  const long long limit = static_cast<long long>(900 / 0.02);
+  const nlohmann::json r = RunBot(dir, limit);
+  unsetenv("KEELHART_LEVELS_DIR");
+  ASSERT_EQ(r["autoplay"].size(), 3u) << r["autoplay"].dump();
+  for (const nlohmann::json& attempt : r["autoplay"]) {
+    EXPECT_EQ(attempt["index"], 0) << attempt.dump();
+    EXPECT_EQ(attempt["result"], "lose") << attempt.dump();
+    EXPECT_GT(attempt["gameSeconds"].get<double>(), 60.0) << attempt.dump();
+    EXPECT_LT(attempt["gameSeconds"].get<double>(), 200.0) << attempt.dump();
+  }
+  EXPECT_LT(r["frames"].get<long long>(), limit);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {
   auto a = TempDir("hash-a"), b = TempDir("hash-b");
   const nlohmann::json ra = RunBot(a, kFrameLimit), rb = RunBot(b, kFrameLimit);
