@@ -22,7 +22,7 @@ void MeshHandles::Release() {
   }
   vao = vbo = ibo = 0;
   context = version = 0;
-  vboBytes = iboBytes = indexCount = 0;
+  vboBytes = iboBytes = 0;
   valid = false;
 }
 

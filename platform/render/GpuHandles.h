@@ -17,7 +17,7 @@ struct MeshHandles {
   uint64_t context = 0;
   uint64_t version = 0;  ///< the CPU data version last uploaded
   size_t vboBytes = 0, iboBytes = 0;
-  size_t indexCount = 0;
+  [[nodiscard]] size_t indexCount() const { return iboBytes / sizeof(uint32_t); }
   /// Which of the optional attributes the uploaded data has (drawing must not need the CPU copy).
   bool hasNormals = false, hasUvs = false, hasTangents = false, hasColors = false;
   bool valid = false;    ///< the last upload passed validation

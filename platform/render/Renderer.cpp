@@ -186,7 +186,6 @@ struct Renderer::Gl {
     h.vboBytes = total;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
     h.iboBytes = d.indices.size() * sizeof(uint32_t);
-    h.indexCount = d.indices.size();
     h.hasNormals = !d.normals.empty();
     h.hasUvs = !d.uvs.empty();
     h.hasTangents = !d.tangents.empty();
@@ -345,7 +344,7 @@ void Renderer::DrawOccluders(const ScreenOccluders& occluders, RenderStats& stat
     glUseProgram(prog->id);
     if (GLint l = prog->builtins[Shader::kViewProj]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(viewProj));
     if (GLint l = prog->builtins[Shader::kModel]; l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(item.model));
-    const size_t indices = item.mesh->gpu().indexCount;
+    const size_t indices = item.mesh->gpu().indexCount();
     const size_t first = std::min<size_t>(item.firstIndex, indices);
     const size_t available = indices - first;
     const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
@@ -484,8 +483,8 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
       if (!h.hasUvs) glVertexAttrib4f(kUv, 0, 0, 0, 0);
       if (!h.hasTangents) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
       if (!h.hasColors) glVertexAttrib4f(kColor, 1, 1, 1, 1);
-      const size_t first = std::min<size_t>(item.firstIndex, h.indexCount);
-      const size_t available = h.indexCount - first;
+      const size_t first = std::min<size_t>(item.firstIndex, h.indexCount());
+      const size_t available = h.indexCount() - first;
       const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
       if (used == 0) continue;
       const auto count = static_cast<GLsizei>(used);

@@ -185,8 +185,7 @@ std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) {
 bool UIAtlas::GrowSprites() {
   const int rows = std::min(sprites_.bottom + kSpriteRowsStep, kMaxHeight / 2);
   if (rows <= sprites_.bottom) return false;
-  texture_->KeepRowsOnCpu(rows, {0, 0, 0, 0});
-  (void)texture_->EditPixels();  // the kept rows grew: all of it goes up again
+  texture_->KeepRowsOnCpu(rows, {0, 0, 0, 0});  // new rows are clear; all of it goes up again
   sprites_.bottom = glyphs_.top = rows;
   // Glyph space must stay worth having: a texture still at its first height grows.
   if (glyphs_.bottom - glyphs_.top < kSpriteRowsStep * 2 && texture_->height() < kMaxHeight)
