@@ -48,6 +48,8 @@ class Texture {
     if (generator_ && !generatedNow_) Generate();
     return pixels_;
   }
+  /// Whether the kept pixels are held on the CPU now (a generated texture lets them go).
+  [[nodiscard]] bool pixelsHeld() const { return !generator_ || generatedNow_; }
   /// Write access to the kept pixels; the texture is uploaded whole again before its next draw.
   /// A generated texture becomes an ordinary one.
   std::vector<uint8_t>& EditPixels() {
@@ -56,7 +58,13 @@ class Texture {
     return pixels_;
   }
   /// Made by Generated and not edited since.
-  [[nodiscard]] bool generated() const { return static_cast<bool>(generator_); }
+  [[nodiscard]] bool generated() const { return generator_ && !ownerDraws_; }
+  /// The kept rows are not held either: `draw` gives them (width x residentRows x bytesPerPixel
+  /// bytes, rows top down) when they are needed (a whole upload, a pixel read) and they go again
+  /// after each whole upload. The owner still writes with WriteRegion, and `draw` must give what was
+  /// written into the kept rows since; resizing and changing the kept rows keep `draw`. For an
+  /// atlas whose owner can draw its contents again.
+  void DrawKeptRowsWith(std::function<std::vector<uint8_t>()> draw);
   /// After a whole upload: a generated texture's pixels are let go until they are needed again.
   void ReleaseGeneratedPixels() const;
   /// Resizes and clears to zero (to `fill` below the kept rows).
@@ -82,6 +90,10 @@ class Texture {
   [[nodiscard]] bool hasPendingWrites() const { return !pending_.empty(); }
   void SetPixel(int x, int y, glm::u8vec4 color);
   [[nodiscard]] glm::u8vec4 GetPixel(int x, int y) const;
+  /// Whether every texel in rows y0..y1 and columns x0..x1 (inclusive, clipped) is opaque white
+  /// (one-byte textures: alpha 255); false past the kept rows. A texture drawn by its owner answers
+  /// from a bit per texel while its pixels are away.
+  [[nodiscard]] bool AllOpaqueWhite(int x0, int y0, int x1, int y1) const;
   [[nodiscard]] uint64_t version() const { return version_; }
 
   [[nodiscard]] gpu::TextureHandle& gpu() const { return gpu_; }
@@ -95,11 +107,17 @@ class Texture {
   mutable std::vector<PendingWrite> pending_;
   uint64_t version_ = 1;
   mutable gpu::TextureHandle gpu_;
-  std::function<Image()> generator_;
+  std::function<std::vector<uint8_t>()> generator_;  ///< draws the kept rows
   mutable bool generatedNow_ = false;
+  bool ownerDraws_ = false;
+  mutable std::vector<uint64_t> opaque_;  ///< a bit per kept texel, for a texture its owner draws
+  mutable bool opaqueKnown_ = false;
 
   void Generate() const;
   void MakeOrdinary();
+  /// Back to no pixels held; the next upload is whole and draws them again.
+  void DropDrawnPixels();
+  void MarkOpaque(int x, int y, int w, int h, const uint8_t* data, size_t pitch) const;
 };
 
 }  // namespace platform

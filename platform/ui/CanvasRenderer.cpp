@@ -79,18 +79,8 @@ bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax
   const Key key{&tex, tex.version(), x0, y0, x1, y1};
   if (auto it = known.find(key); it != known.end()) return it->second;
   if (known.size() > 4096) known.clear();
-  bool white = true;
-  const auto& px = tex.pixels();
   // One-byte textures sample as white: only their alpha counts.
-  const size_t bpp = static_cast<size_t>(tex.bytesPerPixel());
-  for (int y = y0; y <= y1 && white; ++y) {
-    const uint8_t* row = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * bpp];
-    for (size_t x = 0; x < static_cast<size_t>(x1 - x0 + 1) * bpp; ++x)
-      if (row[x] != 255) {
-        white = false;
-        break;
-      }
-  }
+  const bool white = tex.AllOpaqueWhite(x0, y0, x1, y1);
   known[key] = white;
   return white;
 }

@@ -58,25 +58,40 @@ std::vector<glm::vec2> StarPolygon(float outer, float inner) {
 
 const glm::vec4 kWhite(1.0f);
 
+std::vector<uint8_t> Draw(int w, int h, const Shape& shape, bool coloured);
+
 // White shapes go into the UI atlas as coverage alone; a shape with colours of its own (`coloured`)
 // gets a small texture of its own instead.
 std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const Shape& shape, glm::vec4 border = glm::vec4(0.0f),
                                   bool coloured = false) {
-  UIAtlas& atlas = UIAtlas::Instance();
-  std::optional<Rect> region;
-  if (!coloured) {
-    region = atlas.AllocateSprite(w, h);
+  std::shared_ptr<Sprite> s;
+  if (coloured) {
+    auto texture = std::make_shared<Texture>(w, h);
+    texture->name = name;
+    texture->EditPixels() = Draw(w, h, shape, true);
+    s = Sprite::FromTexture(std::move(texture), name);
+  } else {
+    UIAtlas& atlas = UIAtlas::Instance();
+    s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = atlas.texture();
+    const std::optional<Rect> region = atlas.AllocateSprite(w, h);
     if (!region) {
       Log::Error("UI atlas has no room for sprite " + name + "; drawing it as a solid square");
-      auto s = std::make_shared<Sprite>();
-      s->name = name;
-      s->texture = atlas.texture();
       const glm::vec2 white = atlas.whiteUV();
       s->textureRect = {white.x * static_cast<float>(atlas.texture()->width()),
                         (1.0f - white.y) * static_cast<float>(atlas.texture()->height()), 0.0f, 0.0f};
       return s;
     }
+    // The shape, not its pixels, is kept: the atlas draws it again when it needs the pixels.
+    atlas.WriteSprite(*region, [w, h, shape] { return Draw(w, h, shape, false); });
+    s->textureRect = *region;
   }
+  s->border = border;
+  return s;
+}
+
+std::vector<uint8_t> Draw(int w, int h, const Shape& shape, bool coloured) {
   const size_t bpp = coloured ? 4 : 1;
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * bpp);
   // Four samples a pixel smooth the edges of thin strokes beyond what the distance ramp gives.
@@ -101,21 +116,7 @@ std::shared_ptr<Sprite> Rasterize(const std::string& name, int w, int h, const S
       }
     }
   }
-  std::shared_ptr<Sprite> s;
-  if (coloured) {
-    auto texture = std::make_shared<Texture>(w, h);
-    texture->name = name;
-    texture->EditPixels() = std::move(px);
-    s = Sprite::FromTexture(std::move(texture), name);
-  } else {
-    atlas.WriteSprite(*region, px);
-    s = std::make_shared<Sprite>();
-    s->name = name;
-    s->texture = atlas.texture();
-    s->textureRect = *region;
-  }
-  s->border = border;
-  return s;
+  return px;
 }
 
 }  // namespace
@@ -154,16 +155,31 @@ std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
 
 UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kWidth, kInitialHeight, TextureFormat::R8, kSpriteRows)) {
   texture_->name = "UIAtlas";
-  auto& px = texture_->EditPixels();
   sprites_.top = 0;
   sprites_.bottom = kSpriteRows;
   glyphs_.top = glyphs_.y = kSpriteRows;
   glyphs_.bottom = kInitialHeight;
   white_ = *sprites_.Allocate(4, 4, kWidth);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      px[(static_cast<size_t>(white_.y) + static_cast<size_t>(y)) * kWidth + static_cast<size_t>(white_.x) + static_cast<size_t>(x)] = 255;
+  // The sprites are drawn again for each whole upload rather than kept beside their GL copy. The
+  // atlas outlives every upload of its texture.
+  texture_->DrawKeptRowsWith([this] { return DrawSpriteRows(); });
+  WriteSprite(white_, [] { return std::vector<uint8_t>(16, 255); });
   glyphContext_ = gpu::LiveContext();
+}
+
+std::vector<uint8_t> UIAtlas::DrawSpriteRows() const {
+  const int rows = texture_->residentRows();
+  std::vector<uint8_t> px(static_cast<size_t>(kWidth) * static_cast<size_t>(rows), 0);
+  for (const Drawn& d : drawn_) {
+    const int x = static_cast<int>(d.region.x), y = static_cast<int>(d.region.y);
+    const int w = static_cast<int>(d.region.width), h = static_cast<int>(d.region.height);
+    const std::vector<uint8_t> alpha = d.draw();
+    if (alpha.size() < static_cast<size_t>(w) * static_cast<size_t>(h) || x < 0 || y < 0 || x + w > kWidth || y + h > rows) continue;
+    for (int r = 0; r < h; ++r)
+      std::memcpy(&px[static_cast<size_t>(y + r) * kWidth + static_cast<size_t>(x)], &alpha[static_cast<size_t>(r) * static_cast<size_t>(w)],
+                  static_cast<size_t>(w));
+  }
+  return px;
 }
 
 UIAtlas& UIAtlas::Instance() {
@@ -185,7 +201,7 @@ std::optional<Rect> UIAtlas::AllocateSprite(int w, int h) {
 bool UIAtlas::GrowSprites() {
   const int rows = std::min(sprites_.bottom + kSpriteRowsStep, kMaxHeight / 2);
   if (rows <= sprites_.bottom) return false;
-  texture_->KeepRowsOnCpu(rows, {0, 0, 0, 0});  // new rows are clear; all of it goes up again
+  texture_->KeepRowsOnCpu(rows, {0, 0, 0, 0});  // the sprites are drawn again and all of it goes up
   sprites_.bottom = glyphs_.top = rows;
   // Glyph space must stay worth having: a texture still at its first height grows.
   if (glyphs_.bottom - glyphs_.top < kSpriteRowsStep * 2 && texture_->height() < kMaxHeight)
@@ -206,17 +222,19 @@ std::optional<Rect> UIAtlas::AllocateGlyph(int w, int h) {
 }
 
 void UIAtlas::Grow() {
-  // The sprite rows survive; the glyph rows start over in the taller texture.
-  std::vector<uint8_t> sprites = texture_->pixels();
+  // The sprites are drawn again into the taller texture; the glyph rows start over.
   texture_->Resize(kWidth, kMaxHeight);
-  texture_->EditPixels() = std::move(sprites);
   glyphs_.bottom = kMaxHeight;
   ClearGlyphs();
 }
 
-void UIAtlas::WriteSprite(const Rect& region, const std::vector<uint8_t>& alpha) {
+void UIAtlas::WriteSprite(const Rect& region, std::function<std::vector<uint8_t>()> draw) {
   const int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
+  if (!draw) return;
+  const std::vector<uint8_t> alpha = draw();
   if (alpha.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+  // Known before the write: a whole upload draws the rows from this list.
+  drawn_.push_back({region, std::move(draw)});
   texture_->WriteRegion(static_cast<int>(region.x), static_cast<int>(region.y), w, h, alpha.data());
 }
 

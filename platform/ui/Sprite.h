@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
@@ -52,8 +54,10 @@ class UIAtlas {
   /// A free region for a glyph; grows the texture or recycles glyph space when full (raising the
   /// glyph generation), and is none only for a glyph larger than the space.
   [[nodiscard]] std::optional<Rect> AllocateGlyph(int w, int h);
-  /// Writes a sprite's coverage (w x h bytes, rows top down) into its region.
-  void WriteSprite(const Rect& region, const std::vector<uint8_t>& alpha);
+  /// Writes a sprite's coverage (w x h bytes, rows top down, as `draw` gives it) into its region.
+  /// The sprite rows are not kept on the CPU: `draw` gives the coverage again whenever the texture
+  /// is uploaded whole (a new GL context, a growth).
+  void WriteSprite(const Rect& region, std::function<std::vector<uint8_t>()> draw);
   /// Writes a glyph's coverage (rows top down, `pitch` bytes apart) into its region, clearing the
   /// padding around it.
   void WriteGlyph(const Rect& region, const uint8_t* coverage, int pitch);
@@ -74,6 +78,13 @@ class UIAtlas {
   };
   void Grow();
   bool GrowSprites();
+  /// The sprite rows as they stand, drawn afresh.
+  [[nodiscard]] std::vector<uint8_t> DrawSpriteRows() const;
+  struct Drawn {
+    Rect region;
+    std::function<std::vector<uint8_t>()> draw;
+  };
+  std::vector<Drawn> drawn_;
   std::shared_ptr<Texture> texture_;
   Packer sprites_, glyphs_;
   uint64_t glyphGeneration_ = 1;

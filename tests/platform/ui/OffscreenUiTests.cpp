@@ -156,6 +156,28 @@ TEST_F(OffscreenUi, TextDrawsAgainInTheFirstFrameOfANewContext) {
   EXPECT_EQ(after, before);
 }
 
+// The sprite rows are not kept beside their GL copy: a new GL context (simulated by a new id for
+// the same one) draws every sprite again from its shape, in the first frame.
+TEST_F(OffscreenUi, SpritesAreDrawnAgainForANewContextInsteadOfKeptOnTheCpu) {
+  const auto& tex = *UIAtlas::Instance().texture();
+  auto* star = Rect("Star", {0, 0}, {400, 400}).sceneObject().AddComponent<UIImage>();
+  star->sprite = ProceduralSprites::Star();
+  star->color = {1, 1, 0, 1};
+  const Image before = FrameAndCapture();
+  ASSERT_TRUE(Near(At(before, {0, 0}), {255, 255, 0}));
+  EXPECT_FALSE(tex.pixelsHeld()) << "let go once uploaded";
+
+  const uint64_t real = gpu::LiveContext();
+  gpu::SetLiveContext(gpu::NewContextId());
+  engine_->Frame();
+  const Image after = renderer_->Capture(*engine_);
+  gpu::SetLiveContext(real);
+  EXPECT_TRUE(Near(At(after, {0, 0}), {255, 255, 0}));
+  EXPECT_TRUE(Near(At(after, {190, 190}), {128, 128, 128}));
+  EXPECT_EQ(after.pixels, before.pixels);
+  EXPECT_FALSE(tex.pixelsHeld());
+}
+
 // The atlas keeps only its sprite rows on the CPU and starts square; when glyphs fill it,
 // it grows once and every text still draws.
 TEST_F(OffscreenUi, TheAtlasGrowsWhenGlyphsFillItAndKeepsOnlySpritesOnTheCpu) {
