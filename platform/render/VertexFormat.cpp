@@ -1,5 +1,6 @@
 #include "platform/render/VertexFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,7 +14,8 @@ bool InUnitRange(float v) { return v >= -1.0f - kUnitSlack && v <= 1.0f + kUnitS
 
 uint32_t Snorm(float v, int bits) {
   const float max = static_cast<float>((1 << (bits - 1)) - 1);
-  const auto c = static_cast<int32_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * max));
+  const float x = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f) * max;
+  const auto c = static_cast<int32_t>(x + (x < 0.0f ? -0.5f : 0.5f));  // to nearest, halves away from zero
   return static_cast<uint32_t>(c) & ((1u << bits) - 1u);
 }
 
@@ -24,7 +26,7 @@ float FromSnorm(uint32_t raw, int bits) {
   return std::fmax(static_cast<float>(c) / max, -1.0f);
 }
 
-uint8_t Unorm8(float v) { return static_cast<uint8_t>(std::lround(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f)); }
+uint8_t Unorm8(float v) { return std::isnan(v) ? 0 : static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void Store(uint32_t v, uint8_t* dst) { std::memcpy(dst, &v, sizeof v); }
 
