@@ -79,10 +79,19 @@ std::vector<glm::vec2> HullProfile(float beam, float depth) {
   return profile;
 }
 
-SceneObject* MeshObject(SceneObject* parent, const std::string& name, platform::MeshData mesh) {
+SceneObject* MeshObject(SceneObject* parent, const std::string& name, std::shared_ptr<platform::Mesh> mesh) {
   SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(std::move(mesh), name), platform::Material::Make("lit"));
+  o->AddComponent<platform::MeshRenderer>(std::move(mesh), platform::Material::Make("lit"));
   return o;
+}
+
+// One model per kind, shared by every ship: only one skin shows and the falling bow only after a
+// crash, so each is built when first drawn and let go once on the GPU.
+const std::shared_ptr<platform::Mesh>& ShipModel(platform::MeshData (*build)(), const char* name) {
+  static std::vector<std::pair<platform::MeshData (*)(), std::shared_ptr<platform::Mesh>>> models;
+  for (const auto& [b, mesh] : models)
+    if (b == build) return mesh;
+  return models.emplace_back(build, platform::Mesh::Deferred(build, name)).second;
 }
 
 // The liner's stern two thirds: black hull with a red boot-top, white decks, four buff funnels.
@@ -211,9 +220,9 @@ SceneObject* BuildShip(SceneObject* parent, glm::vec3 position, float yawDegrees
   // Skin 0, the liner: the aft part, the bow that moves with it, and the bow that falls free.
   SceneObject* liner = SceneObject::Create("Liner", ship);
   auto* titanic = liner->AddComponent<TitanicSkin>();
-  MeshObject(liner, "LinerHull", LinerAft());
-  SceneObject* bow = MeshObject(liner, "LinerBow", LinerBow());
-  SceneObject* bowFree = MeshObject(liner, "LinerBowFalling", LinerBow());
+  MeshObject(liner, "LinerHull", ShipModel(LinerAft, "LinerHull"));
+  SceneObject* bow = MeshObject(liner, "LinerBow", ShipModel(LinerBow, "LinerBow"));
+  SceneObject* bowFree = MeshObject(liner, "LinerBowFalling", ShipModel(LinerBow, "LinerBow"));
   bowFree->AddComponent<SinkingPiece>();
   bowFree->SetActive(false);
   // The weight low in the bow; the lift goes to its mirror point under the stern.
@@ -226,7 +235,7 @@ SceneObject* BuildShip(SceneObject* parent, glm::vec3 position, float yawDegrees
 
   SceneObject* freighter = SceneObject::Create("Freighter", ship);
   auto* plain = freighter->AddComponent<ShipSkin>();
-  MeshObject(freighter, "FreighterHull", Freighter());
+  MeshObject(freighter, "FreighterHull", ShipModel(Freighter, "FreighterHull"));
 
   view->skins = {titanic, plain};
   view->activeSkinIndex = 0;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CorvaneTools/devtools/PerformanceBudget.h"
 #include "game/leveldata/LevelModels.h"
@@ -134,7 +135,7 @@ void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   }
 }
 
-void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& size, const platform::MeshData& model) {
+void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& size, uint32_t seed) {
   ColliderKind kind = d.collider;
   if (kind == ColliderKind::automatic) {
     switch (d.kind) {
@@ -169,7 +170,7 @@ void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& 
       break;
     }
     case ColliderKind::mesh:
-      o.AddComponent<platform::MeshCollider>()->SetMesh(std::make_shared<platform::MeshData>(model));
+      o.AddComponent<platform::MeshCollider>()->SetMesh(std::make_shared<platform::MeshData>(ObstacleMesh(d.kind, size, seed)));
       break;
     case ColliderKind::none:
     case ColliderKind::automatic: break;
@@ -179,22 +180,33 @@ void AddObstacleCollider(SceneObject& o, const ObstacleDef& d, const glm::vec3& 
 void BuildObstacles(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
   if (def.obstacles.empty()) return;
   SceneObject* group = Child(root, "Obstacles");
-  platform::MeshBuilder models;
+  struct Placed {
+    ObstacleKind kind;
+    glm::vec3 size;
+    uint32_t seed;
+    glm::mat4 at;
+  };
+  std::vector<Placed> placed;
   uint32_t seed = def.banks.seed * 104729u + 3u;
   for (size_t i = 0; i < def.obstacles.size(); ++i) {
     const ObstacleDef& d = def.obstacles[i];
     const glm::vec3 size = d.size.x > 0 ? d.size : DefaultObstacleSize(d.kind);
     Pose pose = Resolve(*out.spline, d.at, def.river.width);
     pose.position.y += ObstacleLift(d.kind, size);
-    const platform::MeshData model = ObstacleMesh(d.kind, size, seed++);
     SceneObject* o = Marker(*group, "Obstacle " + std::to_string(i) + " (" + ToString(d.kind) + ")", pose);
-    AddObstacleCollider(*o, d, size, model);
-    // Static models drawn as one mesh: a rock garden costs one draw call, not one per rock.
-    models.Append(model, pose.matrix());
+    AddObstacleCollider(*o, d, size, seed);
+    placed.push_back({d.kind, size, seed++, pose.matrix()});
     out.obstacles.emplace_back(o, d.damage);
   }
+  // Static models drawn as one mesh: a rock garden costs one draw call, not one per rock. Only
+  // drawing reads it (the colliders have their own data), so it is built again when needed.
+  auto models = [placed = std::move(placed)] {
+    platform::MeshBuilder b;
+    for (const Placed& p : placed) b.Append(ObstacleMesh(p.kind, p.size, p.seed), p.at);
+    return b.Build();
+  };
   out.obstacleModels = Child(root, "ObstacleModels");
-  out.obstacleModels->AddComponent<platform::MeshRenderer>(platform::Mesh::Make(models.Build(), "Obstacles"),
+  out.obstacleModels->AddComponent<platform::MeshRenderer>(platform::Mesh::Generated(std::move(models), "Obstacles"),
                                                            platform::Material::Make("lit"));
   out.obstacleModels->AddComponent<CorvaneTools::devtools::DebugGroupSwitch>()->nameOverride = "Obstacle models";
 }

@@ -291,9 +291,11 @@ platform::MeshData TugSkins::BuildModel(int index) {
 }
 
 const std::shared_ptr<platform::Mesh>& TugSkins::Model(int index) {
+  // Only the chosen skin shows, so a model is built when first drawn and let go once on the GPU.
   static const std::array<std::shared_ptr<platform::Mesh>, kCount> models = [] {
     std::array<std::shared_ptr<platform::Mesh>, kCount> m;
-    for (int i = 0; i < kCount; ++i) m[static_cast<size_t>(i)] = platform::Mesh::Make(BuildModel(i), "Tug " + Name(i));
+    for (int i = 0; i < kCount; ++i)
+      m[static_cast<size_t>(i)] = platform::Mesh::Deferred([i] { return BuildModel(i); }, "Tug " + Name(i));
     return m;
   }();
   static const std::shared_ptr<platform::Mesh> none;

@@ -22,7 +22,8 @@ struct TugSkins {
   [[nodiscard]] static const std::string& Name(int index);
   /// Whether the player owns the skin from the start.
   [[nodiscard]] static bool StartUnlocked(int index) { return index == 0; }
-  /// The skin's model around the tug's body origin (bow along +z); built once, shared by every tug.
+  /// The skin's model around the tug's body origin (bow along +z), shared by every tug; its data is
+  /// built when first drawn or read.
   [[nodiscard]] static const std::shared_ptr<platform::Mesh>& Model(int index);
   /// Builds the skin's model data afresh (the icons draw from it).
   [[nodiscard]] static platform::MeshData BuildModel(int index);

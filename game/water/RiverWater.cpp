@@ -109,7 +109,13 @@ void RiverWater::Update() {
   uploadedWidth_ = Width;
   uploadedHeight_ = Height;
   uploadedMatrix_ = toWorld;
-  renderer->mesh = platform::Mesh::Make(CanQuery() ? SurfaceMesh(tiling->mesh()) : tiling->mesh(), tiling->sourceName());
+  // Only drawing reads the surface: its CPU copy and the tiling's go once it is on the GPU, and both
+  // are laid out again from the spline should a new GL context or a reader need them.
+  auto surface = [river = platform::Ref<RiverWater>(this), laid = platform::Ref<platform::SplineMeshTiling>(tiling)] {
+    if (!river || !laid) return platform::MeshData{};
+    return CanQuery() ? river->SurfaceMesh(laid->TakeMesh()) : laid->TakeMesh();
+  };
+  renderer->mesh = platform::Mesh::Generated(std::move(surface), tiling->sourceName());
 }
 
 }  // namespace Keelhart

@@ -13,7 +13,15 @@ std::shared_ptr<Mesh> Mesh::Generated(std::function<MeshData()> build, std::stri
   mesh->build_ = std::move(build);
   mesh->vertexCount_ = mesh->data_.vertexCount();
   mesh->triangleCount_ = mesh->data_.triangleCount();
+  mesh->counted_ = true;
   (void)mesh->bounds();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Deferred(std::function<MeshData()> build, std::string name) {
+  auto mesh = std::make_shared<Mesh>(MeshData{}, std::move(name));
+  mesh->build_ = std::move(build);
+  mesh->released_ = true;
   return mesh;
 }
 
@@ -27,6 +35,9 @@ void Mesh::ReleaseGeneratedData() const {
 void Mesh::Rebuild() const {
   released_ = false;
   data_ = build_ ? build_() : MeshData{};
+  vertexCount_ = data_.vertexCount();
+  triangleCount_ = data_.triangleCount();
+  counted_ = true;
 }
 
 void Mesh::SetData(MeshData data) {

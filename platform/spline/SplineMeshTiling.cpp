@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/SceneObject.h"
 
@@ -14,7 +15,19 @@ void SplineMeshTiling::SetSourceMesh(MeshData mesh, std::string name) {
 }
 
 void SplineMeshTiling::Start() {
-  if (mesh_.positions.empty() && !source_.positions.empty()) Build();
+  if (!taken_ && mesh_.positions.empty() && !source_.positions.empty()) Build();
+}
+
+const MeshData& SplineMeshTiling::mesh() const {
+  if (taken_) Lay();
+  return mesh_;
+}
+
+MeshData SplineMeshTiling::TakeMesh() {
+  if (taken_) Lay();
+  if (mesh_.positions.empty()) return {};
+  taken_ = true;
+  return std::exchange(mesh_, MeshData{});
 }
 
 Spline* SplineMeshTiling::FindSpline() const {
@@ -23,8 +36,13 @@ Spline* SplineMeshTiling::FindSpline() const {
 }
 
 void SplineMeshTiling::Build() {
-  mesh_.Clear();
   ++meshVersion_;
+  Lay();
+}
+
+void SplineMeshTiling::Lay() const {
+  mesh_.Clear();
+  taken_ = false;
   Spline* s = FindSpline();
   if (!s || s->curves().empty() || source_.positions.empty()) return;
 

@@ -32,7 +32,10 @@ class SplineMeshTiling : public Component {
 
   /// Lays the source mesh along the spline again (after the spline or the settings changed).
   void Build();
-  [[nodiscard]] const MeshData& mesh() const { return mesh_; }
+  [[nodiscard]] const MeshData& mesh() const;
+  /// The laid mesh, handed over to a renderer that keeps it: the tiling lets its own copy go and
+  /// lays the same mesh out again when it is next asked for it.
+  [[nodiscard]] MeshData TakeMesh();
   /// Grows with every Build, so that a renderer knows when to upload again.
   [[nodiscard]] uint64_t meshVersion() const { return meshVersion_; }
 
@@ -40,9 +43,11 @@ class SplineMeshTiling : public Component {
 
  private:
   [[nodiscard]] Spline* FindSpline() const;
+  void Lay() const;
   MeshData source_;
   std::string sourceName_;
-  MeshData mesh_;
+  mutable MeshData mesh_;
+  mutable bool taken_ = false;
   uint64_t meshVersion_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,35 @@ TEST_F(WaterDrawingTest, RiverMeshCarriesTheCpuSurfaceAtEveryVertex) {
     }
     engine.DestroyImmediate(&river->sceneObject());
   }
+}
+
+// Once on the GPU the surface and the tiling's laid mesh are let go; whoever reads them next (a
+// new GL context, a test) gets the very same data laid out again, with no new version to upload.
+TEST_F(WaterDrawingTest, RiverSurfaceLetGoAfterUploadComesBackTheSame) {
+  RiverWater* river = River({{{-10, 0, -40}, 14}, {{0, 2, 0}, -20}, {{-10, 3, 40}, 25}}, {3, -1, 2});
+  engine.Frame();
+  auto* tiling = river->sceneObject().GetComponent<platform::SplineMeshTiling>();
+  const std::shared_ptr<platform::Mesh> mesh = river->meshRenderer->mesh;
+  ASSERT_TRUE(mesh && tiling);
+  const platform::MeshData drawn = mesh->data();
+  ASSERT_GT(drawn.vertexCount(), 100u);
+  const uint64_t version = mesh->version(), laidVersion = tiling->meshVersion();
+
+  mesh->ReleaseGeneratedData();  // what the upload does
+  EXPECT_FALSE(mesh->dataResident());
+  const platform::MeshData laid = tiling->mesh();
+  EXPECT_EQ(laid.vertexCount(), drawn.vertexCount()) << "the tiling lays its mesh out again when asked";
+  EXPECT_EQ(laid.indices, drawn.indices);
+  const platform::MeshData again = mesh->data();
+  EXPECT_EQ(again.positions, drawn.positions);
+  EXPECT_EQ(again.uvs, drawn.uvs);
+  EXPECT_EQ(again.normals, drawn.normals);
+  EXPECT_EQ(again.tangents, drawn.tangents);
+  EXPECT_EQ(again.indices, drawn.indices);
+  engine.Frame();
+  EXPECT_EQ(river->meshRenderer->mesh, mesh) << "nothing changed, so nothing is replaced";
+  EXPECT_EQ(mesh->version(), version);
+  EXPECT_EQ(tiling->meshVersion(), laidVersion);
 }
 
 // The piece's waves lie around y = 0 wherever the piece is, across world x and z, as the CPU has

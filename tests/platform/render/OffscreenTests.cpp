@@ -372,3 +372,38 @@ TEST_F(Offscreen, ProgramsLoadedFromTheirStoredBinaryDrawTheSamePicture) {
   EXPECT_TRUE(fromCache);
   EXPECT_TRUE(log.Errors().empty());
 }
+
+// A model that may never show costs nothing until it does; once on the GPU its CPU copy goes, and a
+// new GL context (simulated by a new id for the same one) draws it from the data built again.
+TEST_F(Offscreen, DeferredMeshIsBuiltWhenFirstShownAndDrawnAgainInANewContext) {
+  MakeCamera({0, 0, -5}, true)->orthographicSize = 5.0f;
+  int builds = 0;
+  auto mesh = Mesh::Deferred([&builds] {
+    ++builds;
+    MeshData quad;
+    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
+    quad.colors.assign(4, {1, 0, 0, 1});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+  }, "quad");
+  auto* object = engine_->CreateObject("quad");
+  object->AddComponent<MeshRenderer>(mesh, Material::Make("unlit"));
+  object->SetActive(false);
+  EXPECT_TRUE(IsBackground(FrameAndCapture().At(W / 2, H / 2)));
+  EXPECT_EQ(builds, 0) << "a hidden model is not built";
+
+  object->SetActive(true);
+  for (int frame = 0; frame < 2; ++frame) EXPECT_GT(FrameAndCapture().At(W / 2, H / 2).r, 240);
+  EXPECT_EQ(builds, 1);
+  EXPECT_FALSE(mesh->dataResident()) << "let go once uploaded";
+  EXPECT_EQ(mesh->triangleCount(), 2u);
+  EXPECT_FLOAT_EQ(mesh->bounds().size().x, 8.0f);
+
+  const uint64_t real = gpu::LiveContext();
+  gpu::SetLiveContext(gpu::NewContextId());
+  const glm::u8vec4 centre = FrameAndCapture().At(W / 2, H / 2);
+  gpu::SetLiveContext(real);
+  EXPECT_GT(centre.r, 240) << "uploaded again from the data built again";
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(mesh->dataResident());
+}
