@@ -33,6 +33,7 @@
 #include "platform/render/InputPump.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
 #include "platform/render/Window.h"
 
 namespace Keelhart::app {
@@ -234,6 +235,7 @@ int RunKeelhart(const AppOptions& o) {
         return 1;
       }
       renderer = std::make_unique<platform::Renderer>(*window);
+      platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
       // The window's pump handles close, focus and resize; the backend around it keeps the touch,
       // mouse and key state that the UI and the joystick read.
       pump = std::make_unique<platform::InputPump>(window.get());

@@ -1,6 +1,8 @@
 // CPU side of drawing: particle simulation, draw-list building (cull and sort), text layout.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -9,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/VertexFormat.h"
 
 using namespace platform;
 
@@ -74,6 +77,31 @@ void BM_FontLayout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_FontLayout);
+
+// What an upload adds on the CPU to shrink a mesh: choosing the forms, then packing normals,
+// colours and indices (a canvas batch is ~500 vertices, the river banks ~59,000).
+void BM_PackVertexData(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  std::vector<glm::vec3> normals(n);
+  std::vector<glm::vec4> colors(n);
+  std::vector<uint32_t> indices(n);
+  for (size_t i = 0; i < n; ++i) {
+    const float a = static_cast<float>(i) * 0.01f;
+    normals[i] = glm::normalize(glm::vec3(std::sin(a), 1.0f, std::cos(a)));
+    colors[i] = glm::vec4(0.5f + 0.5f * std::sin(a), 0.8f, 0.2f, 1.0f);
+    indices[i] = static_cast<uint32_t>((i * 7) % n);
+  }
+  std::vector<uint8_t> out(n * 4);
+  for (auto _ : state) {
+    const gpu::AttribFormat nf = gpu::NormalFormat(normals), cf = gpu::ColorFormat(colors);
+    gpu::PackRange(nf, normals.data(), 0, n, out.data());
+    gpu::PackRange(cf, colors.data(), 0, n, out.data());
+    gpu::PackIndices(indices.data(), 0, n, gpu::IndexBytes(n), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_PackVertexData)->Arg(536)->Arg(58930);
 
 }  // namespace
 

@@ -24,6 +24,10 @@ class Application {
   [[nodiscard]] static const std::filesystem::path& persistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path path);
 
+  /// The folder for files the game can make again (GL program binaries): "Cache" in the data
+  /// folder, so that a run with its own data folder keeps its caches to itself.
+  [[nodiscard]] static std::filesystem::path temporaryCachePath() { return persistentDataPath() / "Cache"; }
+
   /// The folder of shipped data (settings assets, shaders, levels): KEELHART_ASSETS, else an
   /// "assets" folder beside or above the executable, else the source tree's.
   [[nodiscard]] static const std::filesystem::path& assetsPath();

@@ -23,6 +23,8 @@ void MeshHandles::Release() {
   vao = vbo = ibo = 0;
   context = version = 0;
   vboBytes = iboBytes = 0;
+  indexBytes = 4;
+  normalFormat = tangentFormat = colorFormat = AttribFormat::Float;
   valid = false;
 }
 

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/render/VertexFormat.h"
+
 namespace platform::gpu {
 
 /// The GL context made current by the live window, 0 when there is none (headless). GL objects
@@ -17,7 +19,10 @@ struct MeshHandles {
   uint64_t context = 0;
   uint64_t version = 0;  ///< the CPU data version last uploaded
   size_t vboBytes = 0, iboBytes = 0;
-  [[nodiscard]] size_t indexCount() const { return iboBytes / sizeof(uint32_t); }
+  size_t indexBytes = 4;  ///< width of one stored index: 2 or 4
+  [[nodiscard]] size_t indexCount() const { return iboBytes / indexBytes; }
+  /// How the attributes that may be packed were stored.
+  AttribFormat normalFormat = AttribFormat::Float, tangentFormat = AttribFormat::Float, colorFormat = AttribFormat::Float;
   /// Which of the optional attributes the uploaded data has (drawing must not need the CPU copy).
   bool hasNormals = false, hasUvs = false, hasTangents = false, hasColors = false;
   bool valid = false;    ///< the last upload passed validation

@@ -14,6 +14,7 @@
 #include "platform/render/GpuHandles.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/VertexFormat.h"
 #include "platform/render/Window.h"
 
 namespace platform {
@@ -25,6 +26,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // Attribute locations shared by every shader (see assets/shaders/README.md).
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kTangent = 3, kColor = 4, kInstancePosSize = 5, kInstanceColor = 6 };
+
+GLenum IndexType(const gpu::MeshHandles& h) { return h.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT; }
 
 bool OutsideFrustum(const Bounds& b, const glm::mat4& viewProj) {
   int outside[6] = {0, 0, 0, 0, 0, 0};
@@ -135,6 +138,23 @@ struct Renderer::Gl {
     }
   }
 
+  // Packed vertex data goes up a chunk at a time through a buffer kept between uploads (canvas
+  // meshes upload often); its cap keeps it small beside the meshes themselves.
+  static constexpr size_t kPackChunkBytes = 64 * 1024;
+  std::vector<uint8_t> packScratch;
+
+  /// Fills `count` elements of `size` bytes at `offset` in the bound `target` buffer with `pack`.
+  template <typename Pack>
+  void UploadPacked(GLenum target, size_t offset, size_t count, size_t size, Pack&& pack) {
+    const size_t perChunk = std::max<size_t>(1, kPackChunkBytes / size);
+    packScratch.resize(std::min(count, perChunk) * size);
+    for (size_t first = 0; first < count; first += perChunk) {
+      const size_t k = std::min(perChunk, count - first);
+      pack(first, k, packScratch.data());
+      glBufferSubData(target, static_cast<GLintptr>(offset + first * size), static_cast<GLsizeiptr>(k * size), packScratch.data());
+    }
+  }
+
   /// Uploads the mesh when its data changed; false when it cannot be drawn.
   bool Upload(const Mesh& mesh) {
     gpu::MeshHandles& h = mesh.gpu();
@@ -155,42 +175,79 @@ struct Renderer::Gl {
     glBindVertexArray(h.vao);
     glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
     const size_t n = d.positions.size();
+    h.normalFormat = gpu::NormalFormat(d.normals);
+    h.tangentFormat = gpu::TangentFormat(d.tangents);
+    h.colorFormat = gpu::ColorFormat(d.colors);
+    // One block per attribute, each in the smallest form that keeps its values; packing goes
+    // through a small buffer so that no whole packed copy is ever held beside the mesh.
     struct Block {
-      const void* data;
-      size_t bytes;
       GLuint location;
       GLint components;
+      gpu::AttribFormat format;
+      size_t count;
+      const glm::vec3* v3;
+      const glm::vec4* v4;
+      const void* raw;  // float data uploaded as it is
     };
     const Block blocks[] = {
-        {d.positions.data(), n * sizeof(glm::vec3), kPosition, 3},
-        {d.normals.data(), d.normals.size() * sizeof(glm::vec3), kNormal, 3},
-        {d.uvs.data(), d.uvs.size() * sizeof(glm::vec2), kUv, 2},
-        {d.tangents.data(), d.tangents.size() * sizeof(glm::vec4), kTangent, 4},
-        {d.colors.data(), d.colors.size() * sizeof(glm::vec4), kColor, 4},
+        {kPosition, 3, gpu::AttribFormat::Float, n, nullptr, nullptr, d.positions.data()},
+        {kNormal, 3, h.normalFormat, d.normals.size(), d.normals.data(), nullptr, d.normals.data()},
+        {kUv, 2, gpu::AttribFormat::Float, d.uvs.size(), nullptr, nullptr, d.uvs.data()},
+        {kTangent, 4, h.tangentFormat, d.tangents.size(), nullptr, d.tangents.data(), d.tangents.data()},
+        {kColor, 4, h.colorFormat, d.colors.size(), nullptr, d.colors.data(), d.colors.data()},
     };
     size_t total = 0;
-    for (const Block& b : blocks) total += b.bytes;
+    for (const Block& b : blocks) total += b.count * gpu::AttribBytes(b.format, b.components);
     const GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, usage);
     size_t offset = 0;
     for (const Block& b : blocks) {
-      if (b.bytes == 0) {
+      if (b.count == 0) {
         glDisableVertexAttribArray(b.location);
         continue;
       }
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(b.bytes), b.data);
+      const size_t stride = gpu::AttribBytes(b.format, b.components);
+      if (b.format == gpu::AttribFormat::Float) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(b.count * stride), b.raw);
+      } else {
+        UploadPacked(GL_ARRAY_BUFFER, offset, b.count, stride, [&](size_t first, size_t count, uint8_t* dst) {
+          if (b.v3)
+            gpu::PackRange(b.format, b.v3, first, count, dst);
+          else
+            gpu::PackRange(b.format, b.v4, first, count, dst);
+        });
+      }
       glEnableVertexAttribArray(b.location);
-      glVertexAttribPointer(b.location, b.components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
-      offset += b.bytes;
+      const void* at = reinterpret_cast<const void*>(offset);
+      switch (b.format) {
+        case gpu::AttribFormat::Float:
+          glVertexAttribPointer(b.location, b.components, GL_FLOAT, GL_FALSE, 0, at);
+          break;
+        case gpu::AttribFormat::Snorm10x3:  // packed forms always carry four components
+          glVertexAttribPointer(b.location, 4, GL_INT_2_10_10_10_REV, GL_TRUE, 0, at);
+          break;
+        case gpu::AttribFormat::Unorm8x4:
+          glVertexAttribPointer(b.location, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, at);
+          break;
+      }
+      offset += b.count * stride;
     }
     h.vboBytes = total;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
-    h.iboBytes = d.indices.size() * sizeof(uint32_t);
+    h.indexBytes = gpu::IndexBytes(n);
+    h.iboBytes = d.indices.size() * h.indexBytes;
     h.hasNormals = !d.normals.empty();
     h.hasUvs = !d.uvs.empty();
     h.hasTangents = !d.tangents.empty();
     h.hasColors = !d.colors.empty();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(h.iboBytes), d.indices.data(), usage);
+    if (h.indexBytes == sizeof(uint32_t)) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(h.iboBytes), d.indices.data(), usage);
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(h.iboBytes), nullptr, usage);
+      UploadPacked(GL_ELEMENT_ARRAY_BUFFER, 0, d.indices.size(), h.indexBytes, [&](size_t first, size_t count, uint8_t* dst) {
+        gpu::PackIndices(d.indices.data(), first, count, h.indexBytes, dst);
+      });
+    }
     glBindVertexArray(0);
     h.valid = true;
     mesh.ReleaseGeneratedData();
@@ -349,9 +406,9 @@ void Renderer::DrawOccluders(const ScreenOccluders& occluders, RenderStats& stat
     const size_t available = indices - first;
     const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
     if (used == 0) continue;
-    glBindVertexArray(item.mesh->gpu().vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(used), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+    const gpu::MeshHandles& h = item.mesh->gpu();
+    glBindVertexArray(h.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(used), IndexType(h), reinterpret_cast<const void*>(first * h.indexBytes));
     ++stats.drawCalls;
   }
   glBindVertexArray(0);
@@ -488,7 +545,7 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
       const size_t used = item.indexCount < 0 ? available : std::min(available, static_cast<size_t>(item.indexCount));
       if (used == 0) continue;
       const auto count = static_cast<GLsizei>(used);
-      const auto* offset = reinterpret_cast<const void*>(first * sizeof(uint32_t));
+      const auto* offset = reinterpret_cast<const void*>(first * h.indexBytes);
       if (instanced) {
         const size_t bytes = item.instances->size() * sizeof(InstanceData);
         if (!gl_->instanceVbo) glGenBuffers(1, &gl_->instanceVbo);
@@ -501,12 +558,12 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
         glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<const void*>(offsetof(InstanceData, color)));
         glVertexAttribDivisor(kInstanceColor, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(item.instances->size()));
+        glDrawElementsInstanced(GL_TRIANGLES, count, IndexType(h), offset, static_cast<GLsizei>(item.instances->size()));
         glDisableVertexAttribArray(kInstancePosSize);
         glDisableVertexAttribArray(kInstanceColor);
         stats.triangles += static_cast<long long>(used / 3) * static_cast<long long>(item.instances->size());
       } else {
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+        glDrawElements(GL_TRIANGLES, count, IndexType(h), offset);
         stats.triangles += static_cast<long long>(used / 3);
       }
       ++stats.drawCalls;

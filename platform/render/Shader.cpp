@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/GpuHandles.h"
+#include "platform/render/ProgramBinaryCache.h"
 
 namespace platform {
 namespace {
@@ -89,7 +91,84 @@ uint32_t Compile(GLenum type, const std::string& source, const std::filesystem::
   return s;
 }
 
+struct BinaryCacheState {
+  std::optional<ProgramBinaryCache> cache;
+  uint64_t context = 0;  ///< the context `driver` and `supported` were read from
+  bool supported = false;
+  std::string driver;
+};
+
+BinaryCacheState& CacheState() {
+  static BinaryCacheState s;
+  return s;
+}
+
+/// The cache when it is on and the live context's driver can hand binaries back, else null.
+ProgramBinaryCache* LiveCache() {
+  auto& s = CacheState();
+  if (!s.cache) return nullptr;
+  if (s.context != gpu::LiveContext()) {
+    s.context = gpu::LiveContext();
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    s.supported = formats > 0;
+    s.driver.clear();
+    for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+      const auto* text = reinterpret_cast<const char*>(glGetString(e));
+      s.driver += text ? text : "";
+      s.driver += '\n';
+    }
+  }
+  return s.supported ? &*s.cache : nullptr;
+}
+
+std::string CacheKey(const std::string& vert, const std::string& frag) {
+  std::string key = CacheState().driver;
+  key += vert;
+  key += '\0';
+  key += frag;
+  return key;
+}
+
+/// A linked program made from the stored binary, or 0 (a miss, or a file the driver refuses).
+GLuint LoadCached(ProgramBinaryCache& cache, const std::string& key) {
+  std::string fault;
+  auto binary = cache.Load(key, fault);
+  if (!fault.empty()) Log::Warning(fault + "; the program is built from source");
+  if (!binary) return 0;
+  GLuint prog = glCreateProgram();
+  glProgramBinary(prog, binary->format, binary->bytes.data(), static_cast<GLsizei>(binary->bytes.size()));
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (ok) return prog;
+  glDeleteProgram(prog);
+  Log::Warning("Program cache file " + cache.PathFor(key).string() + " is refused by the driver; the program is built from source");
+  return 0;
+}
+
+void StoreCached(ProgramBinaryCache& cache, const std::string& key, GLuint prog) {
+  GLint length = 0;
+  glGetProgramiv(prog, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return;
+  ProgramBinaryCache::Binary binary;
+  binary.bytes.resize(static_cast<size_t>(length));
+  GLsizei written = 0;
+  GLenum format = 0;
+  glGetProgramBinary(prog, length, &written, &format, binary.bytes.data());
+  if (written <= 0) return;
+  binary.bytes.resize(static_cast<size_t>(written));
+  binary.format = format;
+  std::string error;
+  if (!cache.Store(key, binary, error)) Log::Warning(error);
+}
+
 }  // namespace
+
+void Shader::SetBinaryCacheFolder(std::filesystem::path folder) {
+  auto& s = CacheState();
+  s = BinaryCacheState{};
+  if (!folder.empty()) s.cache.emplace(std::move(folder));
+}
 
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Shader>> shaders;
@@ -119,6 +198,35 @@ const std::vector<std::string>& Shader::switches() {
   return switches_;
 }
 
+uint32_t Shader::Build(const std::string& vertText, const std::string& fragText, const std::filesystem::path& vertPath,
+                       const std::filesystem::path& fragPath) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertText, vertPath, error_);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragText, fragPath, error_) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    glGetProgramInfoLog(prog, len, nullptr, log.data());
+    error_ = "Shader " + name_ + " (" + vertPath.string() + ", " + fragPath.string() + ") does not link: " + log.c_str();
+    glDeleteProgram(prog);
+    return 0;
+  }
+  return prog;
+}
+
 Shader::Program* Shader::GetProgram(Variant variant, uint32_t switchMask) {
   switchMask &= (1u << switches().size()) - 1u;
   Program& p = programs_[static_cast<uint32_t>(variant) | (switchMask << 1)];
@@ -138,32 +246,20 @@ Shader::Program* Shader::GetProgram(Variant variant, uint32_t switchMask) {
     Log::Error(error_);
     return nullptr;
   }
-  GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(vert, variant, switches_, switchMask), vertPath, error_);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, WithDefines(frag, variant, switches_, switchMask), fragPath, error_) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    p.failed = true;
-    Log::Error(error_);
-    return nullptr;
-  }
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, vs);
-  glAttachShader(prog, fs);
-  glLinkProgram(prog);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
-    glGetProgramInfoLog(prog, len, nullptr, log.data());
-    error_ = "Shader " + name_ + " (" + vertPath.string() + ", " + fragPath.string() + ") does not link: " + log.c_str();
-    glDeleteProgram(prog);
-    p.failed = true;
-    Log::Error(error_);
-    return nullptr;
+  const std::string vertText = WithDefines(vert, variant, switches_, switchMask);
+  const std::string fragText = WithDefines(frag, variant, switches_, switchMask);
+  ProgramBinaryCache* cache = LiveCache();
+  const std::string key = cache ? CacheKey(vertText, fragText) : std::string();
+  GLuint prog = cache ? LoadCached(*cache, key) : 0;
+  p.fromCache = prog != 0;
+  if (!prog) {
+    prog = Build(vertText, fragText, vertPath, fragPath);
+    if (!prog) {
+      p.failed = true;
+      Log::Error(error_);
+      return nullptr;
+    }
+    if (cache) StoreCached(*cache, key, prog);
   }
   p.id = prog;
   for (int i = 0; i < kBuiltinCount; ++i) p.builtins[static_cast<size_t>(i)] = glGetUniformLocation(prog, kBuiltinNames[static_cast<size_t>(i)]);

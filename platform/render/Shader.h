@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,7 @@ class Shader {
     uint32_t id = 0;
     uint64_t context = 0;
     bool failed = false;
+    bool fromCache = false;  ///< loaded from a stored binary instead of built from source
     std::array<int, kBuiltinCount> builtins{};
     std::unordered_map<std::string, Uniform> uniforms;  ///< active non-built-in uniforms by name
   };
@@ -58,10 +60,18 @@ class Shader {
   /// Compiles the variant with the switches of `switchMask` on for the live GL context if needed;
   /// null when it cannot be built. Only the renderer calls this, with a context current.
   Program* GetProgram(Variant variant, uint32_t switchMask = 0);
+  /// Keeps the binaries of programs built from source in that folder and loads programs from there
+  /// first (see ProgramBinaryCache); empty turns it off, which is the default.
+  static void SetBinaryCacheFolder(std::filesystem::path folder);
+
   /// The reason the last build failed, or empty.
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
+  /// Compiles and links; 0 with error_ set when that fails.
+  uint32_t Build(const std::string& vertText, const std::string& fragText, const std::filesystem::path& vertPath,
+                 const std::filesystem::path& fragPath);
+
   std::string name_;
   std::unordered_map<uint32_t, Program> programs_;  ///< by variant and switch mask
   std::vector<std::string> switches_;

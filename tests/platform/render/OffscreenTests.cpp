@@ -326,6 +326,53 @@ TEST_F(Offscreen, GeneratedMeshDrawsFromItsGlCopyOnceItsCpuCopyIsGone) {
   EXPECT_EQ(builds, 2);
 }
 
+TEST_F(Offscreen, ProgramsLoadedFromTheirStoredBinaryDrawTheSamePicture) {
+  render_test::TempDir dir;
+  render_test::LogCapture log;
+  const auto folder = dir.path() / "Programs";
+  Shader::SetBinaryCacheFolder(folder);
+  struct CacheOff {
+    ~CacheOff() { Shader::SetBinaryCacheFolder({}); }
+  } off;
+
+  MakeCamera({0, 0, -6});
+  auto mat = Material::Make("lit", {0.8f, 0.5f, 0.3f, 1});
+  MeshRenderer* box = Add("box", ProceduralMesh::Box({2, 2, 2}, {1, 1, 1, 1}), mat);
+  box->transform().SetEulerAngles({20, 45, 0});
+  SceneObject* sun = engine_->CreateObject("Sun");
+  sun->AddComponent<Light>();
+  sun->transform().SetEulerAngles({30, 60, 0});
+
+  // Each fresh shader builds its programs anew in this context, as the next run would.
+  auto drawWithFreshShader = [&](bool& fromCache) {
+    mat->shader = std::make_shared<Shader>("lit");
+    Image img = FrameAndCapture();
+    const Shader::Program* p = mat->shader->GetProgram(Shader::kPlain);
+    EXPECT_NE(p, nullptr);
+    fromCache = p && p->fromCache;
+    return img;
+  };
+  bool fromCache = true;
+  const Image built = drawWithFreshShader(fromCache);
+  EXPECT_FALSE(fromCache);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "its binary is stored";
+  const auto file = std::filesystem::directory_iterator(folder)->path();
+
+  const Image loaded = drawWithFreshShader(fromCache);
+  EXPECT_TRUE(fromCache);
+  EXPECT_EQ(loaded.pixels, built.pixels);
+
+  // A damaged file is reported, the program built from source and its file mended.
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3);
+  const Image rebuilt = drawWithFreshShader(fromCache);
+  EXPECT_FALSE(fromCache);
+  EXPECT_TRUE(log.Has({file.string(), "damaged", "built from source"}));
+  EXPECT_EQ(rebuilt.pixels, built.pixels);
+  drawWithFreshShader(fromCache);
+  EXPECT_TRUE(fromCache);
+  EXPECT_TRUE(log.Errors().empty());
+}
+
 // A model that may never show costs nothing until it does; once on the GPU its CPU copy goes, and a
 // new GL context (simulated by a new id for the same one) draws it from the data built again.
 TEST_F(Offscreen, DeferredMeshIsBuiltWhenFirstShownAndDrawnAgainInANewContext) {
