@@ -79,3 +79,13 @@ TEST(Texture, OwnerDrawnRowsAnswerOpacityWhileAwayAndComeBackWithTheWrites) {
   EXPECT_TRUE(t.pixelsHeld());
   EXPECT_EQ(t.GetPixel(0, 0).a, 7);
 }
+
+// A picture without a drawing, or with one of another size, uploads as transparency of the
+// texture's own size rather than reading past an empty buffer.
+TEST(Texture, GeneratedWithoutAFittingPictureIsTransparentAtItsSize) {
+  for (auto t : {Texture::Generated(3, 2, nullptr), Texture::Generated(3, 2, [] { return Image(2, 2); })}) {
+    EXPECT_EQ(t->pixels().size(), 3u * 2u * 4u);
+    EXPECT_EQ(t->GetPixel(2, 1), glm::u8vec4(0, 0, 0, 0));
+    EXPECT_TRUE(t->generated());
+  }
+}
