@@ -7,6 +7,25 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND KEELHART_WARNINGS -Wno-restrict)
 endif()
 
+# Release builds of the shipped code optimise for size: most of it runs once (building a scene, a
+# window, a save) or on a developer's tap, and nearly all of a binary's code ends up resident (the
+# kernel maps the pages around each fault). What runs every frame is named with keelhart_speed.
+set(KEELHART_SIZE_OPT $<$<CONFIG:Release>:-Os>)
+
+# keelhart_speed(target [DIRS dir...]): the whole target, or its sources under the given folders,
+# optimised for speed in release builds.
+function(keelhart_speed target)
+  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  if(NOT ARG_DIRS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+    return()
+  endif()
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    set_source_files_properties(${found} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
+  endforeach()
+endfunction()
+
 function(keelhart_module name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -16,7 +35,7 @@ function(keelhart_module name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_compile_options(${name} PRIVATE ${KEELHART_WARNINGS})
+    target_compile_options(${name} PRIVATE ${KEELHART_WARNINGS} ${KEELHART_SIZE_OPT})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(${name} PUBLIC KEELHART_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
