@@ -12,18 +12,23 @@ endif()
 # kernel maps the pages around each fault). What runs every frame is named with keelhart_speed.
 set(KEELHART_SIZE_OPT $<$<CONFIG:Release>:-Os>)
 
-# keelhart_speed(target [DIRS dir...]): the whole target, or its sources under the given folders,
-# optimised for speed in release builds.
+# keelhart_speed(target PATHS path...): the target's sources in the given folders or files (relative
+# to the calling CMakeLists) optimised for speed in release builds.
 function(keelhart_speed target)
-  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
-  if(NOT ARG_DIRS)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
-    return()
-  endif()
-  foreach(dir ${ARG_DIRS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
-    set_source_files_properties(${found} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
+  cmake_parse_arguments(ARG "" "" "PATHS" ${ARGN})
+  set(sources)
+  foreach(path ${ARG_PATHS})
+    set(full "${CMAKE_CURRENT_SOURCE_DIR}/${path}")
+    if(IS_DIRECTORY "${full}")
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${full}/*.cpp")
+      list(APPEND sources ${found})
+    elseif(EXISTS "${full}")
+      list(APPEND sources "${full}")
+    else()
+      message(FATAL_ERROR "keelhart_speed: no ${path} in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
   endforeach()
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
 endfunction()
 
 function(keelhart_module name)
