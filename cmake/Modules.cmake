@@ -7,6 +7,30 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND KEELHART_WARNINGS -Wno-restrict)
 endif()
 
+# Release builds of the shipped code optimise for size: most of it runs once (building a scene, a
+# window, a save) or on a developer's tap, and nearly all of a binary's code ends up resident (the
+# kernel maps the pages around each fault). What runs every frame is named with keelhart_speed.
+set(KEELHART_SIZE_OPT $<$<CONFIG:Release>:-Os>)
+
+# keelhart_speed(target PATHS path...): the target's sources in the given folders or files (relative
+# to the calling CMakeLists) optimised for speed in release builds.
+function(keelhart_speed target)
+  cmake_parse_arguments(ARG "" "" "PATHS" ${ARGN})
+  set(sources)
+  foreach(path ${ARG_PATHS})
+    set(full "${CMAKE_CURRENT_SOURCE_DIR}/${path}")
+    if(IS_DIRECTORY "${full}")
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${full}/*.cpp")
+      list(APPEND sources ${found})
+    elseif(EXISTS "${full}")
+      list(APPEND sources "${full}")
+    else()
+      message(FATAL_ERROR "keelhart_speed: no ${path} in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+  endforeach()
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
+endfunction()
+
 function(keelhart_module name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -16,7 +40,7 @@ function(keelhart_module name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_compile_options(${name} PRIVATE ${KEELHART_WARNINGS})
+    target_compile_options(${name} PRIVATE ${KEELHART_WARNINGS} ${KEELHART_SIZE_OPT})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(${name} PUBLIC KEELHART_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
