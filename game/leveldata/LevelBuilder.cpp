@@ -104,7 +104,10 @@ platform::MeshData BankLand(const platform::Spline& spline, float riverWidth, co
     const Pose pose = Resolve(spline, d.at, riverWidth, true);
     land.Append(DecorationMesh(d.kind, d.scale, banks.style, seed++), pose.matrix());
   }
-  return land.Build();
+  platform::MeshData mesh = land.Build();
+  // Drawn untextured: its UVs would only hold GPU memory.
+  mesh.uvs.clear();
+  return mesh;
 }
 
 void BuildBanks(SceneObject& root, const LevelDef& def, BuiltLevel& out) {
