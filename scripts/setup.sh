@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git lld
+  build-essential cmake pkg-config git
   libsdl2-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libbullet-dev libboost1.81-dev libboost-stacktrace1.81-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
