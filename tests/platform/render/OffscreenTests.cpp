@@ -35,6 +35,14 @@ class Offscreen : public GlTest {
     o->transform().localPosition = pos;
     return o->AddComponent<MeshRenderer>(Mesh::Make(std::move(mesh), name), std::move(mat));
   }
+  /// A red quad that fills the middle of the orthographic view of size 5.
+  static MeshData RedQuad() {
+    MeshData quad;
+    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
+    quad.colors.assign(4, {1, 0, 0, 1});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+  }
   static bool IsBackground(glm::u8vec4 c) { return c.r < 10 && c.g < 10 && c.b > 40 && c.b < 60; }
 };
 
@@ -304,11 +312,7 @@ TEST_F(Offscreen, GeneratedMeshDrawsFromItsGlCopyOnceItsCpuCopyIsGone) {
   int builds = 0;
   auto mesh = Mesh::Generated([&builds] {
     ++builds;
-    MeshData quad;
-    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
-    quad.colors.assign(4, {1, 0, 0, 1});
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    return quad;
+    return RedQuad();
   }, "quad");
   EXPECT_EQ(builds, 1) << "built once for its bounds";
   auto* object = engine_->CreateObject("quad");
@@ -380,11 +384,7 @@ TEST_F(Offscreen, DeferredMeshIsBuiltWhenFirstShownAndDrawnAgainInANewContext) {
   int builds = 0;
   auto mesh = Mesh::Deferred([&builds] {
     ++builds;
-    MeshData quad;
-    quad.positions = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}};
-    quad.colors.assign(4, {1, 0, 0, 1});
-    quad.indices = {0, 1, 2, 0, 2, 3};
-    return quad;
+    return RedQuad();
   }, "quad");
   auto* object = engine_->CreateObject("quad");
   object->AddComponent<MeshRenderer>(mesh, Material::Make("unlit"));
