@@ -199,7 +199,7 @@ const std::vector<std::string>& Shader::switches() {
 }
 
 uint32_t Shader::Build(const std::string& vertText, const std::string& fragText, const std::filesystem::path& vertPath,
-                       const std::filesystem::path& fragPath) {
+                       const std::filesystem::path& fragPath, bool keepBinary) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertText, vertPath, error_);
   GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragText, fragPath, error_) : 0;
   if (!vs || !fs) {
@@ -209,7 +209,7 @@ uint32_t Shader::Build(const std::string& vertText, const std::string& fragText,
   GLuint prog = glCreateProgram();
   glAttachShader(prog, vs);
   glAttachShader(prog, fs);
-  glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  if (keepBinary) glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(prog);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -253,7 +253,7 @@ Shader::Program* Shader::GetProgram(Variant variant, uint32_t switchMask) {
   GLuint prog = cache ? LoadCached(*cache, key) : 0;
   p.fromCache = prog != 0;
   if (!prog) {
-    prog = Build(vertText, fragText, vertPath, fragPath);
+    prog = Build(vertText, fragText, vertPath, fragPath, cache != nullptr);
     if (!prog) {
       p.failed = true;
       Log::Error(error_);

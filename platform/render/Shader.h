@@ -68,9 +68,10 @@ class Shader {
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
-  /// Compiles and links; 0 with error_ set when that fails.
+  /// Compiles and links (asking the driver to keep the binary retrievable when `keepBinary`); 0 with
+  /// error_ set when that fails.
   uint32_t Build(const std::string& vertText, const std::string& fragText, const std::filesystem::path& vertPath,
-                 const std::filesystem::path& fragPath);
+                 const std::filesystem::path& fragPath, bool keepBinary);
 
   std::string name_;
   std::unordered_map<uint32_t, Program> programs_;  ///< by variant and switch mask
