@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +137,30 @@ TEST_F(EmailTest, ASendCutOffByTheEndOfItsLoopIsCancelledAndNeverReadsAsSuccess)
     EXPECT_EQ(SmtpTransport::pendingCount(), 0u);
     EXPECT_EQ(*value, "Error - can't send a message");
   }
+  EXPECT_TRUE(log->Has({"sending cancelled"}));
+}
+
+TEST_F(EmailTest, AQuitWaitsOnlyItsGraceForAServerThatWentSilent) {
+  test_support::SilentListener listener;
+  auto& s = EmailSettings::instance();
+  s.smtpPort = listener.port();
+  s.timeoutSeconds = 3600;
+  auto op = Email::SendFromGoogleSMTPServer(kReceiver, "t", "b", kSender, kPassword);
+  const auto value = op.value();
+  engine->RunRoutine(std::move(op.routine()));
+  for (int i = 0; i < 3; ++i) {
+    SmtpTransport::WaitForActivity(20);
+    engine->Frame();
+  }
+  ASSERT_EQ(SmtpTransport::pendingCount(), 1u);
+  const auto start = std::chrono::steady_clock::now();
+  SmtpTransport::FinishPending(0.5);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A bound on a hang, not a speed: libcurl's goodbye to a silent server waits minutes.
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(SmtpTransport::pendingCount(), 0u);
+  engine->Frame();
+  EXPECT_EQ(*value, "Error - can't send a message");
   EXPECT_TRUE(log->Has({"sending cancelled"}));
 }
 
