@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CorvaneTools/services/email/EmailToDevs.h"
@@ -199,6 +200,40 @@ TEST_F(EmailTest, ThePasswordFileIsUsedOnlyWhenItsOwnerAloneMayReadIt) {
   const auto fromEnv = SmtpPassword::Load(problem);
   ASSERT_TRUE(fromEnv.has_value());
   EXPECT_EQ(fromEnv->reveal(), "fromtheenvironment");
+}
+
+TEST_F(EmailTest, ThePasswordLeavesTheEnvironmentSoThatNoProgramTheGameStartsInheritsIt) {
+  // A stand-in for the desktop's link opener that writes down the environment it was given.
+  const std::filesystem::path seen = data.path() / "opener-env.txt";
+  const std::filesystem::path opener = data.path() / "bin" / "xdg-open";
+  std::filesystem::create_directories(opener.parent_path());
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nenv > '" << seen.string() << ".part' && mv '" << seen.string() << ".part' '" << seen.string()
+      << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (opener.parent_path().string() + ":" + path).c_str(), 1);
+
+  setenv(SmtpPassword::kEnvironmentVariable, kPassword, 1);
+  SmtpPassword::TakeFromEnvironment();
+  EXPECT_EQ(std::getenv(SmtpPassword::kEnvironmentVariable), nullptr);
+  std::string problem;
+  const auto password = SmtpPassword::Load(problem);
+  ASSERT_TRUE(password.has_value()) << "kept for the mail";
+  EXPECT_EQ(password->reveal(), kPassword);
+
+  platform::Application::OpenURL("https://example.com/store");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  setenv("PATH", path.c_str(), 1);
+  std::ifstream in(seen);
+  const std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(env.find("PATH="), std::string::npos) << "the opener did not run";
+  EXPECT_EQ(env.find(SmtpPassword::kEnvironmentVariable), std::string::npos);
+  EXPECT_EQ(env.find(kPassword), std::string::npos);
 }
 
 }  // namespace
