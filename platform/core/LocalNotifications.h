@@ -30,7 +30,9 @@ using NotificationShower = std::function<bool(const LocalNotification&)>;
 /// that fell due while it was closed is shown once at the next start. It is taken off the schedule
 /// before it is shown, so a crash while showing never shows it twice. Without a notification
 /// service (no session bus, no notification daemon, or libnotify missing) nothing can be created.
-/// libnotify and GLib are loaded only once a session bus is there to ask.
+/// libnotify and GLib are loaded only once a session bus is there to ask. Every D-Bus call runs
+/// on a worker thread: the first question whether the service answers waits for it at most
+/// 40 ms once per process, and a service that has not answered counts as absent until it does.
 class LocalNotifications {
  public:
   static constexpr const char* kScheduleKey = "platform.notifications.schedule";
@@ -44,7 +46,11 @@ class LocalNotifications {
   static void Cancel(int32_t id);
   /// The scheduled notifications, soonest first.
   [[nodiscard]] static std::vector<std::pair<int32_t, LocalNotification>> Scheduled();
-  /// Shows and removes every notification due at `nowUtcTicks`; returns how many were shown.
+  /// Takes every notification due at `nowUtcTicks` off the schedule, for the next DeliverDue to
+  /// show: a pass that schedules again must never cancel one that has already fallen due.
+  static void TakeDue(int64_t nowUtcTicks);
+  /// Shows and removes every notification due at `nowUtcTicks`, and those taken before; returns
+  /// how many were shown (on the desktop: handed to its service, which shows them meanwhile).
   static int DeliverDue(int64_t nowUtcTicks);
 
   /// Replaces how notifications are shown (tests); null restores the desktop's service.
