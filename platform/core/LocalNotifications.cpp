@@ -167,8 +167,6 @@ struct ShowerState {
   std::shared_ptr<Probe> probe;
   bool waitedForProbe = false;
   DesktopWorker worker;
-  /// Taken off the schedule, shown by the next DeliverDue.
-  std::vector<LocalNotification> outbox;
 };
 // Never destroyed, like the libraries it points into.
 ShowerState& Shower() {
@@ -282,20 +280,48 @@ Desktop AskDesktop(bool mayWait) {
   return Desktop::Unanswered;
 }
 
-/// Hands it to the worker, which shows it once the probe has said yes (it runs first).
+/// Only once the service has answered yes.
 void PostToDesktop(const LocalNotification& n) {
   ShowerState& s = Shower();
   // The desktop needs a summary line: an untitled reminder carries the game's name.
   std::string summary = n.title.empty() ? Application::productName() : n.title;
-  s.worker.Post([api = *Notify(), probe = s.probe, &worker = s.worker, summary = std::move(summary), body = n.body] {
-    if (probe->WaitFor(std::chrono::milliseconds(0)).value_or(false)) ShowOnDesktop(api, worker, summary, body);
+  s.worker.Post([api = *Notify(), &worker = s.worker, summary = std::move(summary), body = n.body] {
+    ShowOnDesktop(api, worker, summary, body);
   });
 }
 
 struct StoredSchedule {
   int32_t nextId = 1;
   std::vector<std::pair<int32_t, LocalNotification>> items;
+  /// Fallen due, not yet handed to the desktop: off the schedule, so that nothing cancels them, and
+  /// stored, so that a service that has not answered yet does not lose them at a quit.
+  std::vector<std::pair<int32_t, LocalNotification>> due;
 };
+
+using StoredItems = std::vector<std::pair<int32_t, LocalNotification>>;
+
+StoredItems ReadItems(const nlohmann::json& j, const char* key) {
+  StoredItems out;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& item : *it) {
+    if (!item.is_object()) continue;
+    auto id = item.find("id"), title = item.find("title"), body = item.find("body"), when = item.find("when");
+    if (id == item.end() || !id->is_number_integer() || title == item.end() || !title->is_string() ||
+        body == item.end() || !body->is_string() || when == item.end() || !when->is_number_integer())
+      continue;
+    const int64_t i = id->get<int64_t>();
+    if (i < 1 || i > INT32_MAX) continue;
+    out.push_back({static_cast<int32_t>(i), {title->get<std::string>(), body->get<std::string>(), when->get<int64_t>()}});
+  }
+  return out;
+}
+
+nlohmann::json WriteItems(const StoredItems& items) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& [id, n] : items) out.push_back({{"id", id}, {"title", n.title}, {"body", n.body}, {"when", n.fireTimeUtcTicks}});
+  return out;
+}
 
 // The stored schedule is outside input like any stored value: anything unreadable in it is dropped.
 StoredSchedule Load() {
@@ -311,24 +337,15 @@ StoredSchedule Load() {
     const int64_t next = it->get<int64_t>();
     s.nextId = next >= 1 && next < INT32_MAX ? static_cast<int32_t>(next) : 1;
   }
-  if (auto it = j.find("items"); it != j.end() && it->is_array())
-    for (const auto& item : *it) {
-      if (!item.is_object()) continue;
-      auto id = item.find("id"), title = item.find("title"), body = item.find("body"), when = item.find("when");
-      if (id == item.end() || !id->is_number_integer() || title == item.end() || !title->is_string() ||
-          body == item.end() || !body->is_string() || when == item.end() || !when->is_number_integer())
-        continue;
-      const int64_t i = id->get<int64_t>();
-      if (i < 1 || i > INT32_MAX) continue;
-      s.items.push_back({static_cast<int32_t>(i), {title->get<std::string>(), body->get<std::string>(), when->get<int64_t>()}});
-    }
+  s.items = ReadItems(j, "items");
+  s.due = ReadItems(j, "due");
   return s;
 }
 
 void Store(const StoredSchedule& s) {
-  nlohmann::json items = nlohmann::json::array();
-  for (const auto& [id, n] : s.items) items.push_back({{"id", id}, {"title", n.title}, {"body", n.body}, {"when", n.fireTimeUtcTicks}});
-  PlayerPrefs::SetString(LocalNotifications::kScheduleKey, nlohmann::json{{"nextId", s.nextId}, {"items", items}}.dump());
+  nlohmann::json j{{"nextId", s.nextId}, {"items", WriteItems(s.items)}};
+  if (!s.due.empty()) j["due"] = WriteItems(s.due);
+  PlayerPrefs::SetString(LocalNotifications::kScheduleKey, j.dump());
 }
 
 }  // namespace
@@ -372,28 +389,34 @@ std::vector<std::pair<int32_t, LocalNotification>> LocalNotifications::Scheduled
 
 void LocalNotifications::TakeDue(int64_t nowUtcTicks) {
   StoredSchedule s = Load();
-  std::vector<LocalNotification>& outbox = Shower().outbox;
-  const size_t before = outbox.size();
+  const size_t before = s.due.size();
   std::erase_if(s.items, [&](const auto& item) {
     if (item.second.fireTimeUtcTicks > nowUtcTicks) return false;
-    outbox.push_back(item.second);
+    s.due.push_back(item);
     return true;
   });
-  // Off the schedule first: whatever happens while showing, none is shown twice.
-  if (outbox.size() != before) Store(s);
+  if (s.due.size() != before) Store(s);
 }
 
 int LocalNotifications::DeliverDue(int64_t nowUtcTicks) {
   TakeDue(nowUtcTicks);
-  ShowerState& s = Shower();
-  s.worker.FlushWarnings();
-  std::vector<LocalNotification> due;
-  due.swap(s.outbox);
+  ShowerState& state = Shower();
+  state.worker.FlushWarnings();
+  StoredSchedule s = Load();
+  if (s.due.empty()) return 0;
+  const Desktop desktop = state.shower ? Desktop::Yes : AskDesktop(false);
+  // Kept until the service answers; a daemon that hangs answers after libnotify's timeout.
+  if (desktop == Desktop::Unanswered) return 0;
+  const StoredItems due = std::move(s.due);
+  s.due.clear();
+  // Off the store first: whatever happens while showing, none is shown twice.
+  Store(s);
+  if (desktop == Desktop::No) return 0;
   int shown = 0;
-  for (const LocalNotification& n : due) {
-    if (s.shower)
-      shown += s.shower(n) ? 1 : 0;
-    else if (AskDesktop(false) != Desktop::No) {
+  for (const auto& [id, n] : due) {
+    if (state.shower) {
+      shown += state.shower(n) ? 1 : 0;
+    } else {
       PostToDesktop(n);
       ++shown;
     }

@@ -51,6 +51,7 @@ class LocalNotifications {
   static void TakeDue(int64_t nowUtcTicks);
   /// Shows and removes every notification due at `nowUtcTicks`, and those taken before; returns
   /// how many were shown (on the desktop: handed to its service, which shows them meanwhile).
+  /// While the service has not answered whether it runs, they wait for a later call.
   static int DeliverDue(int64_t nowUtcTicks);
 
   /// Replaces how notifications are shown (tests); null restores the desktop's service.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The reminder against a real notification daemon (dunst on a private session bus, drawn on
 # Xvfb), watched with dbus-monitor: one that fell due while the game was closed is shown once at
-# the next start while the next one is scheduled a day ahead; a stopped daemon does not hold the
-# start. Skips (77) where the daemon cannot run.
+# the next start while the next one is scheduled a day ahead; a stopped daemon neither holds the
+# start nor loses the reminder, which the next start shows. Skips (77) where the daemon cannot run.
 set -u
 game="$1"
 if [ "${2:-}" != "--in-session" ]; then
@@ -69,26 +69,29 @@ echo "first start: one reminder due in $ahead h"
 [ "$(echo "$ahead" | wc -w)" -eq 1 ] || fail "expected one scheduled reminder, got: $ahead"
 
 schedule -2 >/dev/null  # the game stays closed for two days
-run second 60
+run second 200
 [ "$(shown)" -eq 1 ] || { cat "$work/monitor.log"; fail "the reminder due while the game was closed was not shown once"; }
 grep -A5 'member=Notify' "$work/monitor.log" | grep -q 'string "We miss you! :("' || fail "not the reminder's text"
 ahead=$(schedule 0)
 echo "second start: shown once, next one due in $ahead h"
 /usr/bin/python3 -c "import sys; h = [float(x) for x in sys.argv[1:]]; sys.exit(0 if len(h) == 1 and 23.9 < h[0] <= 24.01 else 1)" $ahead ||
   fail "the next reminder is not scheduled a day ahead: $ahead"
-run third 60
+run third 200
 [ "$(shown)" -eq 1 ] || fail "the reminder was shown again"
 
 # A daemon that hangs: every call to it would wait libnotify's 25 s.
 schedule -2 >/dev/null
 kill -STOP "$dunst_pid"
 start=$(date +%s%N)
-run stopped 60
+run stopped 200
 wall_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 first_ms=$(/usr/bin/python3 -c "import json,sys; print(round(json.load(open(sys.argv[1]))['firstFrameMs']))" "$work/stopped.json")
-echo "stopped daemon: first frame after $first_ms ms, the whole run of 60 frames $wall_ms ms"
+echo "stopped daemon: first frame after $first_ms ms, the whole run of 200 frames $wall_ms ms"
 # Bounds on a hang, not speeds: a call waiting on the stopped daemon takes 25 s.
 [ "$first_ms" -lt 10000 ] || fail "the first frame waited for the stopped daemon"
 [ "$wall_ms" -lt 20000 ] || fail "the run or its quit waited for the stopped daemon"
 kill -CONT "$dunst_pid"
+[ "$(shown)" -eq 1 ] || fail "shown while the daemon was stopped"
+run resumed 200
+[ "$(shown)" -eq 2 ] || fail "the reminder kept while the daemon hung was not shown once it answered"
 echo "PASSED"
