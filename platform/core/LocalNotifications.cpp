@@ -348,6 +348,19 @@ void Store(const StoredSchedule& s) {
   PlayerPrefs::SetString(LocalNotifications::kScheduleKey, j.dump());
 }
 
+/// Moves what is due at `now` from the schedule to the due list; gives the stored state.
+StoredSchedule TakeDueFromStore(int64_t now) {
+  StoredSchedule s = Load();
+  const size_t before = s.due.size();
+  std::erase_if(s.items, [&](const auto& item) {
+    if (item.second.fireTimeUtcTicks > now) return false;
+    s.due.push_back(item);
+    return true;
+  });
+  if (s.due.size() != before) Store(s);
+  return s;
+}
+
 }  // namespace
 
 void LocalNotifications::Initialize(std::vector<NotificationChannel> channels) { Channels() = std::move(channels); }
@@ -387,22 +400,12 @@ std::vector<std::pair<int32_t, LocalNotification>> LocalNotifications::Scheduled
   return items;
 }
 
-void LocalNotifications::TakeDue(int64_t nowUtcTicks) {
-  StoredSchedule s = Load();
-  const size_t before = s.due.size();
-  std::erase_if(s.items, [&](const auto& item) {
-    if (item.second.fireTimeUtcTicks > nowUtcTicks) return false;
-    s.due.push_back(item);
-    return true;
-  });
-  if (s.due.size() != before) Store(s);
-}
+void LocalNotifications::TakeDue(int64_t nowUtcTicks) { TakeDueFromStore(nowUtcTicks); }
 
 int LocalNotifications::DeliverDue(int64_t nowUtcTicks) {
-  TakeDue(nowUtcTicks);
+  StoredSchedule s = TakeDueFromStore(nowUtcTicks);
   ShowerState& state = Shower();
   state.worker.FlushWarnings();
-  StoredSchedule s = Load();
   if (s.due.empty()) return 0;
   const Desktop desktop = state.shower ? Desktop::Yes : AskDesktop(false);
   // Kept until the service answers; a daemon that hangs answers after libnotify's timeout.
