@@ -373,7 +373,8 @@ bool LocalNotifications::available() {
 }
 
 std::optional<LocalNotification> LocalNotifications::Create() {
-  if (!available()) return std::nullopt;
+  Shower().worker.FlushWarnings();
+  if (AskDesktop(true) == Desktop::No) return std::nullopt;
   return LocalNotification{};
 }
 

@@ -31,8 +31,9 @@ using NotificationShower = std::function<bool(const LocalNotification&)>;
 /// before it is shown, so a crash while showing never shows it twice. Without a notification
 /// service (no session bus, no notification daemon, or libnotify missing) nothing can be created.
 /// libnotify and GLib are loaded only once a session bus is there to ask. Every D-Bus call runs
-/// on a worker thread: the first question whether the service answers waits for it at most
-/// 40 ms once per process, and a service that has not answered counts as absent until it does.
+/// on a worker thread; the first question whether the service answers waits for it at most 40 ms
+/// once per process. While it has not answered, notifications are still created and scheduled
+/// (the schedule needs no service), and due ones wait until it answers.
 class LocalNotifications {
  public:
   static constexpr const char* kScheduleKey = "platform.notifications.schedule";
@@ -56,7 +57,7 @@ class LocalNotifications {
 
   /// Replaces how notifications are shown (tests); null restores the desktop's service.
   static void SetShower(NotificationShower shower, bool available = true);
-  /// Whether a notification service answers (asked once per process).
+  /// Whether a notification service has answered (asked once per process).
   [[nodiscard]] static bool available();
   /// Opens libnotify from `soname` at the next question to the service (tests of a missing
   /// library); empty returns to the usual one.

@@ -69,7 +69,7 @@ echo "first start: one reminder due in $ahead h"
 [ "$(echo "$ahead" | wc -w)" -eq 1 ] || fail "expected one scheduled reminder, got: $ahead"
 
 schedule -2 >/dev/null  # the game stays closed for two days
-run second 200
+run second 600
 [ "$(shown)" -eq 1 ] || { cat "$work/monitor.log"; fail "the reminder due while the game was closed was not shown once"; }
 grep -A5 'member=Notify' "$work/monitor.log" | grep -q 'string "We miss you! :("' || fail "not the reminder's text"
 ahead=$(schedule 0)
@@ -92,6 +92,6 @@ echo "stopped daemon: first frame after $first_ms ms, the whole run of 200 frame
 [ "$wall_ms" -lt 20000 ] || fail "the run or its quit waited for the stopped daemon"
 kill -CONT "$dunst_pid"
 [ "$(shown)" -eq 1 ] || fail "shown while the daemon was stopped"
-run resumed 200
+run resumed 600
 [ "$(shown)" -eq 2 ] || fail "the reminder kept while the daemon hung was not shown once it answered"
 echo "PASSED"

@@ -84,7 +84,7 @@ TEST_F(NotificationLibraryTest, ABusThatNeverAnswersHoldsNoCallerAndLosesNoDueNo
   LocalNotifications::Schedule({"Ahoy", "The river waits", 10});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(LocalNotifications::available());
-  EXPECT_FALSE(LocalNotifications::Create());
+  EXPECT_TRUE(LocalNotifications::Create()) << "a schedule needs no answer from the service";
   EXPECT_EQ(LocalNotifications::DeliverDue(20), 0);
   EXPECT_EQ(LocalNotifications::DeliverDue(30), 0);
   // A bound on a hang: a call on the main thread would wait for the bus forever.
