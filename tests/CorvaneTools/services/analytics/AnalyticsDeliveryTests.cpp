@@ -35,7 +35,7 @@ class AnalyticsDeliveryTest : public ::testing::Test {
     return def;
   }
   static AnalyticsEvent Event(std::string name, AnalyticsParameters parameters = {}) {
-    return {"FB", std::move(name), std::move(parameters), 0, {}};
+    return {"FB", std::move(name), std::move(parameters), 0, {}, {}};
   }
   /// Polls until the batch on its way is answered.
   static bool Answered(AnalyticsDelivery& d) {
@@ -60,7 +60,7 @@ TEST_F(AnalyticsDeliveryTest, DeliversQueuedEventsInJsonBatchesAndRemovesThemOnl
   const std::string hostile = "x'); DROP TABLE events; -- \"quoted\" \xc3\xa9";
   d.Send(Event("Level started", {{"level number", std::string("3")}, {"count", int32_t{-7}}, {"ok", true}}));
   d.Send(Event(hostile, {{hostile, hostile}}));
-  d.Send({"GA", "progression", {{"status", std::string("Start")}}, 0, {}});
+  d.Send({"GA", "progression", {{"status", std::string("Start")}}, 0, {}, {}});
   ASSERT_EQ(d.queued(), 3u);
 
   ASSERT_TRUE(PumpUntil(d, [&] { return d.queued() == 0; }));
@@ -70,6 +70,7 @@ TEST_F(AnalyticsDeliveryTest, DeliversQueuedEventsInJsonBatchesAndRemovesThemOnl
   ASSERT_EQ(bodies[0]["events"].size(), 2u);
   ASSERT_EQ(bodies[1]["events"].size(), 1u);
   const nlohmann::json expectedFirst = {
+      {"id", "run-1-1"},
       {"channel", "FB"},
       {"name", "Level started"},
       {"parameters",
@@ -285,7 +286,7 @@ TEST_F(AnalyticsDeliveryTest, TheRecentEventsKeepTheLastFiftyIncludingComposedOn
   AnalyticsDelivery d(Def(""));
   for (int i = 0; i < 60; ++i) {
     if (i % 2)
-      d.Compose({"AM", "c" + std::to_string(i), {}, 0, {}});
+      d.Compose({"AM", "c" + std::to_string(i), {}, 0, {}, {}});
     else
       d.Send(Event("s" + std::to_string(i)));
   }
@@ -306,7 +307,7 @@ TEST_F(AnalyticsDeliveryTest, ParameterValuesAndOrderSurviveTheQueue) {
                                           {"empty", std::string()}};
   {
     AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
-    q.Append({"AM", "n", parameters, 42, "r"});
+    q.Append({"AM", "n", parameters, 42, "r", "r-1"});
   }
   AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
   const auto all = q.Oldest(10);
@@ -325,7 +326,7 @@ TEST_F(AnalyticsDeliveryTest, ACorruptQueueIsMovedAsideAndReplaced) {
     AnalyticsQueue q(file, 10);
     EXPECT_FALSE(q.inMemory());
     EXPECT_EQ(q.size(), 0u);
-    q.Append({"FB", "after", {}, 0, "r"});
+    q.Append({"FB", "after", {}, 0, "r", "r-1"});
   }
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_TRUE(log.Has({"Analytics queue", file.string(), "kept as", "replaced"}));
@@ -347,7 +348,7 @@ TEST_F(AnalyticsDeliveryTest, AQueueThatCannotBeReachedLivesInMemory) {
   std::filesystem::create_directories(dir.path() / "analytics.sqlite");
   AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
   EXPECT_TRUE(q.inMemory());
-  q.Append({"FB", "kept", {}, 0, "r"});
+  q.Append({"FB", "kept", {}, 0, "r", "r-1"});
   EXPECT_EQ(q.size(), 1u);
   EXPECT_TRUE(log.Has("kept in memory"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "analytics.sqlite"));
@@ -356,7 +357,7 @@ TEST_F(AnalyticsDeliveryTest, AQueueThatCannotBeReachedLivesInMemory) {
 TEST_F(AnalyticsDeliveryTest, TheToolReaderSeesQueuedEventsAndNamesWhatItCannotRead) {
   {
     AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
-    q.Append({"FB", "one", {{"k", int32_t{1}}}, kUtc, "r"});
+    q.Append({"FB", "one", {{"k", int32_t{1}}}, kUtc, "r", "r-1"});
     q.Commit();
     long long dropped = -1;
     std::string why;

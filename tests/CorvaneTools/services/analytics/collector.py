@@ -5,12 +5,14 @@ answer is written. How it answers is read from MODE_FILE at each request:
   ok      200 with a small JSON body
   500     500 Internal Server Error
   hang    reads the request and never answers
+  slow    answers as ok one second after the request (a collector far away or busy)
   garbage writes bytes that are not HTTP and closes
 """
 import http.server
 import socketserver
 import sys
 import threading
+import time
 
 
 def main():
@@ -38,6 +40,8 @@ def main():
                 self.wfile.flush()
                 self.close_connection = True
                 return
+            if mode == "slow":
+                time.sleep(1.0)
             status = 500 if mode == "500" else 200
             answer = b'{"accepted": true}' if status == 200 else b"broken"
             self.send_response(status)
