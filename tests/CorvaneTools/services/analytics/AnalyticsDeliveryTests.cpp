@@ -154,6 +154,68 @@ TEST_F(AnalyticsDeliveryTest, AnErrorAnswerKeepsTheBatchAndRetriesWithDoublingBa
   EXPECT_DOUBLE_EQ(d.nextAttemptAt() - now, 2.0);
 }
 
+TEST_F(AnalyticsDeliveryTest, EveryEventHasItsOwnIdWhichRetriesAndLaterRunsSendAgainUnchanged) {
+  Collector collector(dir.path(), 0, "500");
+  AnalyticsDeliveryDef def = Def(collector.url());
+  def.runId.clear();
+  std::string firstRun;
+  {
+    AnalyticsDelivery d(def);
+    firstRun = d.runId();
+    EXPECT_EQ(firstRun.size(), 32u) << "128 bits in hex";
+    EXPECT_EQ(firstRun.find_first_not_of("0123456789abcdef"), std::string::npos) << firstRun;
+    d.Send(Event("a"));
+    d.Compose({"AM", "composed", {}, 0, {}, {}});
+    d.Send(Event("b"));
+    EXPECT_EQ(d.recent()[1].id, firstRun + "-2") << "composed-only events have ids too";
+    ASSERT_TRUE(Answered(d));
+    now = d.nextAttemptAt();
+    ASSERT_TRUE(Answered(d));
+  }
+  // The next run (its own run id) sends the same two events once more, then its own.
+  collector.SetMode("ok");
+  AnalyticsDelivery d(def);
+  EXPECT_NE(d.runId(), firstRun);
+  d.Send(Event("c"));
+  ASSERT_TRUE(PumpUntil(d, [&] { return d.queued() == 0; }));
+  std::vector<std::vector<std::string>> ids;
+  for (const auto& body : collector.Bodies()) {
+    ids.emplace_back();
+    for (const auto& e : body["events"]) ids.back().push_back(e["id"]);
+  }
+  const std::vector<std::string> first = {firstRun + "-1", firstRun + "-3"};
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_EQ(ids[1], first) << "a retry carries the same ids";
+  EXPECT_EQ(ids[2], (std::vector<std::string>{firstRun + "-1", firstRun + "-3", d.runId() + "-1"}));
+}
+
+TEST_F(AnalyticsDeliveryTest, AQuitWaitsForTheBatchOnItsWayWithinItsGrace) {
+  Collector collector(dir.path(), 0, "slow");
+  AnalyticsDeliveryDef def = Def(collector.url());
+  {
+    AnalyticsDelivery d(def);
+    d.Send(Event("answered"));
+    d.Poll();
+    ASSERT_TRUE(d.requestInFlight());
+    EXPECT_TRUE(d.FinishInFlight(20));
+    EXPECT_EQ(d.queued(), 0u);
+    EXPECT_EQ(d.sent(), 1);
+  }
+  collector.SetMode("hang");
+  {
+    AnalyticsDelivery d(def);
+    d.Send(Event("kept"));
+    d.Poll();
+    ASSERT_TRUE(PumpUntil(d, [&] { return collector.Bodies().size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(d.FinishInFlight(0.2)) << "the grace ends the wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  AnalyticsQueue reopened(dir.path() / "analytics.sqlite", 10);
+  EXPECT_EQ(reopened.size(), 1u) << "a batch cut off stays queued";
+}
+
 TEST_F(AnalyticsDeliveryTest, ASlowServerDoesNotStallFrames) {
   Collector collector(dir.path(), 0, "hang");
   AnalyticsDeliveryDef def = Def(collector.url());
