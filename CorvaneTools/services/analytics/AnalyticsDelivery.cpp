@@ -243,8 +243,9 @@ std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) 
 }
 
 void AnalyticsDelivery::StartBatch() {
-  // Only what is in the file is sent, so that the answer removes rows the file holds.
-  if (queue_.uncommitted()) Flush();
+  // Only what is in the file is sent, so that the answer removes rows the file holds. A file that
+  // refused the last commit is tried again by Poll after the interval, not by every batch.
+  if (queue_.uncommitted() && !commitRefused_) Flush();
   const std::vector<QueuedEvent> batch = queue_.Oldest(def_.batchSize);
   if (batch.empty()) return;
   auto request = std::make_unique<Request>();

@@ -142,12 +142,12 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const fs::path& file, std::strin
         size_t removed = 0;
         std::string cutWhy;
         const bool cut = InTransaction(
-            [&] { return DropOldest(stored_ - maxEvents_, removed) && SaveDropped(storedDropped_ + removed); }, cutWhy);
+            [&] { return DropOldest(stored_ - maxEvents_, removed) && SaveDropped(storedDropped_ + static_cast<long long>(removed)); }, cutWhy);
         if (cut) {
           stored_ -= removed;
           storedDropped_ += static_cast<long long>(removed);
         }
-        Report(cut, "cannot drop the events beyond " + std::to_string(maxEvents_), cutWhy);
+        Report(cut, "cannot drop the events beyond " + std::to_string(maxEvents_), cutWhy, "they stay for now");
       }
       return OpenResult::Ok;
     }
@@ -219,7 +219,7 @@ bool AnalyticsQueue::InTransaction(Step step, std::string& why) {
   return false;
 }
 
-void AnalyticsQueue::Report(bool ok, const std::string& what, const std::string& why) {
+void AnalyticsQueue::Report(bool ok, const std::string& what, const std::string& why, const std::string& then) {
   const std::string where = "Analytics queue " + (inMemory_ ? std::string("in memory") : file_.string());
   if (ok) {
     if (failures_ > 0)
@@ -228,7 +228,7 @@ void AnalyticsQueue::Report(bool ok, const std::string& what, const std::string&
     return;
   }
   if (failures_++ == 0)
-    platform::Log::Error(where + ": " + what + " (" + why + "); they are kept and written once it can be written again");
+    platform::Log::Error(where + ": " + what + " (" + why + "); " + then);
 }
 
 bool AnalyticsQueue::DropOldest(size_t count, size_t& removed) {
@@ -295,7 +295,8 @@ bool AnalyticsQueue::Commit() {
     pendingDropped_ = 0;
     pending_.clear();
   }
-  Report(ok, "cannot commit " + std::to_string(pending_.size()) + " events", why);
+  Report(ok, "cannot commit " + std::to_string(pending_.size()) + " events", why,
+         "they are kept in memory and written once the file can be written again");
   return ok;
 }
 
@@ -322,8 +323,7 @@ void AnalyticsQueue::RemoveUpTo(int64_t lastId) {
       },
       why);
   if (ok) stored_ -= std::min(stored_, removed);
-  // Delivered events that stay are sent again later, with the same ids.
-  Report(ok, "cannot remove delivered events", why);
+  Report(ok, "cannot remove delivered events", why, "they are sent again later, with the same ids");
 }
 
 std::optional<std::vector<QueuedEvent>> AnalyticsQueue::ReadFile(const fs::path& file, long long& dropped,

@@ -72,7 +72,7 @@ class AnalyticsQueue {
   bool SaveDropped(long long total);
   bool InsertPending();
   /// One line for each run of failures: a full disk fails every commit until space is freed.
-  void Report(bool ok, const std::string& what, const std::string& why);
+  void Report(bool ok, const std::string& what, const std::string& why, const std::string& then);
 
   std::filesystem::path file_;
   size_t maxEvents_;
