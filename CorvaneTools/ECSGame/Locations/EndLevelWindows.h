@@ -88,6 +88,8 @@ class WinLevelWindow : public EndLevelWindow {
   [[nodiscard]] std::string shownText() const override;
   void Created() override;
   void Activated() override;
+  /// Hidden by another window (a level jump shows the menu), it holds the won level no longer.
+  void OnDisable() override { HoldShownLevel(false); }
   void OnDestroy() override;
   /// Sets the reward on the reward view; finishes at once.
   virtual platform::Routine ShowingReward();

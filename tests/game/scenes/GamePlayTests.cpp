@@ -347,6 +347,25 @@ TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
   EXPECT_EQ(money(), 50.0);
 }
 
+// A level jump while the coins fly takes the window away, and the level jumped to is built at once.
+TEST_F(WinWindowTest, AJumpWhileTheCoinsFlyBuildsTheLevelJumpedTo) {
+  WinAndWaitForTheButtons();
+  platform::Ref<CorvaneTools::ECSGame::Locations::LevelView> won = KeelhartLevelsView::instance()->shownLocationView();
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  Run(10);
+  ASSERT_TRUE(won) << "held behind the coins";
+  levels().DebugChangeLocation(0);
+  Run(3);
+  EXPECT_FALSE(win()->shown());
+  EXPECT_FALSE(won);
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(MenuShown());
+  ASSERT_TRUE(RunUntil([] { return !CorvaneTools::ui::MoneySoakEffect::IsPlaying(); }, 10.0f));
+  Run(5);
+  EXPECT_EQ(levels().currLocationInd(), 0);
+  EXPECT_EQ(money(), 50.0) << "the payout still lands";
+}
+
 // Between the tap on the offer and its ad's end (0.5 s of loading in develop builds, then the
 // video) the other choice cannot be taken: NEXT then would pay x1 and the ad's reward be lost.
 TEST_F(WinWindowTest, NextWaitsWhileTheOfferedAdLoadsAndShows) {
