@@ -282,8 +282,16 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
 
   EXPECT_EQ(money(), 0.0);
   EXPECT_EQ(counter(), "0");
+  platform::Ref<CorvaneTools::ECSGame::Locations::LevelView> won = KeelhartLevelsView::instance()->shownLocationView();
+  ASSERT_TRUE(won);
   ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "one choice per win";
+  // The world moves past the level with the payout, so that no save holds one without the other;
+  // the level just won stays behind the coins.
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  Run(10);
+  EXPECT_TRUE(won);
+  EXPECT_EQ(KeelhartLevelsView::instance()->shownLocationView(), won.get());
   // Paid in chunks as the coins land, the window waiting for the last one.
   std::vector<double> steps;
   ASSERT_TRUE(RunUntil([&] {
@@ -299,6 +307,7 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 1);
   Run(3);
+  EXPECT_FALSE(won) << "the next level is built once the window has closed";
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
 }
@@ -332,6 +341,47 @@ TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
   EXPECT_TRUE(win()->buttonsParent->activeSelf()) << "the player may still choose";
   EXPECT_EQ(money(), 0.0);
   EXPECT_EQ(win()->rewardView->rewardText->text, "50");
+  // NEXT, held while the ad ran, takes the plain reward again.
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  EXPECT_EQ(money(), 50.0);
+}
+
+// A level jump while the coins fly takes the window away, and the level jumped to is built at once.
+TEST_F(WinWindowTest, AJumpWhileTheCoinsFlyBuildsTheLevelJumpedTo) {
+  WinAndWaitForTheButtons();
+  platform::Ref<CorvaneTools::ECSGame::Locations::LevelView> won = KeelhartLevelsView::instance()->shownLocationView();
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  Run(10);
+  ASSERT_TRUE(won) << "held behind the coins";
+  levels().DebugChangeLocation(0);
+  Run(3);
+  EXPECT_FALSE(win()->shown());
+  EXPECT_FALSE(won);
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(MenuShown());
+  ASSERT_TRUE(RunUntil([] { return !CorvaneTools::ui::MoneySoakEffect::IsPlaying(); }, 10.0f));
+  Run(5);
+  EXPECT_EQ(levels().currLocationInd(), 0);
+  EXPECT_EQ(money(), 50.0) << "the payout still lands";
+}
+
+// Between the tap on the offer and its ad's end (0.5 s of loading in develop builds, then the
+// video) the other choice cannot be taken: NEXT then would pay x1 and the ad's reward be lost.
+TEST_F(WinWindowTest, NextWaitsWhileTheOfferedAdLoadsAndShows) {
+  WinAndWaitForTheButtons();
+  const int factor = win()->xRewardForAd;
+  const std::optional<glm::vec2> nextAt = TapPoint(win()->nextLevelButton.get());
+  ASSERT_TRUE(nextAt);
+  ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  ASSERT_EQ(engine->FindObjectOfType<CorvaneTools::services::RewardedNativeWindow>(), nullptr) << "still loading";
+  input.Tap(next(), *nextAt);
+  Run(3);
+  EXPECT_FALSE(CorvaneTools::ui::MoneySoakEffect::IsPlaying()) << "nothing paid";
+  WatchTheAd();
+  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  EXPECT_EQ(money(), 50.0 * factor);
+  EXPECT_EQ(levels().currLocationInd(), 1);
 }
 
 TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
@@ -382,6 +432,23 @@ TEST_F(LoseWindowTest, AJumpToAnotherLevelLeavesNoEndWindowBehind) {
   levels().DebugChangeLocation(1);
   EXPECT_FALSE(RunUntil([] { return lose()->shown(); }, 2.0f));
   EXPECT_TRUE(MenuShown());
+}
+
+TEST_F(LoseWindowTest, RestartWaitsWhileTheContinueAdLoads) {
+  LoseAndWaitForTheWindow();
+  const std::optional<glm::vec2> restartAt = TapPoint(lose()->restartLevelButton.get());
+  ASSERT_TRUE(restartAt);
+  ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
+  input.Tap(next(), *restartAt);
+  Run(3);
+  EXPECT_TRUE(lose()->shown());
+  EXPECT_FALSE(MenuShown());
+  WatchTheAd();
+  EXPECT_EQ(levels().state(), State::playing) << "the ad's continue, not the restart";
+  // The next loss offers both again.
+  for (int f = 0; f < 1500 && levels().state() == State::playing; ++f) engine->Frame();
+  ASSERT_TRUE(RunUntil([] { return lose()->shown(); }, 1.0f));
+  EXPECT_TRUE(lose()->restartLevelButton->IsInteractable());
 }
 
 TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {
