@@ -16,6 +16,7 @@
 #include "game/boats/TugMover.h"
 #include "game/boats/TugboatConfig.h"
 #include "game/boats/WakeFoam.h"
+#include "game/floating/HeaveDamper.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/ParkingHandler.h"
@@ -259,7 +260,13 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
   rb->SetDrag(1.0f);
   rb->SetAngularDrag(2.0f);
   auto* floating = tug->AddComponent<FloatingRigidbody>();
+  // Buoyancy settles the measuring point 4 / tensionForce (0.5 m) under the surface: this low,
+  // the tug's origin floats at the waterline, where a paused tug rides, so starting a level does
+  // not drop it, and its deck stands 0.6 m clear.
+  floating->bottomOffset = -0.5f;
   FloatingOrigins(tug, floating, kTugBeam * 0.5f, kTugLength * 0.5f);
+  // After the floating body, so that it damps against this step's water sample.
+  tug->AddComponent<HeaveDamper>();
   tug->AddComponent<FloatingMover>();
   tug->AddComponent<TugMover>();
   auto* view = tug->AddComponent<TugView>();

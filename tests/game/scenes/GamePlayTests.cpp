@@ -20,6 +20,7 @@
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -112,6 +113,32 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   for (int f = 3; f < 100; ++f) input.Move(next() + f, {420, 600});
   Run(100);
   EXPECT_GT(glm::distance(tug()->transform().position(), beforeDrag), 3.0f) << "a held drag pushes the tug";
+}
+
+TEST_F(GamePlayTest, TheTugsDeckStaysAboveTheWaterWhileItShovesTheShip) {
+  // From the start of the level the tug pushes the ship's stern, in its wake, for 20 seconds: the
+  // drop from riding the waves into the water and the knocks of the push must never take the deck
+  // edge under the surface (the hull would vanish and leave the cabin floating).
+  auto* river = engine->FindObjectOfType<RiverWater>();
+  ASSERT_NE(river, nullptr);
+  input.Tap(next(), {270, 400});
+  Run(3);
+  ASSERT_EQ(levels().state(), State::playing);
+  input.Key(next(), platform::KeyCode::UpArrow, true);
+  float lowest = 1e9f, nearestShip = 1e9f;
+  for (int f = 0; f < 1000 && levels().state() == State::playing; ++f) {
+    engine->Frame();
+    const platform::Transform& t = tug()->transform();
+    // The deck's edge: bow, waist and stern on both sides (the deck is 0.6 over the origin).
+    for (float x : {-0.9f, 0.9f})
+      for (float z : {-1.9f, 0.0f, 1.9f}) {
+        const glm::vec3 p = t.TransformPoint({x, 0.6f, z});
+        lowest = std::min(lowest, p.y - river->GetWaterHeight(p));
+      }
+    nearestShip = std::min(nearestShip, glm::distance(t.position(), ship()->transform().position()));
+  }
+  EXPECT_LT(nearestShip, 8.5f) << "the tug reached the ship's stern";
+  EXPECT_GT(lowest, 0.0f) << "lowest deck edge over the water";
 }
 
 /// The game scene loaded while the log is listened to.
