@@ -175,6 +175,8 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kWinRibbon, &title);
   auto* w = root.AddComponent<KeelhartWinLevelWindow>();
+  // The panel and the ribbon over it, with a margin: a short screen scales the window no further.
+  w->designSize = {1000, 1440};
   w->shownTextLabel = title;
   ui.win = w;
 
@@ -219,6 +221,7 @@ void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kLoseRibbon, &title);
   auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
+  w->designSize = {1000, 1360};
   w->shownTextLabel = title;
   ui.lose = w;
 

@@ -259,6 +259,8 @@ void BuildSkinsWindow(SceneObject& root) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, -50, kRibbon, &title);
   auto* w = root.AddComponent<KeelhartSkinsWindow>();
+  // The panel with its ribbon and close button, with a margin.
+  w->designSize = {1100, 1660};
   w->header = title;
   w->closeButton = CloseButton(panel, kPanel);
   w->hint = Label(panel, "Hint", "Unlock random skin.", 48, {800, 64}, style.mutedTextColor, {0, 572});
@@ -317,6 +319,7 @@ void BuildUnlockProgressSkinWindow(SceneObject& root) {
   SceneObject* panel = Frame(root, kPanel, 0, style.accentColor * glm::vec4(0.98f, 0.85f, 0.6f, 1.0f), &title);
   title->text = "NEW BACKGROUND!";
   auto* w = root.AddComponent<UnlockProgressSkinWindow>();
+  w->designSize = {1000, 1260};
   w->closeButton = CloseButton(panel, kPanel);
   RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 130});
   Shape(&art.sceneObject(), "Glow", {560, 560}, glm::vec4(style.accentColor.r, style.accentColor.g, style.accentColor.b, 0.35f),
