@@ -16,10 +16,11 @@
 #include "game/boats/TugMover.h"
 #include "game/boats/TugboatConfig.h"
 #include "game/boats/WakeFoam.h"
-#include "game/floating/HeaveDamper.h"
+#include "game/boats/HullAboveWater.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/ParkingHandler.h"
+#include "game/skins/KeelhartSelectorView.h"
 #include "game/skins/TugSkins.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -260,18 +261,13 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
   rb->SetDrag(1.0f);
   rb->SetAngularDrag(2.0f);
   auto* floating = tug->AddComponent<FloatingRigidbody>();
-  // Buoyancy settles the measuring point 4 / tensionForce (0.5 m) under the surface: this low,
-  // the tug's origin floats at the waterline, where a paused tug rides, so starting a level does
-  // not drop it, and its deck stands 0.6 m clear.
-  floating->bottomOffset = -0.5f;
   FloatingOrigins(tug, floating, kTugBeam * 0.5f, kTugLength * 0.5f);
-  // After the floating body, so that it damps against this step's water sample.
-  tug->AddComponent<HeaveDamper>();
   tug->AddComponent<FloatingMover>();
   tug->AddComponent<TugMover>();
   auto* view = tug->AddComponent<TugView>();
   // The hull, cabin and funnel come with the skin the player wears.
-  TugSkins::AddTo(*tug);
+  KeelhartSkinView* skins = TugSkins::AddTo(*tug);
+  skins->sceneObject().AddComponent<HullAboveWater>()->floating = floating;
   const float h = kTugLength * 0.5f;
   view->foamParticles = {Foam(tug, "FoamSimple", false, {{0, 0.1f, -h * 1.05f}}, 0.7f),
                          Foam(tug, "FoamRealistic", true, {{0, 0.1f, -h * 1.05f}}, 0.7f)};
