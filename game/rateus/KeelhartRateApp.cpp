@@ -156,7 +156,7 @@ const platform::Template& KeelhartRateUsWindow::WindowTemplate() {
     platform::EnsureRectTransform(root).Stretch();
     auto* window = root.AddComponent<KeelhartRateUsWindow>();
     // The panel with its ribbon and close button, with a margin.
-    window->designSize = {1060, 1140};
+    window->designSize = {1060, 1240};
     platform::UIImage* panel = UIFactory::CreatePanel(&root, "Panel", {900, 900});
     platform::SceneObject* p = &panel->sceneObject();
     platform::RectOf(*panel).SetAnchoredPosition({0, 60});
