@@ -142,7 +142,8 @@ void Windows::Fit(Window& w) {
   hi = glm::clamp(hi, glm::vec2(0.0f), glm::vec2(1.0f));
   if (hi.x <= lo.x || hi.y <= lo.y) lo = glm::vec2(0.0f), hi = glm::vec2(1.0f);  // nonsense margins
   const glm::vec2 safe = parent->rect().size() * (hi - lo);
-  const float s = FitScale(safe, w.designSize);
+  const bool wide = screen.x > screen.y && w.designSizeWide.x > 0 && w.designSizeWide.y > 0;
+  const float s = FitScale(safe, wide ? w.designSizeWide : w.designSize);
   // Anchored to the safe area and scaled about its centre: laid out 1/s as large as the area, it
   // covers exactly the area once scaled.
   rt->SetAnchors(lo, hi);

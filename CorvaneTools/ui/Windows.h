@@ -36,6 +36,8 @@ class Window : public platform::Component {
   bool fitSafeArea = true;
   /// The extent the window's content needs, around its centre.
   glm::vec2 designSize{1080.0f, 1920.0f};
+  /// The same on a screen wider than tall, for a window laid out otherwise there; zero: designSize.
+  glm::vec2 designSizeWide{0.0f};
 
   /// Hides the window.
   virtual void OnClosePressed();

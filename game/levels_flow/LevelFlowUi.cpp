@@ -97,6 +97,9 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   const UIStyle& style = UIStyle::Default();
   platform::EnsureRectTransform(root).Stretch();
   auto* window = root.AddComponent<KeelhartMainMenuWindow>();
+  // On a wide screen the caption and the buttons stand side by side, around the river: they need
+  // less height than the reference screen's, and the window need not shrink as far.
+  window->designSizeWide = {2000, 1350};
   ui.window = window;
 
   // The stack lays the window over the safe area. On a tall screen the caption and the hint stand

@@ -528,6 +528,16 @@ TEST_F(WindowsTest, EveryWindowOfTheStackCoversTheSafeAreaScaledToFit) {
   // 1080 canvas units of height: the reference design shrinks to 0.5625, the smaller one to 0.75.
   EXPECT_FLOAT_EQ(menu->transform().localScale.x, 0.5625f);
   EXPECT_FLOAT_EQ(made->transform().localScale.x, 0.75f);
+  // Laid out otherwise on a wide screen, with less height needed there.
+  made->designSizeWide = {2000, 1350};
+  engine->Frame();
+  EXPECT_FLOAT_EQ(made->transform().localScale.x, 0.8f);
+  platform::Screen::SetSize(720, 1280);
+  platform::Screen::SetSafeArea(std::nullopt);
+  canvas->UpdateLayout();  // the canvas takes the new size (drawing does it each frame)
+  engine->Frame();
+  EXPECT_FLOAT_EQ(made->transform().localScale.x, 1.0f) << "tall again: designSize";
+  platform::Screen::SetSize(1280, 720);
   // A window that opts out keeps what its builder gave it.
   win->fitSafeArea = false;
   auto& rt = static_cast<platform::RectTransform&>(win->transform());
