@@ -20,7 +20,9 @@
 #include "game/money/KeelhartMoneyUi.h"
 #include "game/skins/SkinsUi.h"
 #include "game/skins/TugSkins.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
@@ -287,6 +289,14 @@ TEST_F(SkinsInGameTest, ThePreviewFollowsAnUnlockAndAGreyedUnlockAnswersWithASha
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->previewName->text, "CLASSIC");
   MoneySkinTabView& tab = *w->moneyTab;
+  // The label's box ends well before the price chip begins (best fit keeps the text in its box).
+  platform::SceneObject* label = tab.unlockButton->sceneObject().FindChild("Label");
+  platform::SceneObject* price = tab.unlockButton->sceneObject().FindChild("Price");
+  ASSERT_TRUE(label && price);
+  platform::Canvas::EnsureAllLaidOut();
+  const float labelRight = static_cast<platform::RectTransform&>(label->transform()).GetWorldCorners()[2].x;
+  const float priceLeft = static_cast<platform::RectTransform&>(price->FindChild("Chip")->transform()).GetWorldCorners()[0].x;
+  EXPECT_GT(priceLeft - labelRight, 20.0f) << "a gap between UNLOCK and its price";
   auto* feedback = tab.unlockButton->GetComponent<NotEnoughMoneyFeedback>();
   KeelhartMoneyView* counter = KeelhartMoneyView::Current();
   ASSERT_TRUE(feedback && feedback->shake && counter && counter->notEnoughTween);
