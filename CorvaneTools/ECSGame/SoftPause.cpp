@@ -37,9 +37,13 @@ platform::Routine SoftPause::Run(std::shared_ptr<State> s) {
   } done{*s};
   for (;;) {
     co_await GameTime::PauseSoft(s->seconds);
-    while (s->wanted) co_await platform::NextFrame{};
-    // Set going again by someone else meanwhile: nothing of ours to give back.
-    if (!GameTime::paused() || GameTime::IsChangingSoft) co_return;
+    // Set going by someone else meanwhile: a stop after that is theirs, not ours to give back.
+    bool ours = true;
+    while (s->wanted) {
+      if (!GameTime::paused()) ours = false;
+      co_await platform::NextFrame{};
+    }
+    if (!ours || !GameTime::paused() || GameTime::IsChangingSoft) co_return;
     co_await GameTime::UnpauseSoft(s->seconds);
     if (!s->wanted) co_return;
   }
