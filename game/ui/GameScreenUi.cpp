@@ -109,10 +109,11 @@ SceneObject* GoalHint(SceneObject* area) {
   RectTransform& hand = UIFactory::CreateRect(&demo.sceneObject(), "Hand", {150, 200});
   // The sprite's fingertip is its top centre: the pivot there puts the tip on the drag's path.
   hand.SetPivot({0.45f, 0.95f});
-  gameui::Shape(&hand.sceneObject(), "Outline", {150, 200}, glm::vec4(0.06f, 0.10f, 0.22f, 0.9f),
-                platform::ProceduralSprites::Hand(true));
-  gameui::Shape(&hand.sceneObject(), "Fill", {150, 200}, gameui::kWhite, platform::ProceduralSprites::Hand(false));
   auto* anim = demo.sceneObject().AddComponent<DragHandDemo>();
+  anim->handOutline = gameui::Shape(&hand.sceneObject(), "Outline", {150, 200}, glm::vec4(0.06f, 0.10f, 0.22f, 0.9f),
+                                    platform::ProceduralSprites::Hand(true));
+  anim->handFill = gameui::Shape(&hand.sceneObject(), "Fill", {150, 200}, gameui::kWhite, platform::ProceduralSprites::Hand(false));
+  anim->ringImage = ring;
   anim->hand = &hand;
   anim->ring = &ring->rectTransform();
   anim->from = {-60, -120};
@@ -136,9 +137,10 @@ void DragHandDemo::Update() {
   h->localScale = glm::vec3(1.0f - 0.1f * press);
   r->SetAnchoredPosition(from);
   r->localScale = glm::vec3(0.7f + 0.3f * press);
-  const float alpha = t < 0.85f ? std::min(1.0f, t / 0.08f) : 0.0f;
-  for (UIImage* img : h->sceneObject().GetComponentsInChildren<UIImage>(true)) img->color.a = (img->sceneObject().name() == "Outline" ? 0.9f : 1.0f) * alpha;
-  if (UIImage* ri = r->sceneObject().GetComponent<UIImage>()) ri->color.a = 0.55f * press;
+  const float alpha = t < 0.08f ? t / 0.08f : t < 0.72f ? 1.0f : 1.0f - Smooth((t - 0.72f) / 0.13f);
+  if (UIImage* o = handOutline.get()) o->color.a = 0.9f * alpha;
+  if (UIImage* f = handFill.get()) f->color.a = alpha;
+  if (UIImage* ri = ringImage.get()) ri->color.a = 0.55f * press;
 }
 
 void GameScreenHints::Awake() {

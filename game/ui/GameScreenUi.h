@@ -22,6 +22,8 @@ class DragHandDemo : public platform::Component {
   static constexpr float kPeriodSeconds = 2.4f;
   platform::RectRef hand;
   platform::RectRef ring;
+  /// The hand's pictures (its outline under its fill) and the ring's, faded in and out.
+  platform::Ref<platform::UIImage> handOutline, handFill, ringImage;
   /// Where the press lands and where the drag ends, in the parent's units.
   glm::vec2 from{0.0f}, to{0.0f};
 

@@ -25,10 +25,14 @@ bool PauseWindow::IsShown() {
   return w && w->shown();
 }
 
-bool PauseWindow::CanPause() {
+namespace {
+bool PanelOpen() {
   const devtools::DebugPanel* panel = devtools::DebugPanel::instance;
-  return CoreGameView::isPlaying() && !ui::Windows::anyShown() && !(panel && panel->shownRecently());
+  return panel && panel->shownRecently();
 }
+}  // namespace
+
+bool PauseWindow::CanPause() { return CoreGameView::isPlaying() && !ui::Windows::anyShown() && !PanelOpen(); }
 
 PauseWindow* PauseWindow::Show() {
   PauseWindow* w = Find();
@@ -37,6 +41,8 @@ PauseWindow* PauseWindow::Show() {
 }
 
 void PauseWindow::OnBackPressed() {
+  // The developer panel over the game has the keys (and expects the clock to stay stopped).
+  if (PanelOpen()) return;
   if (PauseWindow* w = Find(); w && w->shown()) {
     w->OnResumePressed();
     return;

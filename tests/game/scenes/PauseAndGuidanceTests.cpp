@@ -7,6 +7,7 @@
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/ui/UI.h"
@@ -154,6 +155,25 @@ TEST_F(GameScreenTest, EscapeAndTheBackKeyOpenThePauseWindowAndCloseItAgain) {
     RunSeconds(0.5f);
     EXPECT_EQ(engine->timeScale(), 1.0f);
   }
+  // The developer panel over a paused level keeps the keys, and the clock stays stopped.
+  Key(platform::KeyCode::Escape);
+  RunSeconds(0.5f);
+  auto* panel = CorvaneTools::devtools::DebugPanel::instance;
+  ASSERT_NE(panel, nullptr);
+  // A develop build opens it without a password.
+  CorvaneTools::services::BuildModeSettings::instance()._mode = CorvaneTools::services::BuildModeType::Develop;
+  panel->SetShown(true);
+  ASSERT_TRUE(panel->shown());
+  Key(platform::KeyCode::Escape);
+  RunSeconds(0.5f);
+  EXPECT_TRUE(pause()->shown());
+  EXPECT_EQ(engine->timeScale(), 0.0f);
+  panel->SetShown(false);
+  RunSeconds(0.5f);
+  EXPECT_EQ(engine->timeScale(), 0.0f) << "the panel lifts no pause it did not make";
+  Key(platform::KeyCode::Escape);
+  RunSeconds(0.5f);
+  EXPECT_EQ(engine->timeScale(), 1.0f);
 }
 
 TEST_F(GameScreenTest, RestartFromThePauseWindowShowsTheSameLevelsMenuAndComposesNoEvent) {
