@@ -1,6 +1,7 @@
 #include "game/level/StuckWatch.h"
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "CorvaneTools/ECSGame/Locations/Level.h"
 #include "game/boats/Ship.h"
@@ -15,15 +16,17 @@
 namespace Keelhart {
 namespace {
 
-/// Metres the ship has still to go to the berth: along the river where there is one.
-float Remaining(const Ship& ship, const FinishArea& finish) {
+}  // namespace
+
+float StuckWatch::Remaining(const Ship& ship, const FinishArea& finish) {
   const glm::vec3 at = ship.transform().position(), berth = finish.GetParkingPosition();
-  if (const SplinePositioner* r = SplinePositioner::instance; r && r->HasSpline())
-    return r->GetClosestPoint(berth).totalDistance - r->GetClosestPoint(at).totalDistance;
+  if (const SplinePositioner* r = SplinePositioner::instance; r && r->HasSpline()) {
+    // The berth stays where it is: found on the river once.
+    if (!berthAlong_) berthAlong_ = r->GetClosestPoint(berth).totalDistance;
+    return *berthAlong_ - r->GetClosestPointUnrotated(at).totalDistance;
+  }
   return glm::length(glm::vec2(berth.x - at.x, berth.z - at.z));
 }
-
-}  // namespace
 
 void StuckWatch::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;

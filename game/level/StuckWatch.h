@@ -1,9 +1,12 @@
 #pragma once
+#include <optional>
+
 #include "platform/core/Component.h"
 
 namespace Keelhart {
 
-class KeelhartLevelView;
+class FinishArea;
+class Ship;
 
 /// Notices a level that cannot go on: while the level is played (the ship under way, neither
 /// waiting at the finish to be parked by hand nor gliding into its berth), the ship has come no
@@ -29,7 +32,10 @@ class StuckWatch : public platform::Component {
   void Update() override;
 
  private:
+  /// Metres the ship has still to go to the berth: along the river where there is one.
+  float Remaining(const Ship& ship, const FinishArea& finish);
   static inline StuckWatch* instance_ = nullptr;
+  std::optional<float> berthAlong_;
   float best_ = 0, stalled_ = 0;
   bool watching_ = false;
 };
