@@ -178,6 +178,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CountAtLeast(1))
       ->needs("--autoplay");
   cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
+  cli.add_flag("--autoplay-advise", o.autoplayAdvise,
+               "With --autoplay: print the bot's finger (\"advice down|move|up X Y\", window points) instead of "
+               "applying it, for a script to carry out as real input")
+      ->needs("--autoplay");
   auto* size = cli.add_option_function<std::string>(
                      "--size",
                      [&o](const std::string& text) {
@@ -263,7 +267,7 @@ int RunKeelhart(const AppOptions& o) {
     std::unique_ptr<AutoplayInput> botInput;
     if (o.autoplay) {
       bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-      botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
+      botInput = std::make_unique<AutoplayInput>(input.get(), *bot, o.autoplayAdvise ? &std::cout : nullptr);
     }
     platform::EngineDef def;
     std::unique_ptr<JitteredFrameClock> jitter;

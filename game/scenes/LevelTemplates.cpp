@@ -6,9 +6,12 @@
 #include "CorvaneTools/devtools/BalanceSettings.h"
 #include "game/boats/BoatBuilders.h"
 #include "game/boats/Obstacle.h"
+#include "game/boats/Ship.h"
+#include "game/level/BerthView.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/FinishArea.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/level/StuckWatch.h"
 #include "game/skins/KeelhartSelectorView.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
@@ -113,8 +116,10 @@ void BuildLevel(SceneObject& root, const leveldata::LevelDef& def) {
     if (built.parkingPoint) finish->parkingPoint = &built.parkingPoint->sceneObject();
     view->finish = finish;
   }
-  BuildShip(&root, built.shipSpawn->position(), YawOf(*built.shipSpawn));
+  SceneObject* ship = BuildShip(&root, built.shipSpawn->position(), YawOf(*built.shipSpawn));
   BuildTug(&root, built.tugSpawn->position(), YawOf(*built.tugSpawn));
+  if (FinishArea* finish = view->finish.get()) BerthView::Create(root, *finish, ship->GetComponent<Ship>());
+  root.AddComponent<StuckWatch>();
   root.AddComponent<KeelhartSelectorView>();
   AddCamera(root, def, built);
 }
