@@ -23,6 +23,8 @@ PauseWindowUi BuildPauseWindowUi(platform::SceneObject& windowStack) {
   platform::SceneObject* panel = Frame(*root, kPanel, 0, kPauseRibbon, &title);
   title->text = "PAUSED";
   auto* w = root->AddComponent<KeelhartPauseWindow>();
+  // The panel with the ribbon and its tails over it, and a margin, as the end windows.
+  w->designSize = {1120, 1140};
   w->captionLabel = gameui::Label(panel, "Caption", "LEVEL 1", 64, {720, 90}, style.mutedTextColor, {0, 200});
   ui.resume = PillButton(panel, "Resume", "RESUME", {600, 180}, style.primaryColor, 84, {0, 10});
   ui.restart = PillButton(panel, "Restart", "RESTART", {420, 130}, style.secondaryColor, 60, {0, -220});
