@@ -31,7 +31,10 @@ void CameraSelector::Update() {
   platform::Transform& p = parent->transform();
   const platform::Transform& t = target->transform();
   p.SetPosition(platform::VectorMath::Lerp(p.position(), t.position(), dt * (cinematic ? 15.0f : 5.0f)));
-  p.SetRotation(platform::VectorMath::Nlerp(p.rotation(), t.rotation(), dt * (cinematic ? 10.0f : 2.0f)));
+  // A parent already on the rig keeps its rotation to the bit: easing onto itself would still
+  // round it, and the tug steers by the camera's rotation.
+  if (const glm::quat to = t.rotation(); p.rotation() != to)
+    p.SetRotation(platform::VectorMath::Nlerp(p.rotation(), to, dt * (cinematic ? 10.0f : 2.0f)));
 }
 
 int32_t CameraSelector::StepIndex(int32_t current, int32_t step, int32_t count) {
