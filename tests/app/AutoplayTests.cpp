@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <fstream>
 #include <optional>
 #include <unistd.h>
@@ -17,8 +18,10 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 
 nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1, double dt = 0.02,
-                      std::optional<uint64_t> jitter = {}) {
+                      std::optional<uint64_t> jitter = {}, glm::ivec2 screen = {540, 960}) {
   Keelhart::app::AppOptions o;
+  o.width = screen.x;
+  o.height = screen.y;
   o.headless = true;
   o.autoplay = true;
   o.autoplayLose = lose;
@@ -113,6 +116,21 @@ TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {
   EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
   std::filesystem::remove_all(a);
   std::filesystem::remove_all(b);
+}
+
+// The finger strokes in the joystick's own units: a phone's resolution must not change how the
+// tug is steered, down to the last bit, whether the bot wins or rams the rocks.
+TEST(AutoplayTest, TheScreensSizeDoesNotChangeTheRun) {
+  for (const bool lose : {false, true}) {
+    SCOPED_TRACE(lose ? "losing" : "winning");
+    auto a = TempDir("size-a"), b = TempDir("size-b");
+    const nlohmann::json small = RunBot(a, kFrameLimit, lose, 1, 0.02, {}, {540, 960});
+    const nlohmann::json large = RunBot(b, kFrameLimit, lose, 1, 0.02, {}, {1080, 1920});
+    EXPECT_EQ(small["autoplay"], large["autoplay"]);
+    EXPECT_EQ(small["stateHash"], large["stateHash"]);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+  }
 }
 
 TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {
