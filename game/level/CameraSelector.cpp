@@ -27,14 +27,13 @@ void CameraSelector::Update() {
   platform::SceneObject* target = targetTransform.get();
   platform::SceneObject* parent = cameraParent.get();
   if (!target || !parent) return;
-  const float dt = sceneObject().engine().deltaTime();
+  // In real time: the developer panel that switches rigs stops the game's clock while it is open,
+  // and the switch should show behind it.
+  const float dt = sceneObject().engine().unscaledDeltaTime();
   platform::Transform& p = parent->transform();
   const platform::Transform& t = target->transform();
   p.SetPosition(platform::VectorMath::Lerp(p.position(), t.position(), dt * (cinematic ? 15.0f : 5.0f)));
-  // A parent already on the rig keeps its rotation to the bit: easing onto itself would still
-  // round it, and the tug steers by the camera's rotation.
-  if (const glm::quat to = t.rotation(); p.rotation() != to)
-    p.SetRotation(platform::VectorMath::Nlerp(p.rotation(), to, dt * (cinematic ? 10.0f : 2.0f)));
+  p.SetRotation(platform::VectorMath::Nlerp(p.rotation(), t.rotation(), dt * (cinematic ? 10.0f : 2.0f)));
 }
 
 int32_t CameraSelector::StepIndex(int32_t current, int32_t step, int32_t count) {
