@@ -19,6 +19,7 @@
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
+#include "app/CameraReport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/StateHash.h"
@@ -277,16 +278,19 @@ int RunKeelhart(const AppOptions& o) {
       engine.LoadScene(0);
     }
 
+    CameraReport camera;
     long long ran = 0;
     double firstFrameMs = 0;
     while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
       if (jitter) jitter->Advance();
       engine.Frame();
+      camera.Sample(engine);
       if (++ran == 1)
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
     }
     nlohmann::json report = MakeReport(engine, o, ran);
     if (bot) report["autoplay"] = bot->ReportJson();
+    report["camera"] = camera.Json();
     report["firstFrameMs"] = firstFrameMs;
     if (renderer) {
       if (!o.screenshot.empty()) {

@@ -133,6 +133,31 @@ TEST(AutoplayTest, TheScreensSizeDoesNotChangeTheRun) {
   }
 }
 
+// Every level as the bot plays it, in portrait and in landscape: the camera keeps both boats in
+// view (5 % in from every edge) and, upright, the ship low enough to show the river ahead; the
+// view never turns. The figures come from the camera's projection, so they need no drawing.
+TEST(AutoplayTest, TheCameraFramesBothBoatsOnEveryLevelInPortraitAndLandscape) {
+  for (const glm::ivec2 screen : {glm::ivec2{540, 960}, glm::ivec2{1280, 720}}) {
+    const bool portrait = screen.y > screen.x;
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    auto dir = TempDir("camera");
+    const nlohmann::json r = RunBot(dir, static_cast<long long>(4000.0 / 0.02), false, 0, 0.02, {}, screen);
+    const nlohmann::json& camera = r["camera"];
+    ASSERT_EQ(camera["levels"].size(), r["level"]["locationsCount"].get<size_t>()) << camera.dump();
+    double seconds = 0;
+    for (const nlohmann::json& level : r["autoplay"]) seconds += level["gameSeconds"].get<double>();
+    EXPECT_NEAR(camera["playingFrames"].get<double>(), seconds / 0.02, 2.0 * r["autoplay"].size());
+    for (const nlohmann::json& level : camera["levels"]) {
+      EXPECT_GE(level["bothBoatsVisible"].get<double>(), 0.99) << level.dump();
+      if (portrait) {
+        EXPECT_GE(level["shipInLowerTwoThirds"].get<double>(), 0.95) << level.dump();
+      }
+      EXPECT_EQ(level["maxTurnDegPerSec"].get<double>(), 0.0) << level.dump();
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {
   auto dir = TempDir("lose");
   const nlohmann::json r = RunBot(dir, kFrameLimit, true);

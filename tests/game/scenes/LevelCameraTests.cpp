@@ -116,6 +116,23 @@ TEST_F(LevelCameraTest, TheCameraFollowsTheBoatsOnItsFirstRigAndTheTugSteersByIt
   EXPECT_NEAR(v.y, 0.5f, 0.15f);
 }
 
+// A player who lets go: the ship sails on by itself while the tug lies still. The view keeps both
+// in sight (5 % in from every edge) for a good while; it used to lose the tug after about 8 s.
+TEST_F(LevelCameraTest, BothBoatsStayInViewForTenSecondsWithoutInput) {
+  input.Tap(engine->frameCount() + 1, {270, 400});
+  Run(3);
+  ASSERT_EQ(KeelhartRoot::instance->levels->state(), State::playing);
+  for (int frame = 0; frame < 500; ++frame) {
+    engine->Frame();
+    for (const glm::vec3 boat : {view->ship->transform().position(), view->tug->transform().position()}) {
+      const glm::vec3 v = camera->WorldToViewportPoint(boat);
+      ASSERT_TRUE(v.z > 0 && v.x >= 0.05f && v.x <= 0.95f && v.y >= 0.05f && v.y <= 0.95f)
+          << "frame " << frame << ": a boat at " << v.x << ", " << v.y;
+    }
+  }
+  EXPECT_GT(glm::distance(view->ship->transform().position(), view->tug->transform().position()), 30.0f);
+}
+
 TEST_F(LevelCameraTest, ThePanelsCameraSwitchMovesTheViewToTheNextRigAndBack) {
   CorvaneTools::devtools::DebugPanel* panel = CorvaneTools::devtools::DebugPanel::instance;
   ASSERT_NE(panel, nullptr);
