@@ -9,6 +9,7 @@
 #include "game/boats/BoatBuilders.h"
 #include "game/boats/Obstacle.h"
 #include "game/level/CameraFollow.h"
+#include "game/level/CameraSelector.h"
 #include "game/level/FinishArea.h"
 #include "game/level/KeelhartLevelView.h"
 #include "game/skins/KeelhartSelectorView.h"
@@ -25,24 +26,45 @@ namespace {
 using platform::SceneObject;
 
 const glm::vec4 kSky{0.62f, 0.82f, 0.96f, 1.0f};
+/// Vertical, in degrees.
+constexpr float kFieldOfView = 52.0f;
 
 float YawOf(const platform::Transform& t) {
   const glm::vec3 f = t.rotation() * glm::vec3(0, 0, 1);
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
+// The camera follows the boats on a carrier that holds every rig of the level; the camera itself
+// rides on a parent that the selector eases onto the chosen rig, so a switch of rig glides.
 void AddCamera(SceneObject& root, const leveldata::LevelDef& def, const leveldata::BuiltLevel& built) {
-  SceneObject* cam = SceneObject::Create("Main Camera", &root);
   const leveldata::CameraRigDef rig = def.cameras.empty() ? leveldata::CameraRigDef{} : def.cameras.front();
-  if (!built.cameraRigs.empty())
-    cam->transform().SetPositionAndRotation(built.cameraRigs.front()->position(), built.cameraRigs.front()->rotation());
-  auto* camera = cam->AddComponent<platform::Camera>();
+  SceneObject* carrier = SceneObject::Create("Camera Follow", &root);
+  const glm::vec3 centre = (built.shipSpawn->position() + built.tugSpawn->position()) * 0.5f;
+  carrier->transform().SetPosition(centre);
+  SceneObject* parent = SceneObject::Create("Camera Parent", carrier);
+  auto* selector = root.AddComponent<HcUtils::CameraSelector>();
+  selector->cameraParent = parent;
+  for (platform::Transform* r : built.cameraRigs) {
+    // The carrier never turns, so a rig's local pose is its pose about the boats. Its rotation is
+    // normalised as a camera set onto a rig always was: the tug steers by it, to the bit.
+    const glm::vec3 at = r->position() - centre;
+    const glm::quat turn = r->rotation();
+    r->sceneObject().SetParent(carrier);
+    r->localPosition = at;
+    r->localRotation = glm::normalize(turn);
+    selector->cameras.emplace_back(&r->sceneObject());
+    selector->transforms.emplace_back(&r->sceneObject());
+  }
+  if (!built.cameraRigs.empty()) {
+    parent->transform().localPosition = built.cameraRigs.front()->localPosition;
+    parent->transform().localRotation = built.cameraRigs.front()->localRotation;
+  }
+  auto* camera = SceneObject::Create("Main Camera", parent)->AddComponent<platform::Camera>();
   camera->isMainCamera = true;
-  camera->fieldOfView = 52.0f;
+  camera->fieldOfView = kFieldOfView;
   camera->backgroundColor = kSky;
   camera->farClipPlane = 400.0f;
-  auto* follow = cam->AddComponent<HcUtils::CameraFollow>();
-  follow->targetOffset = rig.offset;
+  auto* follow = carrier->AddComponent<HcUtils::CameraFollow>();
   follow->smooth = rig.smooth;
   follow->maxSpeed = rig.maxSpeed;
 }
