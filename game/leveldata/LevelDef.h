@@ -110,8 +110,8 @@ struct LevelDef {
   Placement tugSpawn;
   std::vector<CameraRigDef> cameras;
   bool manualParking = false;
-  /// Balance overrides as written: {"TypeName": {"field": value, ...}, ...}; applying them is the
-  /// game's business.
+  /// Balance overrides as written, every field checked against its range (LevelBalance.h):
+  /// {"TypeName": {"field": value, ...}, ...}; applying them is the game's business.
   nlohmann::json balance = nlohmann::json::object();
 };
 

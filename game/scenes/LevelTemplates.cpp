@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "CorvaneTools/devtools/BalanceSettings.h"
 #include "game/boats/BoatBuilders.h"
@@ -14,6 +16,7 @@
 #include "game/level/KeelhartLevelView.h"
 #include "game/level/StuckWatch.h"
 #include "game/skins/KeelhartSelectorView.h"
+#include "game/leveldata/LevelBalance.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
 #include "platform/core/Log.h"
@@ -104,17 +107,28 @@ LevelCatalogue LevelCatalogue::Load(const std::string& folder) {
 std::vector<std::string> ApplyBalanceOverrides(SceneObject& root, const nlohmann::json& overrides,
                                                const std::string& source) {
   std::vector<std::string> errors;
-  if (!overrides.is_object()) return errors;
-  const auto balances = root.GetComponentsInChildren<CorvaneTools::devtools::BalanceSettingsBase>(true);
-  for (const auto& [type, fields] : overrides.items()) {
-    bool applied = false;
-    for (auto* b : balances) {
-      if (b->balanceTypeName() != type) continue;
-      std::string error;
-      if (!b->FromJson(fields, error)) errors.push_back(source + ": balance." + type + ": " + error);
-      applied = true;
+  if (const std::optional<leveldata::BalanceFault> fault = leveldata::CheckLevelBalance(overrides, "balance")) {
+    errors.push_back(source + ": " + fault->path + ": " + fault->what);
+  } else {
+    const auto balances = root.GetComponentsInChildren<CorvaneTools::devtools::BalanceSettingsBase>(true);
+    // All or nothing: a value that does not read puts back every component changed before it.
+    std::vector<std::pair<CorvaneTools::devtools::BalanceSettingsBase*, nlohmann::json>> before;
+    for (const auto& [type, fields] : overrides.items()) {
+      bool applied = false;
+      for (auto* b : balances) {
+        if (b->balanceTypeName() != type) continue;
+        before.emplace_back(b, b->ToJson());
+        std::string error;
+        if (!b->FromJson(fields, error)) errors.push_back(source + ": balance." + type + ": " + error);
+        applied = true;
+      }
+      if (!applied) errors.push_back(source + ": balance." + type + ": no such balance component in a level");
+      if (!errors.empty()) break;
     }
-    if (!applied) errors.push_back(source + ": balance." + type + ": no such balance component in a level");
+    if (!errors.empty()) {
+      std::string ignored;
+      for (auto it = before.rbegin(); it != before.rend(); ++it) it->first->FromJson(it->second, ignored);
+    }
   }
   for (const std::string& e : errors) platform::Log::Error(e);
   return errors;
