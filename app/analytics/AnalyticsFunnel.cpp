@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace Keelhart::app {
@@ -28,7 +29,7 @@ std::string Fixed(double value, int digits) {
 }
 
 std::string RateText(const std::optional<double>& rate) { return rate ? Fixed(*rate * 100, 1) + " %" : "-"; }
-std::string SecondsText(const std::optional<double>& s) { return s ? Fixed(*s, 1) : "-"; }
+std::string SecondsText(const std::optional<double>& s) { return s ? Fixed(*s, 2) : "-"; }
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -52,28 +53,21 @@ std::optional<double> FunnelLevel::firstAttemptWinRate() const {
 
 std::optional<double> FunnelLevel::medianWinSeconds() const {
   if (winSeconds.empty()) return std::nullopt;
-  std::vector<int> sorted = winSeconds;
+  std::vector<double> sorted = winSeconds;
   std::sort(sorted.begin(), sorted.end());
   const size_t n = sorted.size();
-  return n % 2 ? sorted[n / 2] : (static_cast<double>(sorted[n / 2 - 1]) + sorted[n / 2]) / 2.0;
+  return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
 }
 
 void FunnelBuilder::Add(const std::string& run, const std::string& name, const std::vector<std::string>& names,
-                        const std::vector<std::string>& values) {
+                        const std::vector<std::string>& values, double utcSeconds) {
   if (run != run_) {
     run_ = run;
     state_ = RunState{};
   }
-  if (name == "video_ads_watch") {
-    const std::string* placement = Parameter(names, values, "placement");
-    // A continue's video belongs to the level just lost.
-    if (placement && *placement == kContinuePlacement && state_.current && state_.lastWasLoss) {
-      ++levels_[*state_.current].continues;
-      state_.lastWasLoss = false;
-    }
-    return;
-  }
-  const std::string* levelText = Parameter(names, values, "level_name");
+  const bool start = name == "Level started", win = name == "Level finished", loss = name == "Level failed";
+  if (!start && !win && !loss) return;
+  const std::string* levelText = Parameter(names, values, "level number");
   const std::optional<int> level = levelText ? ParseInt(*levelText) : std::nullopt;
   if (!level) {
     ++skipped_;
@@ -81,37 +75,32 @@ void FunnelBuilder::Add(const std::string& run, const std::string& name, const s
   }
   FunnelLevel& f = levels_[*level];
   f.level = *level;
-  if (name == "level_start") {
+  const bool sameLevel = state_.current == level;
+  if (start) {
     ++f.starts;
-    if (state_.current == level && state_.lastWasLoss) ++f.restarts;
+    if (sameLevel && state_.lastWasLoss) ++f.restarts;
     if (!state_.started[*level]) {
       state_.started[*level] = true;
       state_.firstAttemptOpen[*level] = true;
       ++f.firstAttempts;
     }
-    state_.current = level;
-    state_.lastWasLoss = false;
-    return;
-  }
-  if (name != "level_finish") return;
-  const std::string* result = Parameter(names, values, "result");
-  const bool win = result && *result == "win";
-  if (!win && !(result && *result == "lose")) {
-    ++skipped_;
-    return;
-  }
-  bool& open = state_.firstAttemptOpen[*level];
-  if (win) {
-    ++f.wins;
-    if (open) ++f.firstAttemptWins;
-    const std::string* seconds = Parameter(names, values, "time");
-    if (const auto s = seconds ? ParseInt(*seconds) : std::nullopt) f.winSeconds.push_back(*s);
+    state_.attemptStart = utcSeconds;
   } else {
-    ++f.losses;
+    // An end that follows a loss of the same level without a start: that loss was continued.
+    if (sameLevel && state_.lastWasLoss) ++f.continues;
+    bool& open = state_.firstAttemptOpen[*level];
+    if (win) {
+      ++f.wins;
+      if (open) ++f.firstAttemptWins;
+      if (sameLevel && state_.attemptStart) f.winSeconds.push_back(std::max(0.0, utcSeconds - *state_.attemptStart));
+    } else {
+      ++f.losses;
+    }
+    open = false;
+    if (!sameLevel) state_.attemptStart.reset();
   }
-  open = false;
   state_.current = level;
-  state_.lastWasLoss = !win;
+  state_.lastWasLoss = loss;
 }
 
 bool FunnelBuilder::AddRow(const std::string& line) {
@@ -119,8 +108,10 @@ bool FunnelBuilder::AddRow(const std::string& line) {
   const nlohmann::json row = nlohmann::json::parse(line, nullptr, false);
   try {
     if (row.is_object()) {
+      const double seconds = row.at("t").get<double>() + row.at("ms").get<double>() / 1000.0;
       Add(row.at("run").get<std::string>(), row.at("name").get<std::string>(),
-          row.at("param_names").get<std::vector<std::string>>(), row.at("param_values").get<std::vector<std::string>>());
+          row.at("param_names").get<std::vector<std::string>>(), row.at("param_values").get<std::vector<std::string>>(),
+          seconds);
       return true;
     }
   } catch (const nlohmann::json::exception&) {
@@ -136,8 +127,8 @@ std::vector<FunnelLevel> FunnelBuilder::Levels() const {
 }
 
 std::string FunnelQuery(const std::string& table) {
-  return "SELECT run, name, param_names, param_values FROM " + table +
-         " FINAL WHERE channel = 'AM' AND name IN ('level_start', 'level_finish', 'video_ads_watch')"
+  return "SELECT run, name, param_names, param_values, toUInt32(time) AS t, time_ms AS ms FROM " + table +
+         " FINAL WHERE channel = 'FB' AND name IN ('Level started', 'Level finished', 'Level failed')"
          " ORDER BY run, seq FORMAT JSONEachRow";
 }
 
@@ -153,7 +144,7 @@ nlohmann::json FunnelJson(const std::vector<FunnelLevel>& levels) {
                    {"continues", f.continues},
                    {"restarts", f.restarts},
                    {"firstAttemptWinRate", rate ? nlohmann::json(*rate) : nlohmann::json(nullptr)},
-                   {"medianWinSeconds", median ? nlohmann::json(*median) : nlohmann::json(nullptr)}});
+                   {"medianWinSeconds", median ? nlohmann::json(std::round(*median * 1000) / 1000) : nlohmann::json(nullptr)}});
   }
   return out;
 }

@@ -21,22 +21,25 @@ struct FunnelLevel {
   /// without a loss.
   long long firstAttempts = 0;
   long long firstAttemptWins = 0;
-  /// Game seconds of each win, as the win's "time" parameter says.
-  std::vector<int> winSeconds;
+  /// Seconds of each win from its attempt's start, on the events' UTC stamps (a continue's video
+  /// included).
+  std::vector<double> winSeconds;
 
   [[nodiscard]] std::optional<double> firstAttemptWinRate() const;
   [[nodiscard]] std::optional<double> medianWinSeconds() const;
 };
 
-/// Folds the game's level and ad events into per-level figures. Events must come ordered by run
-/// and, within a run, by their number there, each event once.
+/// Folds the game's delivered level events ("Level started", "Level finished", "Level failed" with
+/// their "level number") into per-level figures. Events must come ordered by run and, within a
+/// run, by their number there, each event once. Within a run: a start right after a loss of the
+/// same level is a restart; a loss followed by another end of the same level with no start
+/// between was continued; a level's first start in the run is its first attempt, won when its
+/// first end is a win.
 class FunnelBuilder {
  public:
-  /// The lose window's continue button: the placement of its rewarded video.
-  static constexpr const char* kContinuePlacement = "Continue";
-
+  /// `utcSeconds`: the event's time stamp.
   void Add(const std::string& run, const std::string& name, const std::vector<std::string>& paramNames,
-           const std::vector<std::string>& paramValues);
+           const std::vector<std::string>& paramValues, double utcSeconds);
   /// One row of the funnel query's JSONEachRow answer; false when it is not such a row.
   bool AddRow(const std::string& jsonLine);
 
@@ -49,8 +52,10 @@ class FunnelBuilder {
   struct RunState {
     std::map<int, bool> started;
     std::map<int, bool> firstAttemptOpen;
+    /// The level of the last level event, whether it was a loss, and when its attempt started.
     std::optional<int> current;
     bool lastWasLoss = false;
+    std::optional<double> attemptStart;
   };
   std::map<int, FunnelLevel> levels_;
   std::string run_;
@@ -58,7 +63,7 @@ class FunnelBuilder {
   long long skipped_ = 0;
 };
 
-/// The query whose rows FunnelBuilder reads: the level and ad-watch events, each once (FINAL
+/// The query whose rows FunnelBuilder reads: the level events, each once (FINAL
 /// merges the copies of a batch delivered twice), in run order. `table` must be a checked name.
 [[nodiscard]] std::string FunnelQuery(const std::string& table);
 
