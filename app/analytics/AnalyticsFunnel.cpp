@@ -78,8 +78,11 @@ void FunnelBuilder::Add(const std::string& run, const std::string& name, const s
   const bool sameLevel = state_.current == level;
   if (start) {
     ++f.starts;
-    if (sameLevel && state_.lastWasLoss) ++f.restarts;
-    if (!state_.started[*level]) {
+    // Started again after a loss, or over an attempt that never ended (given up from the menu).
+    if (sameLevel && (state_.lastWasLoss || state_.lastWasStart)) ++f.restarts;
+    if (state_.started[*level]) {
+      state_.firstAttemptOpen[*level] = false;
+    } else {
       state_.started[*level] = true;
       state_.firstAttemptOpen[*level] = true;
       ++f.firstAttempts;
@@ -101,6 +104,7 @@ void FunnelBuilder::Add(const std::string& run, const std::string& name, const s
   }
   state_.current = level;
   state_.lastWasLoss = loss;
+  state_.lastWasStart = start;
 }
 
 bool FunnelBuilder::AddRow(const std::string& line) {

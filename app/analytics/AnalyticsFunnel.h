@@ -15,7 +15,7 @@ struct FunnelLevel {
   long long losses = 0;
   /// Lost levels played on after a rewarded video.
   long long continues = 0;
-  /// Starts of a level right after losing it.
+  /// Starts of a level right after losing it, or over an attempt of it that never ended.
   long long restarts = 0;
   /// Starts of a level that its run had not started before, and how many of them were won
   /// without a loss.
@@ -32,9 +32,9 @@ struct FunnelLevel {
 /// Folds the game's delivered level events ("Level started", "Level finished", "Level failed" with
 /// their "level number") into per-level figures. Events must come ordered by run and, within a
 /// run, by their number there, each event once. Within a run: a start right after a loss of the
-/// same level is a restart; a loss followed by another end of the same level with no start
-/// between was continued; a level's first start in the run is its first attempt, won when its
-/// first end is a win.
+/// same level, or right after a start of it that never ended, is a restart; a loss followed by
+/// another end of the same level with no start between was continued; a level's first start in
+/// the run is its first attempt, won when that attempt's end is a win.
 class FunnelBuilder {
  public:
   /// `utcSeconds`: the event's time stamp.
@@ -55,6 +55,7 @@ class FunnelBuilder {
     /// The level of the last level event, whether it was a loss, and when its attempt started.
     std::optional<int> current;
     bool lastWasLoss = false;
+    bool lastWasStart = false;
     std::optional<double> attemptStart;
   };
   std::map<int, FunnelLevel> levels_;

@@ -40,6 +40,9 @@ TEST(AnalyticsFunnel, CountsStartsEndsContinuesRestartsAndFirstAttemptsPerLevel)
                                {"b", "Level started", "0", 6},  // restarted
                                {"b", "Level finished", "0", 26},
                                {"b", "Level started", "x", 30},
+                               {"e", "Level started", "3", 0},
+                               {"e", "Level started", "3", 70},  // given up and started again
+                               {"e", "Level finished", "3", 100},
                                {"b", "Skin bought", "0", 31},
                            },
                            &skipped);
@@ -57,14 +60,15 @@ TEST(AnalyticsFunnel, CountsStartsEndsContinuesRestartsAndFirstAttemptsPerLevel)
   EXPECT_EQ(l2.firstAttempts, 1);
   EXPECT_EQ(l2.medianWinSeconds(), 20.0);
   const auto& l3 = levels[3];
-  EXPECT_EQ(std::tie(l3.starts, l3.wins, l3.losses), std::make_tuple(1, 0, 0));
-  EXPECT_EQ(l3.firstAttemptWinRate(), 0.0);
-  EXPECT_FALSE(l3.medianWinSeconds());
+  EXPECT_EQ(std::tie(l3.starts, l3.wins, l3.losses, l3.restarts), std::make_tuple(3, 1, 0, 1));
+  EXPECT_EQ(l3.firstAttemptWinRate(), 0.0) << "one attempt left unfinished, one given up";
+  EXPECT_EQ(l3.medianWinSeconds(), 30.0) << "from the start that was won";
   EXPECT_EQ(skipped, 1) << "the start of level \"x\"";
 
   const nlohmann::json json = FunnelJson(levels);
-  EXPECT_EQ(json[3], (nlohmann::json{{"level", 3}, {"starts", 1}, {"wins", 0}, {"losses", 0}, {"continues", 0},
-                                     {"restarts", 0}, {"firstAttemptWinRate", 0.0}, {"medianWinSeconds", nullptr}}));
+  EXPECT_EQ(json[3], (nlohmann::json{{"level", 3}, {"starts", 3}, {"wins", 1}, {"losses", 0}, {"continues", 0},
+                                     {"restarts", 1}, {"firstAttemptWinRate", 0.0}, {"medianWinSeconds", 30.0}}));
+  EXPECT_EQ(FunnelJson({FunnelLevel{}})[0]["medianWinSeconds"], nullptr) << "no win, no median";
 }
 
 TEST(AnalyticsFunnel, ReadsTheQueryRowsAndSkipsWhatIsNotARow) {
