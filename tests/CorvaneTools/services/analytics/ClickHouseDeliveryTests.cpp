@@ -169,6 +169,12 @@ TEST(ClickHouseTable, OnlyPlainNamesPassIntoTheSqlText) {
   AnalyticsDelivery d(def);
   EXPECT_FALSE(d.delivering());
   EXPECT_NE(log.Find({"ClickHouse table name is not usable"}), nullptr);
+  def.clickhouseTable = "db.events";
+  def.collectorUrl = "http://127.0.0.1:9/collect";
+  def.queueFile.clear();
+  AnalyticsDelivery both(def);
+  EXPECT_TRUE(both.toClickHouse());
+  EXPECT_NE(log.Find({"collectorUrl is not used while clickhouseUrl is set"}), nullptr);
   EXPECT_EQ(ClickHouse::SequenceOf("0af3-17"), 17u);
   EXPECT_EQ(ClickHouse::SequenceOf("odd"), 0u);
 }
