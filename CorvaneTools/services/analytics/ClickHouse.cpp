@@ -1,5 +1,6 @@
 #include "CorvaneTools/services/analytics/ClickHouse.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"

@@ -7,11 +7,18 @@
 namespace CorvaneTools::services {
 namespace {
 
+/// How the server ends an answer whose query failed after the first rows were sent.
+bool IsServerError(const std::string& line) {
+  return line.rfind("Code: ", 0) == 0 && line.find("DB::Exception") != std::string::npos;
+}
+
 struct Receiver {
   const std::function<void(const std::string&)>* onLine = nullptr;
   const platform::CurlApi* curl = nullptr;
   CURL* easy = nullptr;
   std::string pending;
+  /// An error the server wrote after its 200 had gone out (a query failing midway).
+  std::string serverError;
   bool checked = false;
   bool failed = false;
 };
@@ -29,8 +36,13 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
   // A failed query's answer is its error text: kept whole (it is short).
   if (!r->onLine || !*r->onLine || r->failed) return bytes;
   size_t start = 0;
-  for (size_t end; (end = r->pending.find('\n', start)) != std::string::npos; start = end + 1)
-    (*r->onLine)(r->pending.substr(start, end - start));
+  for (size_t end; (end = r->pending.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = r->pending.substr(start, end - start);
+    if (IsServerError(line))
+      r->serverError = std::move(line);
+    else if (r->serverError.empty())
+      (*r->onLine)(line);
+  }
   r->pending.erase(0, start);
   return bytes;
 }
@@ -86,8 +98,22 @@ ClickHouseAnswer ClickHouseQuery(const ClickHouseEndpoint& server, const std::st
     while (!answer.error.empty() && (answer.error.back() == '\n' || answer.error.back() == '\r')) answer.error.pop_back();
     return answer;
   }
-  if (onLine && !receiver.pending.empty()) onLine(receiver.pending);
-  else if (!onLine) answer.body = std::move(receiver.pending);
+  if (!onLine) {
+    const size_t last = receiver.pending.find_last_of('\n', receiver.pending.size() >= 2 ? receiver.pending.size() - 2 : 0);
+    const std::string tail = receiver.pending.substr(last == std::string::npos ? 0 : last + 1);
+    if (IsServerError(tail)) receiver.serverError = tail;
+  } else if (!receiver.pending.empty()) {
+    if (IsServerError(receiver.pending))
+      receiver.serverError = receiver.pending;
+    else if (receiver.serverError.empty())
+      onLine(receiver.pending);
+  }
+  if (!receiver.serverError.empty()) {
+    answer.error = "the query failed midway: " + receiver.serverError.substr(0, 1000);
+    while (!answer.error.empty() && (answer.error.back() == '\n' || answer.error.back() == '\r')) answer.error.pop_back();
+    return answer;
+  }
+  if (!onLine) answer.body = std::move(receiver.pending);
   answer.ok = true;
   return answer;
 }

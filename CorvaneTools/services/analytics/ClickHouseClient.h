@@ -25,7 +25,9 @@ struct ClickHouseAnswer {
 };
 
 /// Runs one statement (sent as the request body). With `onLine`, each line of the answer goes to
-/// it as it arrives instead of into `body`, so that a large result is never held whole.
+/// it as it arrives instead of into `body`, so that a large result is never held whole. A query
+/// that fails after its first rows went out (the server has sent 200 by then and ends the answer
+/// with its error) fails here too.
 [[nodiscard]] ClickHouseAnswer ClickHouseQuery(const ClickHouseEndpoint& server, const std::string& sql,
                                                const std::function<void(const std::string&)>& onLine = {});
 

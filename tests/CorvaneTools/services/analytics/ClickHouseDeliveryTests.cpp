@@ -146,6 +146,25 @@ TEST_F(ClickHouseDeliveryTest, ARefusedInsertKeepsTheBatchAndTheLogNeverShowsThe
   for (const auto& m : log.messages) EXPECT_EQ(m.text.find(test_support::ClickHouseServer::kPassword), std::string::npos);
 }
 
+// A query that fails after ClickHouse has sent its 200 and some rows ends the answer with the
+// error: a reader must not take the rows before it for the whole answer.
+TEST_F(ClickHouseDeliveryTest, AQueryFailingMidwayFailsAndItsRowsStopAtTheError) {
+  const std::string sql = "SELECT number, throwIf(number = 300000) FROM system.numbers LIMIT 400000 FORMAT JSONEachRow";
+  ClickHouseEndpoint endpoint{server->url(), {}, {}, 60};
+  size_t rows = 0;
+  const auto streamed = ClickHouseQuery(endpoint, sql, [&rows](const std::string& line) {
+    EXPECT_EQ(line.front(), '{');
+    ++rows;
+  });
+  EXPECT_FALSE(streamed.ok);
+  EXPECT_NE(streamed.error.find("throwIf"), std::string::npos) << streamed.error;
+  EXPECT_LE(rows, 300000u);
+  const auto whole = ClickHouseQuery(endpoint, sql);
+  EXPECT_FALSE(whole.ok);
+  EXPECT_NE(whole.error.find("midway"), std::string::npos) << whole.error;
+  EXPECT_TRUE(ClickHouseQuery(endpoint, "SELECT number FROM system.numbers LIMIT 400000", [](const std::string&) {}).ok);
+}
+
 TEST(ClickHouseTable, OnlyPlainNamesPassIntoTheSqlText) {
   for (const char* good : {"keelhart_events", "_t", "db.events", "Events2", "a"})
     EXPECT_TRUE(ClickHouse::IsTableName(good)) << good;
