@@ -1,6 +1,9 @@
 # A module is one sub-folder of a top folder, built as its own static library so that it can be
 # built and tested alone; the top folder's target aggregates its modules.
 set(KEELHART_WARNINGS -Wall -Wextra)
+if(KEELHART_WERROR)
+  list(APPEND KEELHART_WARNINGS -Werror)
+endif()
 # GCC 12 reports std::string concatenation at -O2 as overlapping memcpy (GCC bug 105329), a false
 # positive in the standard library's own code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -17,7 +17,6 @@ constexpr int kMinRaster = 4;
 constexpr int kMaxRaster = 256;
 constexpr int kFirstAtlasSize = 512;
 constexpr int kMaxAtlasSize = 4096;
-constexpr char32_t kReplacement = 0xFFFD;
 
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 
