@@ -12,6 +12,7 @@
 #include "game/skins/KeelhartSelectorView.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -58,7 +59,7 @@ const nlohmann::json& GameBalance() {
 
 std::string LevelsFolder() {
   if (const char* dir = std::getenv("KEELHART_LEVELS_DIR"); dir && *dir) return dir;
-  return KEELHART_LEVELS_DIR;
+  return platform::Application::FindDataFolder("game/levels", "levels").string();
 }
 
 LevelCatalogue LevelCatalogue::Load(const std::string& folder) {

@@ -35,6 +35,7 @@
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(QuietLoadTest, TheGameSceneLoadsWithoutExceptionsAndTheTouchMarkersCanBeC
 template <const char* Folder>
 class FixtureLevelTest : public GamePlayTest {
  protected:
-  std::string levelsFolder() const override { return std::string(KEELHART_FIXTURES_DIR) + "/levels/" + Folder; }
+  std::string levelsFolder() const override { return test_support::FixturesDir() + "/levels/" + Folder; }
   /// Starts the level with a tap and runs until it ends or `seconds` of game time pass.
   void PlayUntilTheEnd(float seconds) {
     input.Tap(next(), {270, 400});
