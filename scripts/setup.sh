@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libstb-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libnotify-dev fonts-dejavu-core python3-aiosmtpd openssl xvfb xdotool xauth
+  dunst dbus-daemon dbus-bin
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 

@@ -30,7 +30,10 @@ using NotificationShower = std::function<bool(const LocalNotification&)>;
 /// that fell due while it was closed is shown once at the next start. It is taken off the schedule
 /// before it is shown, so a crash while showing never shows it twice. Without a notification
 /// service (no session bus, no notification daemon, or libnotify missing) nothing can be created.
-/// libnotify and GLib are loaded only once a session bus is there to ask.
+/// libnotify and GLib are loaded only once a session bus is there to ask. Every D-Bus call runs
+/// on a worker thread; the first question whether the service answers waits for it at most 40 ms
+/// once per process. While it has not answered, notifications are still created and scheduled
+/// (the schedule needs no service), and due ones wait until it answers.
 class LocalNotifications {
  public:
   static constexpr const char* kScheduleKey = "platform.notifications.schedule";
@@ -44,12 +47,17 @@ class LocalNotifications {
   static void Cancel(int32_t id);
   /// The scheduled notifications, soonest first.
   [[nodiscard]] static std::vector<std::pair<int32_t, LocalNotification>> Scheduled();
-  /// Shows and removes every notification due at `nowUtcTicks`; returns how many were shown.
+  /// Takes every notification due at `nowUtcTicks` off the schedule, for the next DeliverDue to
+  /// show: a pass that schedules again must never cancel one that has already fallen due.
+  static void TakeDue(int64_t nowUtcTicks);
+  /// Shows and removes every notification due at `nowUtcTicks`, and those taken before; returns
+  /// how many were shown (on the desktop: handed to its service, which shows them meanwhile).
+  /// While the service has not answered whether it runs, they wait for a later call.
   static int DeliverDue(int64_t nowUtcTicks);
 
   /// Replaces how notifications are shown (tests); null restores the desktop's service.
   static void SetShower(NotificationShower shower, bool available = true);
-  /// Whether a notification service answers (asked once per process).
+  /// Whether a notification service has answered (asked once per process).
   [[nodiscard]] static bool available();
   /// Opens libnotify from `soname` at the next question to the service (tests of a missing
   /// library); empty returns to the usual one.

@@ -19,6 +19,12 @@ void WipeString(std::string& s) {
   s.clear();
 }
 
+/// The variable's value once taken out of the environment.
+SecretString& TakenFromEnvironment() {
+  static SecretString taken;
+  return taken;
+}
+
 std::string ModeText(mode_t mode) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%04o", unsigned(mode & 07777));
@@ -72,9 +78,22 @@ void SecretString::Wipe() { WipeString(value_); }
 
 std::filesystem::path SmtpPassword::filePath() { return platform::Application::persistentDataPath() / kFileName; }
 
+void SmtpPassword::TakeFromEnvironment() {
+  char* env = std::getenv(kEnvironmentVariable);
+  if (!env) return;
+  TakenFromEnvironment() = SecretString(env);
+  // The start-up environment block stays readable in /proc/<pid>/environ after unsetenv.
+  volatile char* p = env;
+  for (size_t i = 0; p[i]; ++i) p[i] = 0;
+  ::unsetenv(kEnvironmentVariable);
+}
+
+void SmtpPassword::Forget() { TakenFromEnvironment().Wipe(); }
+
 std::optional<SecretString> SmtpPassword::Load(std::string& problem) {
   problem.clear();
-  if (const char* env = std::getenv(kEnvironmentVariable); env && *env) return SecretString(env);
+  TakeFromEnvironment();
+  if (!TakenFromEnvironment().empty()) return TakenFromEnvironment();
 
   const std::string path = filePath().string();
   // Checked on the opened file itself, so that it cannot be swapped between the check and the read.

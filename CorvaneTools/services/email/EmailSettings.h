@@ -58,10 +58,18 @@ class SecretString {
 /// The sending account's app password: the environment variable KEELHART_SMTP_PASSWORD, else the
 /// first line of the file "smtp_password" in the persistent data folder. The file is used only
 /// when it is a regular file of the current user that neither group nor others may read or write.
+/// The variable is taken out of the environment when it is read, so that no program the game
+/// starts (a browser, the mail program) inherits it.
 class SmtpPassword {
  public:
   static constexpr const char* kEnvironmentVariable = "KEELHART_SMTP_PASSWORD";
   static constexpr const char* kFileName = "smtp_password";
+
+  /// Keeps the variable's value for Load and removes it from the environment (its bytes wiped);
+  /// call it first thing in main, before anything can start a child. Load calls it too.
+  static void TakeFromEnvironment();
+  /// Drops a kept value (tests).
+  static void Forget();
 
   /// The password, or none; `problem` then says why a file that is there was refused (empty when
   /// there simply is none).

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "CorvaneTools/services/email/MailMessage.h"
 #include "platform/core/Log.h"
@@ -45,6 +49,32 @@ namespace {
 SmtpTransportState& Shared() {
   static SmtpTransportState state;
   return state;
+}
+
+// Every socket libcurl opened for a message, with the easy handle it was opened for (a key, never
+// followed). Each message has a connection of its own, shut down when the message ends: libcurl
+// says goodbye with a QUIT when it closes a connection and waits for the reply, and a server gone
+// silent would hold the main loop (or the quit) for minutes.
+std::unordered_map<curl_socket_t, const void*>& Sockets() {
+  static auto* sockets = new std::unordered_map<curl_socket_t, const void*>;
+  return *sockets;
+}
+
+curl_socket_t OpenSocket(void* easy, curlsocktype, curl_sockaddr* address) {
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd < 0) return CURL_SOCKET_BAD;
+  Sockets()[fd] = easy;
+  return fd;
+}
+
+int CloseSocket(void*, curl_socket_t fd) {
+  Sockets().erase(fd);
+  return ::close(fd);
+}
+
+void ShutDownSockets(const void* easy) {
+  for (const auto& [fd, owner] : Sockets())
+    if (owner == easy) ::shutdown(fd, SHUT_RDWR);
 }
 
 std::string HostProblem(const std::string& host) {
@@ -170,6 +200,10 @@ std::shared_ptr<SmtpTransfer> SmtpTransport::Start(SmtpRequest request) {
   set(CURLOPT_TIMEOUT_MS, timeoutMs);
   set(CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_FRESH_CONNECT, 1L);
+  set(CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+  set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(e));
+  set(CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
   // Never verbose: its trace would carry the AUTH exchange.
   set(CURLOPT_VERBOSE, 0L);
   set(CURLOPT_ERRORBUFFER, c.errorBuffer);
@@ -199,6 +233,7 @@ void SmtpTransport::Finish(SmtpTransfer& t, int curlCode) {
     t.error_ = Scrub(MailMessage::CleanHeaderText(cause), r.password.reveal());
     platform::Log::Error("Cannot send the e-mail " + Where(r) + ": " + t.error_);
   }
+  ShutDownSockets(c.easy);
   c.Release(Shared().multi);
   t.request_.password.Wipe();
   t.done_ = true;
@@ -232,6 +267,7 @@ void SmtpTransport::Cancel(const std::shared_ptr<SmtpTransfer>& t) {
   if (!t || t->done_) return;
   SmtpTransportState& s = Shared();
   s.running.erase(std::remove(s.running.begin(), s.running.end(), t), s.running.end());
+  ShutDownSockets(t->curl_->easy);
   t->curl_->Release(s.multi);
   t->request_.password.Wipe();
   t->error_ = "sending cancelled";

@@ -69,6 +69,7 @@ void PushNotificationsManager::AddNotificationConfig(const std::string& configId
     return;
   }
   instance->configs.push_back({configId, std::move(getExists), std::move(getTitle), std::move(getDesc), std::move(getWhen)});
+  instance->TakeDueNotifications();
   instance->configs.back().Schedule();
 }
 
@@ -91,7 +92,14 @@ int32_t PushNotificationsManager::Send(const std::string& title, const std::stri
 
 void PushNotificationsManager::ScheduleNotifications() {
   onScheduleNotifications.Invoke();
+  TakeDueNotifications();
   for (const NotificationConfig& c : configs) c.Schedule();
+}
+
+void PushNotificationsManager::TakeDueNotifications() {
+  // A reminder that fell due (while the game was closed, say) has been delivered as far as the
+  // player can tell: scheduling its successor must not cancel it before it is shown.
+  platform::LocalNotifications::TakeDue(sceneObject().engine().UtcNowTicks());
 }
 
 void PushNotificationsManager::DebugScheduleNotifications() {

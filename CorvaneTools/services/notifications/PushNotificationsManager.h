@@ -69,6 +69,8 @@ class PushNotificationsManager : public platform::Component {
   void OnApplicationPause(bool paused) override;
 
  private:
+  void TakeDueNotifications();
+
   float sinceCheck_ = kDeliveryCheckSeconds;
   bool ownsInstance_ = false;
 };

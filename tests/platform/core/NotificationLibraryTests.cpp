@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -62,6 +67,33 @@ TEST_F(NotificationLibraryTest, AMissingLibraryIsOneLineNamingItAndDueNotificati
       EXPECT_TRUE(test_support::IsMapped("libnotify.so")) << "asked, since a bus is there";
     }
   }
+}
+
+TEST_F(NotificationLibraryTest, ABusThatNeverAnswersHoldsNoCallerAndLosesNoDueNotification) {
+  // A session bus socket that takes connections and never says a word.
+  const std::string path = (dir.path() / "silent-bus").string();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 8), 0);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+
+  LocalNotifications::Schedule({"Ahoy", "The river waits", 10});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(LocalNotifications::available());
+  EXPECT_TRUE(LocalNotifications::Create()) << "a schedule needs no answer from the service";
+  EXPECT_EQ(LocalNotifications::DeliverDue(20), 0);
+  EXPECT_EQ(LocalNotifications::DeliverDue(30), 0);
+  // A bound on a hang: a call on the main thread would wait for the bus forever.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(LocalNotifications::Scheduled().empty()) << "due, so never cancelled by a new schedule";
+  EXPECT_NE(platform::PlayerPrefs::GetString(LocalNotifications::kScheduleKey, "").find("The river waits"),
+            std::string::npos)
+      << "kept for when the service answers";
+  ::close(fd);
 }
 
 }  // namespace

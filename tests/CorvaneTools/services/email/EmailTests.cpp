@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CorvaneTools/services/email/EmailToDevs.h"
@@ -139,6 +141,30 @@ TEST_F(EmailTest, ASendCutOffByTheEndOfItsLoopIsCancelledAndNeverReadsAsSuccess)
   EXPECT_TRUE(log->Has({"sending cancelled"}));
 }
 
+TEST_F(EmailTest, AQuitWaitsOnlyItsGraceForAServerThatWentSilent) {
+  test_support::SilentListener listener;
+  auto& s = EmailSettings::instance();
+  s.smtpPort = listener.port();
+  s.timeoutSeconds = 3600;
+  auto op = Email::SendFromGoogleSMTPServer(kReceiver, "t", "b", kSender, kPassword);
+  const auto value = op.value();
+  engine->RunRoutine(std::move(op.routine()));
+  for (int i = 0; i < 3; ++i) {
+    SmtpTransport::WaitForActivity(20);
+    engine->Frame();
+  }
+  ASSERT_EQ(SmtpTransport::pendingCount(), 1u);
+  const auto start = std::chrono::steady_clock::now();
+  SmtpTransport::FinishPending(0.5);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A bound on a hang, not a speed: libcurl's goodbye to a silent server waits minutes.
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(SmtpTransport::pendingCount(), 0u);
+  engine->Frame();
+  EXPECT_EQ(*value, "Error - can't send a message");
+  EXPECT_TRUE(log->Has({"sending cancelled"}));
+}
+
 TEST_F(EmailTest, ThePasswordFileIsUsedOnlyWhenItsOwnerAloneMayReadIt) {
   const std::filesystem::path file = SmtpPassword::filePath();
   const struct {
@@ -174,6 +200,40 @@ TEST_F(EmailTest, ThePasswordFileIsUsedOnlyWhenItsOwnerAloneMayReadIt) {
   const auto fromEnv = SmtpPassword::Load(problem);
   ASSERT_TRUE(fromEnv.has_value());
   EXPECT_EQ(fromEnv->reveal(), "fromtheenvironment");
+}
+
+TEST_F(EmailTest, ThePasswordLeavesTheEnvironmentSoThatNoProgramTheGameStartsInheritsIt) {
+  // A stand-in for the desktop's link opener that writes down the environment it was given.
+  const std::filesystem::path seen = data.path() / "opener-env.txt";
+  const std::filesystem::path opener = data.path() / "bin" / "xdg-open";
+  std::filesystem::create_directories(opener.parent_path());
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nenv > '" << seen.string() << ".part' && mv '" << seen.string() << ".part' '" << seen.string()
+      << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (opener.parent_path().string() + ":" + path).c_str(), 1);
+
+  setenv(SmtpPassword::kEnvironmentVariable, kPassword, 1);
+  SmtpPassword::TakeFromEnvironment();
+  EXPECT_EQ(std::getenv(SmtpPassword::kEnvironmentVariable), nullptr);
+  std::string problem;
+  const auto password = SmtpPassword::Load(problem);
+  ASSERT_TRUE(password.has_value()) << "kept for the mail";
+  EXPECT_EQ(password->reveal(), kPassword);
+
+  platform::Application::OpenURL("https://example.com/store");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  setenv("PATH", path.c_str(), 1);
+  std::ifstream in(seen);
+  const std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(env.find("PATH="), std::string::npos) << "the opener did not run";
+  EXPECT_EQ(env.find(SmtpPassword::kEnvironmentVariable), std::string::npos);
+  EXPECT_EQ(env.find(kPassword), std::string::npos);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class MailTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv(CorvaneTools::services::SmtpPassword::kEnvironmentVariable);
+    CorvaneTools::services::SmtpPassword::Forget();
     platform::Application::SetPersistentDataPath(data.path());
     auto& s = CorvaneTools::services::EmailSettings::UseDefaults();
     s.smtpHost = "localhost";
@@ -40,6 +41,7 @@ class MailTest : public ::testing::Test {
     log.reset();
     engine.reset();
     unsetenv(CorvaneTools::services::SmtpPassword::kEnvironmentVariable);
+    CorvaneTools::services::SmtpPassword::Forget();
     CorvaneTools::services::EmailSettings::Reload();
     platform::Application::SetPersistentDataPath({});
   }

@@ -94,16 +94,33 @@ TEST_F(PushNotificationsTest, AConfigThatShouldNoLongerExistIsCancelled) {
   EXPECT_EQ(PlayerPrefs::GetInt("after_game_time", 0), -1);
 }
 
-TEST_F(PushNotificationsTest, DueWhileClosedIsShownOnceAtTheNextStart) {
+TEST_F(PushNotificationsTest, DueWhileClosedIsShownOnceAtTheNextStartThoughTheStartSchedulesAnew) {
   AddReminder();
+  manager->OnApplicationPause(true);
   engine.reset();  // the game is closed for two days
   utc.AdvanceSeconds(2 * 86400);
+  // Each start registers the reminder again, with a new delivery time, before its first frame.
   Start();
+  AddReminder();
   for (int i = 0; i < 4; ++i) engine->Frame();
   EXPECT_EQ(shown, std::vector<std::string>{"We miss you! :("});
+  auto scheduled = LocalNotifications::Scheduled();
+  ASSERT_EQ(scheduled.size(), 1u) << "and the next one is a day ahead";
+  EXPECT_EQ(scheduled[0].second.fireTimeUtcTicks, utc.UtcNowTicks() + kDay);
+
   Start();
+  AddReminder();
   for (int i = 0; i < 4; ++i) engine->Frame();
   EXPECT_EQ(shown.size(), 1u);
+  // Due while the game runs and a pass comes before the next look: shown all the same.
+  utc.AdvanceSeconds(2 * 86400);
+  manager->OnApplicationPause(true);
+  engine->Frame();
+  engine->Frame();
+  EXPECT_EQ(shown.size(), 2u);
+  scheduled = LocalNotifications::Scheduled();
+  ASSERT_EQ(scheduled.size(), 1u);
+  EXPECT_EQ(scheduled[0].second.fireTimeUtcTicks, utc.UtcNowTicks() + kDay);
 }
 
 TEST_F(PushNotificationsTest, WithoutANotificationServiceSendGivesMinusOneSaidOnce) {
