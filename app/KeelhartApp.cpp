@@ -308,7 +308,11 @@ int RunKeelhart(const AppOptions& o) {
     }
     if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
     // A report to the developers still on its way gets a little time before the quit cuts it off.
+    const auto graceStart = std::chrono::steady_clock::now();
     services::SmtpTransport::FinishPending(10);
+    // So does an analytics batch, within the same grace: cut off, the next run would send it again.
+    services::Analytics::FinishInFlight(
+        10 - std::chrono::duration<double>(std::chrono::steady_clock::now() - graceStart).count());
     engine.Quit();
     if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
   }

@@ -21,7 +21,9 @@ nlohmann::json EventJson(const QueuedEvent& q) {
     std::visit([&value](const auto& v) { value = v; }, p.value);
     parameters.push_back({{"name", p.name}, {"value", std::move(value)}});
   }
-  return {{"id", q.id},
+  // "id" is the event's own, as batches and the game's report show it; "row" its place in the queue.
+  return {{"row", q.id},
+          {"id", q.event.id},
           {"channel", q.event.channel},
           {"name", q.event.name},
           {"parameters", std::move(parameters)},
@@ -62,8 +64,8 @@ int main(int argc, char** argv) {
   }
   std::cout << file.string() << ": " << events->size() << " queued, " << dropped << " dropped\n";
   for (const QueuedEvent& q : *events) {
-    std::cout << "#" << q.id << ' ' << CorvaneTools::services::UtcTicksToIso(q.event.utcTicks) << " run "
-              << q.event.runId << ' ' << q.event.channel << ' '
+    std::cout << "#" << q.id << ' ' << q.event.id << ' ' << CorvaneTools::services::UtcTicksToIso(q.event.utcTicks)
+              << " run " << q.event.runId << ' ' << q.event.channel << ' '
               << CorvaneTools::services::AnalyticsValueText(q.event.name);
     for (const auto& p : q.event.parameters)
       std::cout << ' ' << CorvaneTools::services::AnalyticsValueText(p.name) << '='

@@ -40,6 +40,8 @@ names = [(e["channel"], e["name"]) for e in a["events"]]
 assert a["queued"] == 4 and a["sent"] == 0, a
 assert names[:6] == [("FB", "Level started"), ("AM", "level_start"), ("GA", "progression"),
                      ("FB", "Level finished"), ("AM", "level_finish"), ("GA", "progression")], names
+ids = [e["id"] for e in a["events"]]
+assert all(ids) and len(set(ids)) == len(ids), ids
 assert [p["name"] for p in a["events"][4]["parameters"]] == [
     "time", "result", "level_count", "continue", "level_name", "level_random", "progress"]
 print("report ok")' "$work/report.json"
@@ -47,6 +49,14 @@ expect 0 '4 queued, 0 dropped' -- "$tool" --data-dir "$work/data"
 expect 0 'FB "Level started" "level number"="0"' -- "$tool" --data-dir "$work/data"
 expect 0 'GA "progression" "status"="Complete" "progression"="0"' -- "$tool" --data-dir "$work/data"
 expect 0 '"name": "Level finished"' -- "$tool" --data-dir "$work/data" --json
+# The queued events carry the ids the report showed for them.
+"$tool" --data-dir "$work/data" --json >"$work/queue.json" 2>&1
+expect 0 "ids ok" -- python3 -c '
+import json, sys
+report = {e["id"]: e["name"] for e in json.load(open(sys.argv[1]))["analytics"]["events"]}
+queued = [(e["id"], e["name"]) for e in json.load(open(sys.argv[2]))["events"]]
+assert len(queued) == 4 and all(report.get(i) == n for i, n in queued), (queued, report)
+print("ids ok")' "$work/report.json" "$work/queue.json"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

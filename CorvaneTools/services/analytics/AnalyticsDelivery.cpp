@@ -17,16 +17,14 @@ namespace {
 
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
+// 128 bits straight from the system's random source: ids made from it must not meet those of
+// another run or another player's game, and a generator seeded with less would let them.
 std::string RandomRunId() {
   std::random_device device;
-  std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device() ^
-                       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   static const char* kHex = "0123456789abcdef";
   std::string id;
-  for (int word = 0; word < 2; ++word) {
-    uint64_t v = bits();
-    for (int i = 0; i < 16; ++i, v >>= 4) id += kHex[v & 15];
-  }
+  for (int word = 0; word < 4; ++word)
+    for (uint32_t v = device(), i = 0; i < 8; ++i, v >>= 4) id += kHex[v & 15];
   return id;
 }
 
@@ -146,7 +144,7 @@ AnalyticsDelivery::~AnalyticsDelivery() {
 
 double AnalyticsDelivery::Now() const { return def_.now(); }
 
-void AnalyticsDelivery::Stamp(AnalyticsEvent& event) const {
+void AnalyticsDelivery::Stamp(AnalyticsEvent& event) {
   if (def_.utcNow)
     event.utcTicks = def_.utcNow();
   else if (platform::Engine* engine = platform::Engine::CurrentOrNull())
@@ -154,6 +152,7 @@ void AnalyticsDelivery::Stamp(AnalyticsEvent& event) const {
   else
     event.utcTicks = platform::SystemUtcClock().UtcNowTicks();
   event.runId = def_.runId;
+  event.id = def_.runId + "-" + std::to_string(++composed_);
 }
 
 void AnalyticsDelivery::Remember(const AnalyticsEvent& event) {
@@ -166,7 +165,8 @@ void AnalyticsDelivery::Send(AnalyticsEvent event) {
   queue_.Append(event);
   Remember(event);
   if (uncommitted_++ == 0) firstUncommittedAt_ = Now();
-  if (uncommitted_ >= def_.commitEvery) Flush();
+  // A file that refused the last commit is only tried again after the interval.
+  if (uncommitted_ >= def_.commitEvery && !commitRefused_) Flush();
 }
 
 void AnalyticsDelivery::Compose(AnalyticsEvent event) {
@@ -175,8 +175,23 @@ void AnalyticsDelivery::Compose(AnalyticsEvent event) {
 }
 
 void AnalyticsDelivery::Flush() {
-  queue_.Commit();
-  uncommitted_ = 0;
+  commitRefused_ = !queue_.Commit();
+  // What the file refused is tried again after another interval.
+  uncommitted_ = queue_.uncommitted();
+  firstUncommittedAt_ = Now();
+}
+
+bool AnalyticsDelivery::FinishInFlight(double maxSeconds) {
+  if (!request_) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
+  while (request_ && Clock::now() < end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    curl_->multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, 100)),
+                      nullptr);
+    Advance();
+  }
+  return request_ == nullptr;
 }
 
 bool AnalyticsDelivery::requestInFlight() const { return request_ != nullptr; }
@@ -184,20 +199,24 @@ bool AnalyticsDelivery::requestInFlight() const { return request_ != nullptr; }
 void AnalyticsDelivery::Poll() {
   if (uncommitted_ && Now() - firstUncommittedAt_ >= def_.commitIntervalSeconds) Flush();
   if (!delivering_) return;
-  auto* multi = static_cast<CURLM*>(multi_);
   if (request_) {
-    int running = 0;
-    curl_->multi_perform(multi, &running);
-    int left = 0;
-    while (CURLMsg* message = curl_->multi_info_read(multi, &left))
-      if (message->msg == CURLMSG_DONE && request_ && message->easy_handle == request_->easy) {
-        const CURLcode result = message->data.result;
-        FinishRequest(result);
-        break;
-      }
+    Advance();
     return;
   }
   if (queue_.size() > 0 && Now() >= nextAttemptAt_) StartBatch();
+}
+
+void AnalyticsDelivery::Advance() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  int running = 0;
+  curl_->multi_perform(multi, &running);
+  int left = 0;
+  while (CURLMsg* message = curl_->multi_info_read(multi, &left))
+    if (message->msg == CURLMSG_DONE && request_ && message->easy_handle == request_->easy) {
+      const CURLcode result = message->data.result;
+      FinishRequest(result);
+      break;
+    }
 }
 
 std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) {
@@ -209,7 +228,8 @@ std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) 
       std::visit([&value](const auto& v) { value = v; }, p.value);
       parameters.push_back({{"name", p.name}, {"value", std::move(value)}});
     }
-    events.push_back({{"channel", q.event.channel},
+    events.push_back({{"id", q.event.id},
+                      {"channel", q.event.channel},
                       {"name", q.event.name},
                       {"parameters", std::move(parameters)},
                       {"time", UtcTicksToIso(q.event.utcTicks)},
@@ -223,6 +243,9 @@ std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) 
 }
 
 void AnalyticsDelivery::StartBatch() {
+  // Only what is in the file is sent, so that the answer removes rows the file holds. A file that
+  // refused the last commit is tried again by Poll after the interval, not by every batch.
+  if (queue_.uncommitted() && !commitRefused_) Flush();
   const std::vector<QueuedEvent> batch = queue_.Oldest(def_.batchSize);
   if (batch.empty()) return;
   auto request = std::make_unique<Request>();

@@ -40,7 +40,7 @@ struct AnalyticsDeliveryDef {
   std::function<double()> now;
   /// UTC ticks stamped on events; null: the engine's clock, or the system's without an engine.
   std::function<int64_t()> utcNow;
-  /// The run's id stamped on events; empty: a random one.
+  /// The run's id stamped on events and leading their ids; empty: 128 random bits in hex.
   std::string runId;
 
   /// The settings' values over the defaults.
@@ -61,7 +61,7 @@ class AnalyticsDelivery {
   AnalyticsDelivery(const AnalyticsDelivery&) = delete;
   AnalyticsDelivery& operator=(const AnalyticsDelivery&) = delete;
 
-  /// Stamps the event with the time and the run's id, remembers it and queues it.
+  /// Stamps the event with the time, the run's id and its own id, remembers it and queues it.
   void Send(AnalyticsEvent event);
   /// Stamps and remembers the event without queueing it.
   void Compose(AnalyticsEvent event);
@@ -69,6 +69,9 @@ class AnalyticsDelivery {
   void Poll();
   /// Commits what was queued.
   void Flush();
+  /// Waits at most this long for the batch on its way to be answered, as a quit does so that a
+  /// batch the collector has is not sent again by the next run; true when none is left on its way.
+  bool FinishInFlight(double maxSeconds);
 
   [[nodiscard]] const std::deque<AnalyticsEvent>& recent() const { return recent_; }
   [[nodiscard]] size_t queued() const { return queue_.size(); }
@@ -85,15 +88,17 @@ class AnalyticsDelivery {
   /// Whether a collector is configured and its address usable.
   [[nodiscard]] bool delivering() const { return delivering_; }
 
-  /// The body of a batch: {"app", "version", "events": [{"channel", "name", "parameters":
-  /// [{"name", "value"}...] in order, "time" (ISO 8601 UTC), "run"}...]}.
+  /// The body of a batch: {"app", "version", "events": [{"id", "channel", "name", "parameters":
+  /// [{"name", "value"}...] in order, "time" (ISO 8601 UTC), "run"}...]}. "id" is the event's own
+  /// id ("<run>-<n>"): a batch sent again carries the same ids.
   [[nodiscard]] static std::string BatchJson(const std::vector<QueuedEvent>& batch);
 
  private:
   struct Request;
-  void Stamp(AnalyticsEvent& event) const;
+  void Stamp(AnalyticsEvent& event);
   void Remember(const AnalyticsEvent& event);
   void StartBatch();
+  void Advance();
   void FinishRequest(int curlResult);
   void OnFailure(const std::string& why);
   [[nodiscard]] double Now() const;
@@ -111,6 +116,9 @@ class AnalyticsDelivery {
   int failures_ = 0;
   double nextAttemptAt_ = 0;
   size_t uncommitted_ = 0;
+  bool commitRefused_ = false;
+  /// Events stamped so far: the sequence part of their ids.
+  long long composed_ = 0;
   double firstUncommittedAt_ = 0;
 };
 
