@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <boost/core/demangle.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedJson.h"
@@ -107,6 +109,21 @@ CLI::Validator PositiveFiniteSeconds() {
       "SECONDS>0");
 }
 
+/// A whole count of at least `min`. CLI11's own range check would print the type's whole range.
+CLI::Validator CountAtLeast(long long min) {
+  return CLI::Validator(
+      [min](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, v);
+        if (ec == std::errc::result_out_of_range) return "is too large: '" + text + "'";
+        if (ec != std::errc{} || at != end) return "must be a whole number, got '" + text + "'";
+        if (v < min) return "must be " + std::to_string(min) + " or more, got " + text;
+        return {};
+      },
+      "INT>=" + std::to_string(min));
+}
+
 /// Frame times as a real display gives them, but repeatable: mostly within a fifth of the nominal
 /// delta, now and then a dropped frame or two.
 class JitteredFrameClock final : public platform::IFrameClock {
@@ -144,7 +161,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"Keelhart: shove the ship down the river."};
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
   cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path (0: no limit, the default)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CountAtLeast(0));
   cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(PositiveFiniteSeconds());
   cli.add_option("--dt-jitter", o.dtJitter,
                  "With --dt: vary each frame's delta around it like a real display's frame times, "
@@ -158,7 +175,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
   cli.add_flag("--autoplay", o.autoplay, "The bot plays: it starts levels and steers the tug with a synthesised finger");
   cli.add_option("--levels", o.levels, "With --autoplay: play N levels from the current one (default: every level once)")
-      ->check(CLI::PositiveNumber)
+      ->check(CountAtLeast(1))
       ->needs("--autoplay");
   cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
   auto* size = cli.add_option_function<std::string>(
@@ -178,7 +195,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                               "Write the last frame to FILE as a PNG (with --screenshot-every, every Nth frame too)");
   auto* every = cli.add_option("--screenshot-every", o.screenshotEvery,
                                "Also write every Nth frame to FILE with the frame number before the extension")
-                    ->check(CLI::PositiveNumber)
+                    ->check(CountAtLeast(1))
                     ->needs(shot);
   for (auto* drawing : {size, fullscreen, shot, every}) drawing->excludes("--headless");
   try {

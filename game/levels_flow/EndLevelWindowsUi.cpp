@@ -175,6 +175,9 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kWinRibbon, &title);
   auto* w = root.AddComponent<KeelhartWinLevelWindow>();
+  // The panel and the ribbon over it with its tails, with a margin: the window scales down until
+  // that fits the safe area, and no further.
+  w->designSize = {1120, 1440};
   w->shownTextLabel = title;
   ui.win = w;
 
@@ -219,6 +222,7 @@ void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kLoseRibbon, &title);
   auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
+  w->designSize = {1120, 1360};
   w->shownTextLabel = title;
   ui.lose = w;
 
