@@ -21,6 +21,7 @@
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
+#include "app/CameraReport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/StateHash.h"
@@ -33,6 +34,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
@@ -178,7 +180,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CountAtLeast(1))
       ->needs("--autoplay");
   cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
-  auto* size = cli.add_option_function<std::string>(
+  cli.add_flag("--autoplay-advise", o.autoplayAdvise,
+               "With --autoplay: print the bot's finger (\"advice down|move|up X Y\", window points) instead of "
+               "applying it, for a script to carry out as real input")
+      ->needs("--autoplay");
+  cli.add_option_function<std::string>(
                      "--size",
                      [&o](const std::string& text) {
                        int w = 0, h = 0;
@@ -189,7 +195,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                        o.width = w;
                        o.height = h;
                      },
-                     "Window size in points, WxH (default 540x960)");
+                     "Window size in points, WxH (default 540x960); with --headless, the screen the game lays out for");
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   auto* shot = cli.add_option("--screenshot", o.screenshot,
                               "Write the last frame to FILE as a PNG (with --screenshot-every, every Nth frame too)");
@@ -197,7 +203,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                                "Also write every Nth frame to FILE with the frame number before the extension")
                     ->check(CountAtLeast(1))
                     ->needs(shot);
-  for (auto* drawing : {size, fullscreen, shot, every}) drawing->excludes("--headless");
+  for (auto* drawing : {fullscreen, shot, every}) drawing->excludes("--headless");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -258,12 +264,15 @@ int RunKeelhart(const AppOptions& o) {
       pump = std::make_unique<platform::InputPump>(window.get());
       input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
       if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+    } else {
+      // No window to measure: the game lays out, aims and touches for the asked-for screen.
+      platform::Screen::SetSize(o.width, o.height);
     }
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<AutoplayInput> botInput;
     if (o.autoplay) {
       bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-      botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
+      botInput = std::make_unique<AutoplayInput>(input.get(), *bot, o.autoplayAdvise ? &std::cout : nullptr);
     }
     platform::EngineDef def;
     std::unique_ptr<JitteredFrameClock> jitter;
@@ -290,16 +299,19 @@ int RunKeelhart(const AppOptions& o) {
       engine.LoadScene(0);
     }
 
+    CameraReport camera;
     long long ran = 0;
     double firstFrameMs = 0;
     while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
       if (jitter) jitter->Advance();
       engine.Frame();
+      camera.Sample(engine);
       if (++ran == 1)
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
     }
     nlohmann::json report = MakeReport(engine, o, ran);
     if (bot) report["autoplay"] = bot->ReportJson();
+    report["camera"] = camera.Json();
     report["firstFrameMs"] = firstFrameMs;
     if (renderer) {
       if (!o.screenshot.empty()) {

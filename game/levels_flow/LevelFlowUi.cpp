@@ -2,6 +2,7 @@
 
 #include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
+#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
 #include "CorvaneTools/ui/CVTButton.h"
 #include "CorvaneTools/ui/OrientationFromRect.h"
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
@@ -12,6 +13,7 @@
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/levels_flow/KeelhartPauseWindow.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"
@@ -282,6 +284,9 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   Pin(top, {0.5f, 1.0f}, {0, -150});
   core->shipHealth = Swellmark::HealthBar::Create(&top.sceneObject(), {640, 48});
   ui.coreGame = core;
+  ui.screen = GameScreenUi::Build(*safe);
+  // Escape and the Back key pause in every build mode, as the button does.
+  screen->AddComponent<CorvaneTools::ECSGame::Locations::PauseOnBackKey>();
 
   SceneObject* stackObject = SceneObject::Create("Windows", root);
   platform::EnsureRectTransform(*stackObject).Stretch();
@@ -293,6 +298,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   ui.windows = stack;
   ui.menu = BuildMainMenuUi(*stackObject);
   ui.endLevel = BuildEndLevelWindowsUi(*stackObject);
+  ui.pause = BuildPauseWindowUi(*stackObject);
 
   // Above the windows, so that a payment's coins fly over the win window into a counter in view.
   SceneObject* topBar = SceneObject::Create("Top Bar", root);

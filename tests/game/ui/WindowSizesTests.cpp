@@ -8,6 +8,7 @@
 
 #include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/ui/MessageWindow.h"
@@ -135,6 +136,7 @@ TEST_P(WindowSizesTest, EveryWindowLiesInsideTheSafeArea) {
       {"win", [] { return CorvaneTools::ui::Window::Show<loc::WinLevelWindow>(); }},
       {"lose", [] { return CorvaneTools::ui::Window::Show<loc::LoseLevelWindow>(); }},
       {"skins", [] { return CorvaneTools::ECSGame::SkinsWindow::Show(); }},
+      {"pause", [] { return loc::PauseWindow::Show(); }},
       {"reward", [] { return CorvaneTools::ECSGame::UnlockProgressSkinWindow::Show(); }},
       {"rate-us", [] { return CorvaneTools::ui::Window::Show<KeelhartRateUsWindow>(&KeelhartRateUsWindow::WindowTemplate()); }},
       {"message", [] { return CorvaneTools::ui::MessageWindow::Show("A message that runs over two lines or so, as messages do."); }},
