@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/LeakCheck.h"
 #include "platform/core/ProcessState.h"
 
 namespace {
@@ -15,5 +16,5 @@ class ResetProcessStateAfterEachTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ResetProcessStateAfterEachTest);
-  return RUN_ALL_TESTS();
+  return platform::FinishProcess(RUN_ALL_TESTS());
 }
