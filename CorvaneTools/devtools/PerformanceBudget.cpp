@@ -14,8 +14,15 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
+namespace {
+const bool g_script_budgetReset = platform::ProcessState::RegisterLastingReset("script budget", [] {
+  PerformanceBudgetManager::lastFrameScriptsElapsedMS = 0;
+  PerformanceBudgetManager::scriptsMSPerFrame = 0;
+});
+}  // namespace
 
 namespace {
 constexpr const char* kCpuSpeedKey = "DebugPerformance.cpuSpeed";

@@ -17,8 +17,14 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
+namespace {
+const bool g_canvas_occlusionReset = platform::ProcessState::RegisterLastingReset("canvas occlusion", [] {
+  CanvasRenderer::occludeScene = true;
+});
+}  // namespace
 namespace {
 
 struct Vtx {

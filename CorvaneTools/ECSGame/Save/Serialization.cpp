@@ -25,8 +25,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::ECSGame {
+namespace {
+const bool g_save_migrationReset = platform::ProcessState::RegisterLastingReset("save migration", [] {
+  Serialization::migrationFailing = false;
+});
+}  // namespace
 namespace {
 
 Serialization::DeveloperSender& Sender() {

@@ -9,8 +9,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ui/Selectable.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
+namespace {
+const bool g_permission_window_answerReset = platform::ProcessState::RegisterLastingReset("permission window answer", [] {
+  AskPermissionNativeWindow::success = false;
+});
+}  // namespace
 
 namespace {
 
