@@ -59,7 +59,7 @@ void Make() {
   if (s.made) return;
   s.made = true;
   // Made from the settings assets, which a reset forgets too.
-  platform::ProcessState::RegisterReset("build info line", [] { State() = ManagerState{}; });
+  platform::ProcessState::RegisterReset("build info line", [] { BuildInfoManager::Reset(); });
   BuildInfo& info = BuildInfo::instance();
 
   const auto path = BuildInfoManager::manifestPath();

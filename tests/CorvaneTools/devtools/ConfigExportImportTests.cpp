@@ -59,10 +59,6 @@ class ConfigExportImportTest : public ::testing::Test {
     cbal::Tuning::ForgetLoadedText();
     cbal::Money::ForgetLoadedText();
   }
-  void TearDown() override {
-    BuildModeSettings::UseDefaults();
-    platform::Application::SetPersistentDataPath({});
-  }
   void Make() {
     platform::Engine::BuildScope scope(engine);
     tuning = engine.CreateObject("tug")->AddComponent<cbal::Tuning>();
