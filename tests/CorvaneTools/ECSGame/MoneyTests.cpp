@@ -168,6 +168,13 @@ TEST_F(MoneyTest, NewWorldHasNoMoneyAndNoIncome) {
   EXPECT_EQ(PlayerMoneyController::GetData().remainingToUpdate, 10.0f);  // estimated at the first update
 }
 
+TEST_F(MoneyTest, ADeadEngineLeavesNoControllerBehind) {
+  Start(0);
+  ASSERT_EQ(PlayerMoneyController::instance(), money);
+  engine.reset();
+  EXPECT_EQ(PlayerMoneyController::instance(), nullptr);
+}
+
 TEST_F(MoneyTest, SoakedPaymentsAddOneChunkPerCoin) {
   Start(3);
   ASSERT_EQ(effect->particlesCount(), 3);

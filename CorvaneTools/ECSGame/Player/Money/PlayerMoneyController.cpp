@@ -51,6 +51,11 @@ void PlayerMoneyController::SetStartMoney(double value) {
   ModifyMoney([&](PlayerMoney& m) { m.amount = value; });
 }
 
+// A dead root leaves no controller behind for the views of the next one.
+PlayerMoneyController::~PlayerMoneyController() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
 void PlayerMoneyController::OnInited() {
   instance_ = this;
   currSessionHistory.clear();
