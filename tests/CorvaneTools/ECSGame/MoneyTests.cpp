@@ -106,7 +106,6 @@ class MoneyTest : public RootFixture {
   void SetUp() override {
     RootFixture::SetUp();
     TestMoneyController::startMoney = 0;
-    PlayerMoneyController::currSessionHistory.clear();
     platform::Screen::SetSize(1080, 1920);
     TestRoot::declare = [](ControllerList& list) {
       list.Add<DurableProcessSystem, AbstractDurableProcessSystem<DurableProcess>>();
