@@ -97,6 +97,7 @@ void DebugPerformanceLocalSettings::SetCpuSpeed(double itemsPerSecond) {
 
 std::map<std::string, int>& PerformanceTemplate::shownCounts() {
   static std::map<std::string, int> counts;
+  if (counts.empty()) platform::ProcessState::RegisterReset("performance templates shown", [] { counts.clear(); });
   return counts;
 }
 

@@ -29,11 +29,6 @@
 
 namespace CorvaneTools::ECSGame {
 namespace {
-const bool g_save_migrationReset = platform::ProcessState::RegisterLastingReset("save migration", [] {
-  Serialization::migrationFailing = false;
-});
-}  // namespace
-namespace {
 
 Serialization::DeveloperSender& Sender() {
   static Serialization::DeveloperSender sender;
@@ -72,8 +67,13 @@ struct SaveFailures {
   long long count = 0;
 };
 
-void ReportSave(const std::filesystem::path& file, bool saved, const std::string& error) {
+SaveFailures& Failures() {
   static SaveFailures failures;
+  return failures;
+}
+
+void ReportSave(const std::filesystem::path& file, bool saved, const std::string& error) {
+  SaveFailures& failures = Failures();
   if (failures.file != file) failures = {file, 0};
   if (saved) {
     if (failures.count > 0)
@@ -90,6 +90,14 @@ bool& SavingBlocked() {
   static bool blocked = false;
   return blocked;
 }
+
+// A blocked save, a run of failures and a developer sender belong to the run that met them.
+const bool g_saveReset = platform::ProcessState::RegisterLastingReset("saving", [] {
+  Serialization::migrationFailing = false;
+  Sender() = nullptr;
+  Failures() = {};
+  SavingBlocked() = false;
+});
 
 std::string UtcStamp() {
   const platform::Engine* engine = platform::Engine::CurrentOrNull();
