@@ -7,6 +7,7 @@
 
 #include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -24,6 +25,8 @@ AppState& State() {
   static AppState s;
   return s;
 }
+// Paths, the link handler and reachability: a test that set them must not hand them on.
+const bool g_appReset = ProcessState::RegisterLastingReset("application", [] { State() = AppState{}; });
 
 fs::path DefaultDataPath() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "Keelhart";

@@ -18,6 +18,10 @@ class ProcessState {
   /// Runs every registered reset, the latest registered first (state made later may hold on to
   /// state made earlier), and forgets them: state registers again at its next first use.
   static void ResetAll();
+  /// Registers `reset` for good: ResetAll runs it and keeps it. For plain values (a class-wide
+  /// flag, a namespace-scope setting) that have no first use to register at; returns true so
+  /// that a namespace-scope constant can register it at start-up.
+  static bool RegisterLastingReset(const std::string& name, std::function<void()> reset);
   /// The names registered now, in registration order.
   [[nodiscard]] static std::vector<std::string> Names();
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
 namespace {
@@ -61,6 +62,10 @@ std::shared_ptr<Font> Font::Default() {
   static bool tried = false;
   if (!tried) {
     tried = true;
+    ProcessState::RegisterReset("default font", [] {
+      font.reset();
+      tried = false;
+    });
     std::string error;
     font = Load(DefaultPath(), &error);
     if (!font) Log::Error(error + " (install fonts-dejavu-core or set KEELHART_FONT)");

@@ -57,11 +57,7 @@ class GamePlayTest : public ::testing::Test {
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
     engine->SetInputBackend(&input);
     RegisterGameScenes(*engine);
@@ -71,7 +67,6 @@ class GamePlayTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     unsetenv("KEELHART_LEVELS_DIR");
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }
