@@ -1,6 +1,7 @@
 #include "app/KeelhartApp.h"
 #include "CorvaneTools/services/analytics/ClickHouse.h"
 #include "CorvaneTools/services/email/EmailSettings.h"
+#include "platform/core/LeakCheck.h"
 
 int main(int argc, char** argv) {
   // Before anything can start a child process that would inherit it.
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
   Keelhart::app::InstallQuitSignals();
   Keelhart::app::AppOptions options;  // notes the process start
   if (auto exit = Keelhart::app::ParseOptions(argc, argv, options)) return *exit;
-  return Keelhart::app::RunKeelhart(options);
+  return platform::FinishProcess(Keelhart::app::RunKeelhart(options));
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the game need; only the missing
-# ones, and silently when everything is present. With --fuzz also clang for the fuzz targets.
+# ones, and silently when everything is present. Clang builds the suite a second time and the fuzz
+# targets; ccache keeps compiled objects between builds (and CI runs) outside the source tree.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache clang-14 libclang-rt-14-dev
   libsdl2-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libbullet-dev libboost1.81-dev libboost-stacktrace1.81-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
@@ -14,7 +15,6 @@ packages=(
   dunst dbus-daemon dbus-bin
   clickhouse-server clickhouse-client chromium
 )
-[ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 
 # puppeteer-core for the funnel page's browser test, pinned by its lock file.
 funnel_page="$(dirname "$0")/../tests/app/funnel_page"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CorvaneTools/ECSGame/DurableProcess.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Utf.h"
 
 namespace CorvaneTools::ECSGame {
@@ -10,7 +11,11 @@ namespace CorvaneTools::ECSGame {
 platform::ecs::EntityManager& ECSUtils::manager() {
   if (auto* w = platform::ecs::World::Active()) return w->EntityManager();
   static std::unique_ptr<platform::ecs::World> fallback;
-  if (!fallback) fallback = std::make_unique<platform::ecs::World>("Default World");
+  if (!fallback) {
+    fallback = std::make_unique<platform::ecs::World>("Default World");
+    // Its entities must not reach the next test or the restarted game.
+    platform::ProcessState::RegisterReset("fallback world", [] { fallback.reset(); });
+  }
   platform::ecs::World::SetActive(fallback.get());
   return fallback->EntityManager();
 }

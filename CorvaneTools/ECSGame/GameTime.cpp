@@ -6,8 +6,14 @@
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::ECSGame {
+namespace {
+const bool g_soft_time_changeReset = platform::ProcessState::RegisterLastingReset("soft time change", [] {
+  GameTime::IsChangingSoft = false;
+});
+}  // namespace
 
 float GameTime::time() { return GameRoot::instance ? GameRoot::instance->time() : 0.0f; }
 float GameTime::deltaTime() { return GameRoot::instance ? GameRoot::instance->deltaTime() : 0.0f; }

@@ -11,6 +11,7 @@
 #include "CorvaneTools/devtools/MemberVisitor.h"
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
@@ -76,6 +77,8 @@ class BalanceSettings : public BalanceSettingsBase {
   void Awake() override {
     BalanceSettingsBase::Awake();
     instance = static_cast<T*>(this);
+    // The text read belongs to this process's first creation; a reset reads it again.
+    platform::ProcessState::RegisterReset(std::string("balance text ") + typeid(T).name(), [] { ForgetLoadedText(); });
     AutoImportBalance(loadedText, loadedTextVersion_);
   }
   void OnDestroy() override {

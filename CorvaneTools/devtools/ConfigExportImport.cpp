@@ -11,8 +11,14 @@
 #include "platform/core/Clipboard.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
+namespace {
+const bool g_balance_auto_importReset = platform::ProcessState::RegisterLastingReset("balance auto import", [] {
+  ConfigExportImport::autoImportEnabled = true;
+});
+}  // namespace
 
 namespace {
 

@@ -7,8 +7,14 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
+namespace {
+const bool g_debug_settings_kept_locallyReset = platform::ProcessState::RegisterLastingReset("debug settings kept locally", [] {
+  DebugSettings::keptLocally = false;
+});
+}  // namespace
 
 namespace {
 std::filesystem::path LocalPath() { return platform::Application::persistentDataPath() / DebugSettings::kLocalFileName; }

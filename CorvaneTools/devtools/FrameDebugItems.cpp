@@ -26,8 +26,14 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIText.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
+namespace {
+const bool g_debug_sleepsReset = platform::ProcessState::RegisterLastingReset("debug sleeps", [] {
+  DebugSleeps::sleepMS = 0;
+});
+}  // namespace
 
 namespace {
 using platform::SceneObject;

@@ -14,8 +14,15 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
+namespace {
+const bool g_script_budgetReset = platform::ProcessState::RegisterLastingReset("script budget", [] {
+  PerformanceBudgetManager::lastFrameScriptsElapsedMS = 0;
+  PerformanceBudgetManager::scriptsMSPerFrame = 0;
+});
+}  // namespace
 
 namespace {
 constexpr const char* kCpuSpeedKey = "DebugPerformance.cpuSpeed";
@@ -90,6 +97,7 @@ void DebugPerformanceLocalSettings::SetCpuSpeed(double itemsPerSecond) {
 
 std::map<std::string, int>& PerformanceTemplate::shownCounts() {
   static std::map<std::string, int> counts;
+  if (counts.empty()) platform::ProcessState::RegisterReset("performance templates shown", [] { counts.clear(); });
   return counts;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::devtools {
 
@@ -25,6 +26,8 @@ State& S() {
   static State s;
   return s;
 }
+// The clock a test set must not outlive it.
+const bool g_watchesReset = platform::ProcessState::RegisterLastingReset("stop watches", [] { S() = State{}; });
 
 int64_t Now() {
   if (S().ticks) return S().ticks();

@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/RegularFile.h"
 
 namespace CorvaneTools::services {
@@ -57,6 +58,8 @@ void Make() {
   auto& s = State();
   if (s.made) return;
   s.made = true;
+  // Made from the settings assets, which a reset forgets too.
+  platform::ProcessState::RegisterReset("build info line", [] { BuildInfoManager::Reset(); });
   BuildInfo& info = BuildInfo::instance();
 
   const auto path = BuildInfoManager::manifestPath();

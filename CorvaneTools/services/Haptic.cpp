@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
 namespace {
@@ -16,6 +17,7 @@ const BoolInPrefs& VibroOn() {
   return pref;
 }
 int g_played = 0;
+const bool g_playedReset = platform::ProcessState::RegisterLastingReset("vibrations played", [] { g_played = 0; });
 }  // namespace
 
 bool Haptic::available() {

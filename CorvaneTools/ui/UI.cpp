@@ -1,9 +1,18 @@
 #include "CorvaneTools/ui/UI.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneObject.h"
 
 namespace CorvaneTools::ui {
+namespace {
+// The frame count and the delay belong to the engine that ran them: the next one starts open.
+const bool g_pressGateReset = platform::ProcessState::RegisterLastingReset("UI press gate", [] {
+  UI::currFrame = 0;
+  UI::minPressingFrame = 0;
+  UI::_pressEnabled = true;
+});
+}  // namespace
 
 UI* UI::EnsureInited() {
   if (instance_) return instance_;

@@ -15,6 +15,7 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/YesNoWindow.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -39,6 +40,7 @@ using platform::UIStyle;
 using platform::UIText;
 
 UiGallery::FrameStats g_stats;
+const bool g_statsReset = platform::ProcessState::RegisterLastingReset("gallery frame stats", [] { g_stats = {}; });
 
 /// The dispatcher, timed: its frame step is the whole layout and event work of the UI.
 class TimedEventSystem : public platform::EventSystem {

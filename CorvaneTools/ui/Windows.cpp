@@ -5,10 +5,15 @@
 
 #include "CorvaneTools/ui/ScreenSettings.h"
 
+#include "platform/core/ProcessState.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 
 namespace CorvaneTools::ui {
+namespace {
+const bool g_windowsReset =
+    platform::ProcessState::RegisterLastingReset("windows stack", [] { Windows::nothingShownAfterLoop = false; });
+}  // namespace
 
 using platform::SceneObject;
 

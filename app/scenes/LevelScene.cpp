@@ -15,6 +15,7 @@
 #include "game/water/GameConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -36,6 +37,7 @@ namespace {
 const glm::vec4 kSky{0.62f, 0.82f, 0.96f, 1.0f};
 
 nlohmann::json g_report;
+const bool g_reportReset = ProcessState::RegisterLastingReset("level scene report", [] { g_report = nlohmann::json(); });
 
 // A number picks the n-th valid level of the folder; anything else is a file path.
 std::optional<LevelDef> PickLevel(const std::string& which, nlohmann::json& report) {

@@ -9,8 +9,14 @@
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "platform/core/Application.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/ProcessState.h"
 
 namespace Keelhart {
+namespace {
+const bool g_level_analytics_runReset = platform::ProcessState::RegisterLastingReset("level analytics run", [] {
+  HCAnalyticsManager::ResetRunState();
+});
+}  // namespace
 namespace {
 
 using CorvaneTools::services::Analytics;

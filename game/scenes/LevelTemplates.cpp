@@ -19,6 +19,7 @@
 #include "game/leveldata/LevelBalance.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -86,7 +87,7 @@ const nlohmann::json& GameBalance() {
 
 std::string LevelsFolder() {
   if (const char* dir = std::getenv("KEELHART_LEVELS_DIR"); dir && *dir) return dir;
-  return KEELHART_LEVELS_DIR;
+  return platform::Application::FindDataFolder("game/levels", "levels").string();
 }
 
 LevelCatalogue LevelCatalogue::Load(const std::string& folder) {

@@ -13,7 +13,8 @@ class SceneObject;
 
 namespace Keelhart {
 
-/// The folder of the authored levels: KEELHART_LEVELS_DIR when set, else the one built in.
+/// The folder of the authored levels: KEELHART_LEVELS_DIR when set, else game/levels of the
+/// source tree the executable was built in, else the install's share/keelhart/levels.
 [[nodiscard]] std::string LevelsFolder();
 
 /// The authored levels as location templates: one per valid level file, in file-name order.

@@ -15,6 +15,7 @@
 #include "game/skins/TugSkins.h"
 #include "game/ui/GameUiKit.h"
 #include "game/ui/PopIn.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include "platform/render/Texture.h"
@@ -456,7 +457,10 @@ const SkinIcon& CachedIcon(std::array<std::optional<SkinIcon>, TugSkins::kCount>
   static const SkinIcon none;
   if (index < 0 || index >= TugSkins::kCount) return none;
   std::optional<SkinIcon>& slot = cache[static_cast<size_t>(index)];
-  if (!slot) slot = MakeSkinIcon([index] { return TugSkins::BuildModel(index); }, size, prefix + TugSkins::Name(index));
+  if (!slot) {
+    slot = MakeSkinIcon([index] { return TugSkins::BuildModel(index); }, size, prefix + TugSkins::Name(index));
+    platform::ProcessState::RegisterReset(prefix + TugSkins::Name(index) + " icon", [&slot] { slot.reset(); });
+  }
   return *slot;
 }
 

@@ -7,10 +7,7 @@
 
 #include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
-
-#ifndef KEELHART_ASSETS_DIR
-#define KEELHART_ASSETS_DIR "assets"
-#endif
+#include "platform/core/ProcessState.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -28,6 +25,8 @@ AppState& State() {
   static AppState s;
   return s;
 }
+// Paths, the link handler and reachability: a test that set them must not hand them on.
+const bool g_appReset = ProcessState::RegisterLastingReset("application", [] { State() = AppState{}; });
 
 fs::path DefaultDataPath() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "Keelhart";
@@ -37,14 +36,9 @@ fs::path DefaultDataPath() {
 
 fs::path FindAssets() {
   if (const char* env = std::getenv("KEELHART_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (fs::is_directory(dir / "assets" / "settings", ec)) return dir / "assets";
-    }
-  }
-  return KEELHART_ASSETS_DIR;
+  // The settings folder marks the assets: a folder merely named "assets" above the build is not.
+  if (auto settings = Application::FindAboveExecutable(fs::path("assets") / "settings")) return settings->parent_path();
+  return Application::FindDataFolder("assets", "assets");
 }
 
 }  // namespace
@@ -79,6 +73,23 @@ const fs::path& Application::assetsPath() {
 }
 
 void Application::SetAssetsPath(fs::path path) { State().assetsPath = std::move(path); }
+
+std::optional<fs::path> Application::FindAboveExecutable(const fs::path& relative) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / relative, ec)) return dir / relative;
+    if (dir == dir.root_path()) break;
+  }
+  return std::nullopt;
+}
+
+fs::path Application::FindDataFolder(const fs::path& sourceRelative, const std::string& installName) {
+  if (auto found = FindAboveExecutable(sourceRelative)) return *found;
+  if (auto found = FindAboveExecutable(fs::path("share") / "keelhart" / installName)) return *found;
+  return installName;
+}
 
 void Application::OpenURL(const std::string& url) {
   auto& s = State();

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -30,7 +31,17 @@ class Application {
 
   /// The folder of shipped data (settings assets, shaders, levels): KEELHART_ASSETS, else an
   /// "assets" folder beside or above the executable, else the source tree's.
+  /// The shipped assets: KEELHART_ASSETS when set, else the `assets` folder found above the
+  /// executable (a build inside the source tree) or in its install prefix's share/keelhart.
   [[nodiscard]] static const std::filesystem::path& assetsPath();
+  /// The first `relative` path that exists beside the executable or in a folder above it; none
+  /// when the executable's place is unknown or nothing matches.
+  [[nodiscard]] static std::optional<std::filesystem::path> FindAboveExecutable(const std::filesystem::path& relative);
+  /// A shipped data folder: `sourceRelative` found above the executable (a build inside the
+  /// source tree), else share/keelhart/`installName` in the install prefix, else `installName`
+  /// relative to the working folder.
+  [[nodiscard]] static std::filesystem::path FindDataFolder(const std::filesystem::path& sourceRelative,
+                                                            const std::string& installName);
   static void SetAssetsPath(std::filesystem::path path);
 
   /// Opens a link with the desktop's handler; tests replace the handler.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/ProcessState.h"
+
 namespace platform {
 namespace {
 std::optional<std::string>& Local() {
@@ -14,6 +16,7 @@ bool SystemAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 void Clipboard::SetText(const std::string& text) {
   if (SystemAvailable() && SDL_SetClipboardText(text.c_str()) == 0) return;
   Local() = text;
+  ProcessState::RegisterReset("local clipboard", [] { Local().reset(); });
 }
 
 std::optional<std::string> Clipboard::GetText() {

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
 namespace platform {
 namespace {
-Engine* g_engine = nullptr;
+// Every live engine, the current one last. An engine leaves it wherever it stands when it dies, so
+// engines may die in any order (tests, an activity restart) and Current() never names a dead one.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
 }
+}  // namespace
 
-Engine::Engine(EngineDef def) : fixedFrameDelta_(def.fixedFrameDelta), previous_(g_engine) {
+Engine::Engine(EngineDef def) : fixedFrameDelta_(def.fixedFrameDelta) {
   if (def.frameClock) {
     frameClock_ = def.frameClock;
   } else if (fixedFrameDelta_) {
@@ -28,7 +34,7 @@ Engine::Engine(EngineDef def) : fixedFrameDelta_(def.fixedFrameDelta), previous_
     utcClock_ = ownedUtcClock_.get();
   }
   startClock_ = lastFrameClock_ = frameClock_->NowSeconds();
-  g_engine = this;
+  LiveEngines().push_back(this);
   routines_ = std::make_unique<RoutineScheduler>();
 }
 
@@ -36,14 +42,15 @@ Engine::~Engine() {
   // Tear the scene down through the normal hooks so that class-wide instances are cleared.
   while (!roots_.empty()) DestroyObjectNow(roots_.back().get());
   routines_.reset();
-  if (g_engine == this) g_engine = previous_;
+  std::erase(LiveEngines(), this);
 }
 
 Engine& Engine::Current() {
-  if (!g_engine) throw std::logic_error("no engine is running");
-  return *g_engine;
+  Engine* current = CurrentOrNull();
+  if (!current) throw std::logic_error("no engine is running");
+  return *current;
 }
-Engine* Engine::CurrentOrNull() { return g_engine; }
+Engine* Engine::CurrentOrNull() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 void Engine::SetUtcClock(IUtcClock* clock) {
   if (clock) utcClock_ = clock;

@@ -41,6 +41,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  /// The most recently created engine that is still alive.
   static Engine& Current();
   static Engine* CurrentOrNull();
 
@@ -244,7 +245,6 @@ class Engine {
   IInputBackend* input_ = nullptr;
   IPhysicsBackend* physics_ = nullptr;
   IRenderBackend* render_ = nullptr;
-  Engine* previous_ = nullptr;
 };
 
 /// Static access to the current engine's time, as game code reads it.

@@ -18,6 +18,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SharedLibrary.h"
 
 namespace platform {
@@ -363,7 +364,11 @@ StoredSchedule TakeDueFromStore(int64_t now) {
 
 }  // namespace
 
-void LocalNotifications::Initialize(std::vector<NotificationChannel> channels) { Channels() = std::move(channels); }
+void LocalNotifications::Initialize(std::vector<NotificationChannel> channels) {
+  Channels() = std::move(channels);
+  // Only the main thread reads the channels; the desktop worker and its libraries stay loaded.
+  ProcessState::RegisterReset("notification channels", [] { Channels().clear(); });
+}
 
 const std::vector<NotificationChannel>& LocalNotifications::channels() { return Channels(); }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/core/ProcessState.h"
+
 namespace platform {
 namespace {
 
@@ -17,6 +19,14 @@ LogState& State() {
   static LogState state;
   return state;
 }
+// Listeners of a finished test (captures, panels) must not hear the next one.
+// Tokens keep counting, so a late unsubscribe cannot remove a newer listener.
+const bool g_logReset = ProcessState::RegisterLastingReset("log", [] {
+  auto& s = State();
+  s.received.Clear();
+  s.consoleLevel = static_cast<int>(LogType::Log);
+  s.consoleEnabled = true;
+});
 
 // Lower is more severe, except Exception which ranks with Error.
 int Severity(LogType t) {

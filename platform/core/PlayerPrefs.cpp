@@ -6,6 +6,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SqliteFile.h"
 
 namespace platform {
@@ -175,7 +176,11 @@ std::unique_ptr<KeyValueStore>& PrefsSlot() {
 
 KeyValueStore& PlayerPrefs::store() {
   auto& slot = PrefsSlot();
-  if (!slot) slot = std::make_unique<KeyValueStore>(Application::persistentDataPath() / "prefs.sqlite");
+  if (!slot) {
+    slot = std::make_unique<KeyValueStore>(Application::persistentDataPath() / "prefs.sqlite");
+    // Closed at a reset: the next use opens the file of the data path then set.
+    ProcessState::RegisterReset("player prefs", [] { PrefsSlot().reset(); });
+  }
   return *slot;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/RegularFile.h"
 
 namespace platform {
@@ -80,6 +81,7 @@ class SettingsScriptable {
     auto& slot = Slot();
     if (!slot) {
       slot = std::make_unique<T>();
+      RegisterReset();
       State() = LoadSettingsFile(path(), *slot);
       if (State() == SettingsLoad::Missing && path() != flatPath()) {
         // An asset left where older builds kept it still counts, so that the build does not
@@ -107,11 +109,15 @@ class SettingsScriptable {
   /// counts as a shipped asset.
   static T& UseDefaults() {
     Slot() = std::make_unique<T>();
+    RegisterReset();
     State() = SettingsLoad::Loaded;
     return *Slot();
   }
 
  private:
+  static void RegisterReset() {
+    ProcessState::RegisterReset(std::string("settings ") + T::kSettingsName, [] { Slot().reset(); });
+  }
   static std::filesystem::path flatPath() {
     return Application::assetsPath() / "settings" / (std::string(T::kSettingsName) + ".json");
   }

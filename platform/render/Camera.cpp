@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -14,8 +15,14 @@ std::vector<Camera*>& Registry() {
   return cameras;
 }
 
-glm::ivec2 g_screenSize{540, 960};
+constexpr glm::ivec2 kFirstScreenSize{540, 960};
+glm::ivec2 g_screenSize = kFirstScreenSize;
 std::optional<glm::ivec2> g_renderResolution;
+// A window's size must not outlive it: a headless run after it would lay out at that size.
+const bool g_screenReset = ProcessState::RegisterLastingReset("screen size", [] {
+  g_screenSize = kFirstScreenSize;
+  g_renderResolution.reset();
+});
 
 bool InCurrentEngine(const Camera* c) {
   return c->isActiveAndEnabled() && &c->sceneObject().engine() == Engine::CurrentOrNull();

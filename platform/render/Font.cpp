@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
 namespace {
@@ -17,7 +18,6 @@ constexpr int kMinRaster = 4;
 constexpr int kMaxRaster = 256;
 constexpr int kFirstAtlasSize = 512;
 constexpr int kMaxAtlasSize = 4096;
-constexpr char32_t kReplacement = 0xFFFD;
 
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 
@@ -62,6 +62,10 @@ std::shared_ptr<Font> Font::Default() {
   static bool tried = false;
   if (!tried) {
     tried = true;
+    ProcessState::RegisterReset("default font", [] {
+      font.reset();
+      tried = false;
+    });
     std::string error;
     font = Load(DefaultPath(), &error);
     if (!font) Log::Error(error + " (install fonts-dejavu-core or set KEELHART_FONT)");

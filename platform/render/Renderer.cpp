@@ -16,8 +16,14 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/VertexFormat.h"
 #include "platform/render/Window.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
+namespace {
+const bool g_render_settingsReset = platform::ProcessState::RegisterLastingReset("render settings", [] {
+  RenderSettings::Reset();
+});
+}  // namespace
 namespace {
 
 using Clock = std::chrono::steady_clock;

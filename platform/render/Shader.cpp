@@ -10,6 +10,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/render/GpuHandles.h"
 #include "platform/render/ProgramBinaryCache.h"
 
@@ -168,10 +169,13 @@ void Shader::SetBinaryCacheFolder(std::filesystem::path folder) {
   auto& s = CacheState();
   s = BinaryCacheState{};
   if (!folder.empty()) s.cache.emplace(std::move(folder));
+  ProcessState::RegisterReset("shader binary cache", [] { CacheState() = BinaryCacheState{}; });
 }
 
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Shader>> shaders;
+  // A shader reads its switches from the assets once; another assets folder reads them again.
+  if (shaders.empty()) ProcessState::RegisterReset("shaders", [] { shaders.clear(); });
   auto& slot = shaders[name];
   if (!slot) slot = std::make_shared<Shader>(name);
   return slot;

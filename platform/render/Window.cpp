@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/LeakCheck.h"
 #include "platform/render/GpuHandles.h"
 
 namespace platform {
@@ -46,6 +47,7 @@ std::unique_ptr<Window> Window::Create(const WindowDef& def, std::string* error)
   if (def.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int width = def.width > 0 ? def.width : 540, height = def.height > 0 ? def.height : 960;
+  NoteGlDriverLoaded();  // SDL loads the GL library with the window
   w->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->window_) {
     auto r = fail("SDL cannot open a " + std::to_string(width) + "x" + std::to_string(height) + " window");

@@ -17,8 +17,14 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/core/ProcessState.h"
 
 namespace platform {
+namespace {
+const bool g_canvas_occlusionReset = platform::ProcessState::RegisterLastingReset("canvas occlusion", [] {
+  CanvasRenderer::occludeScene = true;
+});
+}  // namespace
 namespace {
 
 struct Vtx {
@@ -76,6 +82,7 @@ bool SamplesOnlyOpaqueWhite(const Texture& tex, glm::vec2 uvMin, glm::vec2 uvMax
   if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 65536) return false;
   using Key = std::tuple<const Texture*, uint64_t, int, int, int, int>;
   static std::map<Key, bool> known;
+  if (known.empty()) ProcessState::RegisterReset("opaque white answers", [] { known.clear(); });
   const Key key{&tex, tex.version(), x0, y0, x1, y1};
   if (auto it = known.find(key); it != known.end()) return it->second;
   if (known.size() > 4096) known.clear();
@@ -199,6 +206,8 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture, c
     std::shared_ptr<Material> material;
   };
   static std::map<std::tuple<const Texture*, bool, bool, bool>, Entry> cache;
+  // Its materials hold their textures: without a reset a forgotten atlas would live on here.
+  if (cache.empty()) ProcessState::RegisterReset("canvas materials", [] { cache.clear(); });
   const auto key = std::make_tuple(texture.get(), state.textured, state.blended, overlay);
   auto it = cache.find(key);
   if (it != cache.end() && !it->second.texture.expired()) return it->second.material;

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/ProcessState.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
@@ -57,6 +58,12 @@ TouchSlot* FindSlot(int id) {
 std::optional<Rect> g_safeArea;
 ScreenOrientation g_orientation = ScreenOrientation::Unknown;
 std::string g_deviceModel = "Desktop";
+const bool g_inputReset = ProcessState::RegisterLastingReset("input and screen", [] {
+  S() = State{};
+  g_safeArea.reset();
+  g_orientation = ScreenOrientation::Unknown;
+  g_deviceModel = "Desktop";
+});
 
 // SDL reports window points with the origin at the top left; the screen is the pixels drawn (the
 // drawable size, or the resolution chosen in its place) with the origin at the bottom left.

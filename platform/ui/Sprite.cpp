@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/render/GpuHandles.h"
 
 namespace platform {
@@ -153,7 +154,18 @@ std::optional<Rect> UIAtlas::Packer::Allocate(int w, int h, int atlasWidth) {
   return r;
 }
 
-UIAtlas::UIAtlas() : texture_(std::make_shared<Texture>(kWidth, kInitialHeight, TextureFormat::R8, kSpriteRows)) {
+namespace {
+// Glyph generations count across atlases: fonts and canvases that cached glyphs of an atlas that
+// was reset see a generation they have not seen.
+uint64_t NextGlyphGeneration() {
+  static uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
+UIAtlas::UIAtlas()
+    : texture_(std::make_shared<Texture>(kWidth, kInitialHeight, TextureFormat::R8, kSpriteRows)),
+      glyphGeneration_(NextGlyphGeneration()) {
   texture_->name = "UIAtlas";
   sprites_.top = 0;
   sprites_.bottom = kSpriteRows;
@@ -183,8 +195,12 @@ std::vector<uint8_t> UIAtlas::DrawSpriteRows() const {
 }
 
 UIAtlas& UIAtlas::Instance() {
-  static UIAtlas atlas;
-  return atlas;
+  static std::unique_ptr<UIAtlas> atlas;
+  if (!atlas) {
+    atlas.reset(new UIAtlas());
+    ProcessState::RegisterReset("UI atlas", [] { atlas.reset(); });
+  }
+  return *atlas;
 }
 
 glm::vec2 UIAtlas::whiteUV() const {
@@ -254,7 +270,7 @@ void UIAtlas::ClearGlyphs() {
   glyphs_.y = glyphs_.top;
   glyphs_.rowHeight = 0;
   glyphContext_ = gpu::LiveContext();
-  ++glyphGeneration_;
+  glyphGeneration_ = NextGlyphGeneration();
 }
 
 uint64_t UIAtlas::glyphGeneration() {
@@ -264,6 +280,14 @@ uint64_t UIAtlas::glyphGeneration() {
 
 std::map<std::string, std::shared_ptr<Sprite>>& ProceduralSprites::Cache() {
   static std::map<std::string, std::shared_ptr<Sprite>> cache;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    ProcessState::RegisterReset("procedural sprites", [] {
+      cache.clear();
+      registered = false;
+    });
+  }
   return cache;
 }
 

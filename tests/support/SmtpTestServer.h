@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -27,7 +28,7 @@ namespace test_support {
 inline const char* kSystemPython = "/usr/bin/python3";
 
 inline std::filesystem::path SmtpServerScript() {
-  return std::filesystem::path(KEELHART_FIXTURES_DIR).parent_path() / "support" / "smtp_test_server.py";
+  return std::filesystem::path(test_support::FixturesDir()).parent_path() / "support" / "smtp_test_server.py";
 }
 
 /// Runs a program and waits for it; its exit status (-1 when it could not start).

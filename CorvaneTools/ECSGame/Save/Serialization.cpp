@@ -25,6 +25,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::ECSGame {
 namespace {
@@ -66,8 +67,13 @@ struct SaveFailures {
   long long count = 0;
 };
 
-void ReportSave(const std::filesystem::path& file, bool saved, const std::string& error) {
+SaveFailures& Failures() {
   static SaveFailures failures;
+  return failures;
+}
+
+void ReportSave(const std::filesystem::path& file, bool saved, const std::string& error) {
+  SaveFailures& failures = Failures();
   if (failures.file != file) failures = {file, 0};
   if (saved) {
     if (failures.count > 0)
@@ -84,6 +90,14 @@ bool& SavingBlocked() {
   static bool blocked = false;
   return blocked;
 }
+
+// A blocked save, a run of failures and a developer sender belong to the run that met them.
+const bool g_saveReset = platform::ProcessState::RegisterLastingReset("saving", [] {
+  Serialization::migrationFailing = false;
+  Sender() = nullptr;
+  Failures() = {};
+  SavingBlocked() = false;
+});
 
 std::string UtcStamp() {
   const platform::Engine* engine = platform::Engine::CurrentOrNull();

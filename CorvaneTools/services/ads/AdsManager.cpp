@@ -12,8 +12,14 @@
 #include "CorvaneTools/services/ads/MockingAdsSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
+namespace {
+const bool g_ads_in_editorReset = platform::ProcessState::RegisterLastingReset("ads in editor", [] {
+  AdsManager::inEditor = false;
+});
+}  // namespace
 namespace {
 
 std::map<std::string, AdsSourceTypes::Finder>& SourceTypes() {

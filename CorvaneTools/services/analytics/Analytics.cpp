@@ -3,6 +3,7 @@
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/analytics/AnalyticsSettings.h"
 #include "platform/core/Application.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
 static_assert(Analytics::kRecentEvents == AnalyticsDelivery::kRecentEvents);
@@ -19,6 +20,8 @@ State& TheState() {
   static State state;
   return state;
 }
+// The queue is on disk: a reset closes it, and the next event opens the file of the data path.
+const bool g_analyticsReset = platform::ProcessState::RegisterLastingReset("analytics", [] { Analytics::Close(); });
 
 }  // namespace
 

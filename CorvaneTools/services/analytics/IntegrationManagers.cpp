@@ -3,8 +3,14 @@
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
+namespace {
+const bool g_games_service_loginReset = platform::ProcessState::RegisterLastingReset("games service login", [] {
+  GooglePlayGamesManager::authed = false;
+});
+}  // namespace
 
 bool IntegrationManagerBase::DestroyIfNotSelected() {
   if (!destroyIfAdsNotSelected()) return false;

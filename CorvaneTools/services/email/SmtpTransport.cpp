@@ -12,6 +12,7 @@
 
 #include "CorvaneTools/services/email/MailMessage.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/net/CurlLibrary.h"
 
 namespace CorvaneTools::services {
@@ -213,6 +214,12 @@ std::shared_ptr<SmtpTransfer> SmtpTransport::Start(SmtpRequest request) {
     return t;
   }
   s.running.push_back(t);
+  // A message still going when the process state is reset is cancelled as at a quit; the multi
+  // handle stays for the next one.
+  platform::ProcessState::RegisterReset("SMTP transfers", [] {
+    const std::vector<std::shared_ptr<SmtpTransfer>> rest = Shared().running;
+    for (const auto& each : rest) Cancel(each);
+  });
   return t;
 }
 

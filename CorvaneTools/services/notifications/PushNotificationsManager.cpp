@@ -9,8 +9,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ui/Selectable.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
+namespace {
+const bool g_permission_window_answerReset = platform::ProcessState::RegisterLastingReset("permission window answer", [] {
+  AskPermissionNativeWindow::success = false;
+});
+}  // namespace
 
 namespace {
 
@@ -79,6 +85,7 @@ int32_t PushNotificationsManager::Send(const std::string& title, const std::stri
     // Said once: a pause on a machine without a notification service must not fill the log.
     static bool said = false;
     if (logging() && !said) platform::Log::Info("Cant send notifications on this platform");
+    if (!said) platform::ProcessState::RegisterReset("notifications unavailable said", [] { said = false; });
     said = true;
     return -1;
   }

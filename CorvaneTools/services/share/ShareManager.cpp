@@ -6,6 +6,7 @@
 #include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
 namespace {
@@ -59,6 +60,9 @@ void ShareManager::ShowEmulation(const std::string& text, const std::string& tit
   engine->RunRoutine(Emulate(text, title, std::move(onResponse)));
 }
 
-void ShareManager::SetShareSheet(ShareSheet sheet) { Sheet() = std::move(sheet); }
+void ShareManager::SetShareSheet(ShareSheet sheet) {
+  Sheet() = std::move(sheet);
+  platform::ProcessState::RegisterReset("share sheet", [] { Sheet() = nullptr; });
+}
 
 }  // namespace CorvaneTools::services

@@ -7,8 +7,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIImage.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::services {
+namespace {
+const bool g_share_window_answerReset = platform::ProcessState::RegisterLastingReset("share window answer", [] {
+  ShareNativeWindow::success = false;
+});
+}  // namespace
 namespace {
 
 using platform::SceneObject;

@@ -106,7 +106,6 @@ class MoneyTest : public RootFixture {
   void SetUp() override {
     RootFixture::SetUp();
     TestMoneyController::startMoney = 0;
-    PlayerMoneyController::currSessionHistory.clear();
     platform::Screen::SetSize(1080, 1920);
     TestRoot::declare = [](ControllerList& list) {
       list.Add<DurableProcessSystem, AbstractDurableProcessSystem<DurableProcess>>();
@@ -166,6 +165,13 @@ TEST_F(MoneyTest, NewWorldHasNoMoneyAndNoIncome) {
   EXPECT_EQ(money->income(), 0);
   EXPECT_EQ(PlayerMoneyController::instance(), money);
   EXPECT_EQ(PlayerMoneyController::GetData().remainingToUpdate, 10.0f);  // estimated at the first update
+}
+
+TEST_F(MoneyTest, ADeadEngineLeavesNoControllerBehind) {
+  Start(0);
+  ASSERT_EQ(PlayerMoneyController::instance(), money);
+  engine.reset();
+  EXPECT_EQ(PlayerMoneyController::instance(), nullptr);
 }
 
 TEST_F(MoneyTest, SoakedPaymentsAddOneChunkPerCoin) {

@@ -12,6 +12,7 @@
 #include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPaths.h"
 
 namespace testing_root {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(ServicesTest, DataVersionIsZeroWithoutTheAssetAndRefusesANegativeOne) {
     EXPECT_EQ(log.Has({DataVersion::path().string(), "negative"}), c.refused) << c.text;
   }
   // The shipped asset keeps the saves at version 1.
-  platform::Application::SetAssetsPath(KEELHART_ASSETS_DIR);
+  platform::Application::SetAssetsPath(test_support::AssetsDir());
   DataVersion::Reload();
   EXPECT_EQ(DataVersion::instance().versionInd(), 1);
 }

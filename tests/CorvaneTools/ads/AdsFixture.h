@@ -39,8 +39,6 @@ class AdsFixtureT : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    CorvaneTools::services::AdsSettings::UseDefaults();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Frame();

@@ -12,6 +12,7 @@
 #include "tests/CorvaneTools/ads/AdsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(AdsTest, SourceTypeFollowsTheBuildModeAndSetSourceTypeWritesOnlyThatMode)
 
 TEST(AdsSettingsTest, ShippedAssetHasTheDefaultsAndBadValuesKeepThemWithTheFileNamed) {
   AdsSettings shipped;
-  ASSERT_EQ(platform::LoadSettingsFile(std::filesystem::path(KEELHART_ASSETS_DIR) / "settings/AdsSettings.json", shipped),
+  ASSERT_EQ(platform::LoadSettingsFile(std::filesystem::path(test_support::AssetsDir()) / "settings/AdsSettings.json", shipped),
             platform::SettingsLoad::Loaded);
   EXPECT_EQ(shipped.typeInDevelopBuild, AdSourceType::mocked);
   EXPECT_EQ(shipped.typeInTestBuild, AdSourceType::omitShowingAndSuccess);

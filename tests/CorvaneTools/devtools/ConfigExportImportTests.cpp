@@ -56,12 +56,6 @@ class ConfigExportImportTest : public ::testing::Test {
   void SetUp() override {
     platform::Application::SetPersistentDataPath(dir.path());
     BuildModeSettings::UseDefaults()._mode = BuildModeType::Develop;
-    cbal::Tuning::ForgetLoadedText();
-    cbal::Money::ForgetLoadedText();
-  }
-  void TearDown() override {
-    BuildModeSettings::UseDefaults();
-    platform::Application::SetPersistentDataPath({});
   }
   void Make() {
     platform::Engine::BuildScope scope(engine);

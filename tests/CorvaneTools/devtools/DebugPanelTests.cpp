@@ -61,8 +61,6 @@ class DebugPanelTest : public ui_framework_test::UiFrameworkFixture {
     settings->itemViews = {"test/ItemA", "test/Logs", "test/ItemB"};
   }
   void TearDown() override {
-    DebugPanelSettings::UseDefaults();
-    BuildModeSettings::UseDefaults();
     UiFrameworkFixture::TearDown();
   }
   void Make() {

@@ -23,7 +23,6 @@ class DebugSettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     Reset(BuildModeType::Develop);
-    platform::Application::SetPersistentDataPath({});
   }
   // A new run: settings as shipped, nothing kept yet.
   static void Reset(BuildModeType mode) {

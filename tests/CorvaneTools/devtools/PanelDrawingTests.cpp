@@ -25,13 +25,11 @@ class PanelDrawingTest : public render_test::GlTest {
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped()) return;
-    platform::Input::Reset();
     CorvaneTools::services::BuildModeSettings::UseDefaults();
     DebugPanelSettings::UseDefaults();
   }
   void TearDown() override {
     platform::Camera::SetRenderResolution(std::nullopt);
-    DebugPanelSettings::UseDefaults();
     GlTest::TearDown();
   }
   // A canvas with a tilted bar across it: its slanted edges show the resolution it is drawn at.

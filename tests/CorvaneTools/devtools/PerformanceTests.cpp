@@ -121,7 +121,6 @@ class PerformanceBudgetTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    DebugPerformanceSettings::UseDefaults();
     platform::PlayerPrefs::Close();
   }
   test_support::TempDir dir{"kh-perf"};

@@ -37,7 +37,6 @@ class StandardItemsTest : public ui_framework_test::UiFrameworkFixture {
   }
   void TearDown() override {
     UiFrameworkFixture::TearDown();
-    BuildModeSettings::UseDefaults();
     platform::PlayerPrefs::Close();
   }
   template <class T>

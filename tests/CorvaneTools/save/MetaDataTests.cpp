@@ -14,6 +14,7 @@
 #include "CorvaneTools/ECSGame/Save/WorldMetaData.h"
 #include "CorvaneTools/ECSGame/Save/WorldMetaDataUtils.h"
 #include "SaveTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace meta_tests {
 
@@ -137,7 +138,7 @@ TEST_F(SaveMetaData, LevelStateEnumIsItsNameCountAndNames) {
 
 TEST_F(SaveMetaData, CurrentProgramMatchesTheHandWrittenTable) {
   const WorldMetaData current = WorldMetaData::CreateCurrent();
-  const Bytes expected = EncodeFixture(KEELHART_FIXTURES_DIR "/save/current_meta.txt");
+  const Bytes expected = EncodeFixture(test_support::FixturesDir() + "/save/current_meta.txt");
   EXPECT_EQ(MetaBytes(current), expected);
   EXPECT_EQ(current.version, DataVersion::instance().versionInd());
 

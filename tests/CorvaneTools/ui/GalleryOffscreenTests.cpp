@@ -55,9 +55,6 @@ class GalleryOffscreen : public ::testing::Test {
     std::string why;
     window_ = SharedWindow(&why);
     if (!window_) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
-    platform::RenderSettings::Reset();
-    platform::Input::Reset();
-    Windows::nothingShownAfterLoop = false;
     engine_ = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
     renderer_ = std::make_unique<platform::Renderer>(*window_);
     engine_->SetRenderBackend(renderer_.get());

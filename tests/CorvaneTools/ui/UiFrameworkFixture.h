@@ -25,14 +25,7 @@ using test_support::LogCapture;
 class UiFrameworkFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Input::Reset();
     platform::Screen::SetSize(1080, 1920);
-    platform::Screen::SetSafeArea(std::nullopt);
-    platform::Screen::SetOrientation(platform::ScreenOrientation::Unknown);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
-    CorvaneTools::ui::UI::_pressEnabled = true;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
     engine->SetInputBackend(&input);
     canvas = platform::UIFactory::CreateCanvas(*engine, "Canvas");
@@ -40,7 +33,6 @@ class UiFrameworkFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
   }
   void RunScript() {
     while (engine->frameCount() <= input.lastFrame()) engine->Frame();

@@ -9,6 +9,7 @@
 #include "CorvaneTools/ui/WindowCustomization.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/YesNoWindow.h"
+#include "platform/core/ProcessState.h"
 #include "platform/ui/Selectable.h"
 #include "tests/CorvaneTools/ui/UiFrameworkFixture.h"
 
@@ -475,6 +476,22 @@ TEST_F(WindowsTest, MessageWindowCustomizationAppliesOnlyWhatIsPresent) {
   EXPECT_EQ(button->sprite, pic);
   WindowCustomization::SetFont(nullptr, platform::UIFont::Default());
   MessageWindowSettings::UseDefaults();
+}
+
+// The next engine of the process starts with no window seen and the press gate open.
+TEST_F(WindowsTest, TheLoopsFlagAndThePressGateStartOverAfterAReset) {
+  engine->Frame();
+  ASSERT_TRUE(Windows::nothingShownAfterLoop);
+  UI::SetPressEnabled(false);
+  UI::DelayPressing(30);
+  engine->Frame();
+  ASSERT_FALSE(UI::pressEnabled());
+  engine.reset();
+  platform::ProcessState::ResetAll();
+  EXPECT_FALSE(Windows::nothingShownAfterLoop);
+  EXPECT_EQ(UI::currFrame, 0);
+  EXPECT_EQ(UI::minPressingFrame, 0);
+  EXPECT_TRUE(UI::pressEnabled());
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ class AdsInGameTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }

@@ -36,12 +36,7 @@ TEST(AnalyticsInGame, APlayedLevelsEventsReachTheCollectorThroughTheFrameLoop) {
   CorvaneTools::services::BuildModeSettings::UseDefaults();
   AnalyticsSettings::UseDefaults().collectorUrl = collector.url();
   Analytics::Close();
-  HCAnalyticsManager::ResetRunState();
-  platform::Input::Reset();
   platform::Screen::SetSize(540, 960);
-  CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-  CorvaneTools::ui::UI::currFrame = 0;
-  CorvaneTools::ui::UI::minPressingFrame = 0;
   {
     platform::ScriptedInput input;
     platform::Engine engine(platform::EngineDef{0.02});
@@ -66,7 +61,6 @@ TEST(AnalyticsInGame, APlayedLevelsEventsReachTheCollectorThroughTheFrameLoop) {
 
   Analytics::Close();
   AnalyticsSettings::Reload();
-  platform::Input::Reset();
   platform::PlayerPrefs::Close();
   platform::Application::SetPersistentDataPath({});
   platform::ecs::World::SetActive(nullptr);

@@ -59,11 +59,7 @@ class DebugPanelGameTest : public ::testing::Test {
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
     DebugSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
     engine->SetInputBackend(&input);
     RegisterGameScenes(*engine);
@@ -72,8 +68,6 @@ class DebugPanelGameTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    DebugSettings::UseDefaults();
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }

@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineMeshTiling.h"
+#include "tests/support/TestPaths.h"
 
 namespace Keelhart::leveldata {
 namespace {
@@ -76,7 +77,7 @@ float NarrowestPassage(const LevelDef& d) {
 }
 
 TEST_F(LevelBuilderTest, EveryShippedLevelParsesBuildsAndCanBeSailed) {
-  const LevelFolderResult all = LoadLevelFolder(KEELHART_LEVELS_DIR);
+  const LevelFolderResult all = LoadLevelFolder(test_support::LevelsDir());
   EXPECT_TRUE(all.errors.empty()) << all.errors.front();
   ASSERT_GE(all.levels.size(), 10u);
   int manual = 0, captions = 0;

@@ -54,11 +54,7 @@ class LevelFlowTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     platform::Application::SetPersistentDataPath(dir);
     CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(1080, 1920);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
     engine->SetInputBackend(&input);
     {
@@ -76,7 +72,6 @@ class LevelFlowTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
     std::filesystem::remove_all(dir);

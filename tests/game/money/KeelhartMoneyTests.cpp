@@ -39,9 +39,7 @@ class KeelhartMoneyTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     platform::Application::SetPersistentDataPath(dir);
     CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(1080, 1920);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
     {
       platform::Engine::BuildScope scope(*engine);
@@ -54,7 +52,6 @@ class KeelhartMoneyTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
     std::filesystem::remove_all(dir);

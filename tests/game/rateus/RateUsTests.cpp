@@ -37,7 +37,6 @@ class RateUsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Application::SetOpenUrlHandler({});
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }

@@ -37,6 +37,7 @@
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ class GamePlayTest : public ::testing::Test {
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
     engine->SetInputBackend(&input);
     RegisterGameScenes(*engine);
@@ -70,7 +67,6 @@ class GamePlayTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     unsetenv("KEELHART_LEVELS_DIR");
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }
@@ -170,7 +166,7 @@ TEST_F(QuietLoadTest, TheGameSceneLoadsWithoutExceptionsAndTheTouchMarkersCanBeC
 template <const char* Folder>
 class FixtureLevelTest : public GamePlayTest {
  protected:
-  std::string levelsFolder() const override { return std::string(KEELHART_FIXTURES_DIR) + "/levels/" + Folder; }
+  std::string levelsFolder() const override { return test_support::FixturesDir() + "/levels/" + Folder; }
   /// Starts the level with a tap and runs until it ends or `seconds` of game time pass.
   void PlayUntilTheEnd(float seconds) {
     input.Tap(next(), {270, 400});

@@ -203,7 +203,6 @@ class SkinsInGameTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);
   }

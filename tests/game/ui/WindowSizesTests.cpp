@@ -62,12 +62,7 @@ class WindowSizesTest : public ::testing::TestWithParam<ScreenSize> {
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
     platform::Screen::SetSize(GetParam().w, GetParam().h);
-    platform::Screen::SetSafeArea(std::nullopt);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
     engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
     engine->SetInputBackend(&input);
     RegisterGameScenes(*engine);
@@ -76,8 +71,6 @@ class WindowSizesTest : public ::testing::TestWithParam<ScreenSize> {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
-    platform::Screen::SetSafeArea(std::nullopt);
     platform::Screen::SetSize(540, 960);
     platform::PlayerPrefs::Close();
     platform::ecs::World::SetActive(nullptr);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 
 #include "platform/core/Engine.h"
 #include "tests/platform/core/CoreTestSupport.h"
@@ -333,3 +335,19 @@ TEST(FrameTime, QuitCallsOnApplicationQuitThenTearsDown) {
 }
 
 }  // namespace
+
+TEST(CurrentEngine, IsTheNewestLiveEngineWhateverOrderEnginesDieIn) {
+  auto first = std::make_unique<Engine>(EngineDef{.fixedFrameDelta = 0.02});
+  auto second = std::make_unique<Engine>(EngineDef{.fixedFrameDelta = 0.02});
+  auto third = std::make_unique<Engine>(EngineDef{.fixedFrameDelta = 0.02});
+  EXPECT_EQ(&Engine::Current(), third.get());
+
+  // The older engines die first: the newest stays current, then the one left.
+  first.reset();
+  EXPECT_EQ(&Engine::Current(), third.get());
+  third.reset();
+  EXPECT_EQ(&Engine::Current(), second.get());
+  second.reset();
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+  EXPECT_THROW(Engine::Current(), std::logic_error);
+}

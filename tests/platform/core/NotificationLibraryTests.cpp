@@ -34,7 +34,6 @@ class NotificationLibraryTest : public ::testing::Test {
     else
       ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     platform::PlayerPrefs::Close();
-    platform::Application::SetPersistentDataPath({});
   }
 
   core_test::TempDir dir{"keelhart-notify"};

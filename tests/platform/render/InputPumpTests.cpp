@@ -30,6 +30,9 @@ TEST(InputPump, WindowEventsReachTheEngineAndEveryEventIsRaised) {
   std::vector<Uint32> seen;
   pump.events().Subscribe([&](const SDL_Event& e) { seen.push_back(e.type); });
   engine.SetInputBackend(&pump);
+  // Events an earlier test's window left in SDL's queue are not this test's.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
   SDL_Event key{};
   key.type = SDL_KEYDOWN;

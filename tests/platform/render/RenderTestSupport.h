@@ -60,7 +60,6 @@ class GlTest : public ::testing::Test {
     std::string why;
     window_ = OffscreenGl::Get(&why);
     if (!window_) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
-    platform::RenderSettings::Reset();
     engine_ = std::make_unique<platform::Engine>(FixedDelta());
     renderer_ = std::make_unique<platform::Renderer>(*window_);
     engine_->SetRenderBackend(renderer_.get());
@@ -69,7 +68,6 @@ class GlTest : public ::testing::Test {
     if (engine_) engine_->SetRenderBackend(nullptr);
     engine_.reset();
     renderer_.reset();
-    platform::RenderSettings::Reset();
   }
 
   /// A frame with drawing, then the picture as it stands.

@@ -14,12 +14,8 @@ using namespace platform;
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
     Screen::SetSize(400, 800);
-    Screen::SetSafeArea(std::nullopt);
-    Screen::SetOrientation(ScreenOrientation::Unknown);
   }
-  void TearDown() override { Input::Reset(); }
   static SDL_Event Mouse(uint32_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);

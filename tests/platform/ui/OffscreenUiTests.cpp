@@ -47,7 +47,6 @@ class OffscreenUi : public ::testing::Test {
     std::string why;
     window_ = SharedWindow(&why);
     if (!window_) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
-    RenderSettings::Reset();
     engine_ = std::make_unique<Engine>(EngineDef{1.0 / 60.0});
     renderer_ = std::make_unique<Renderer>(*window_);
     engine_->SetRenderBackend(renderer_.get());
@@ -65,7 +64,6 @@ class OffscreenUi : public ::testing::Test {
     if (engine_) engine_->SetRenderBackend(nullptr);
     engine_.reset();
     renderer_.reset();
-    RenderSettings::Reset();
   }
   /// A graphic's rectangle under the canvas: canvas units at the 1080 x 1920 reference.
   RectTransform& Rect(const char* name, glm::vec2 pos, glm::vec2 size, SceneObject* parent = nullptr) {

@@ -20,10 +20,7 @@ namespace ui_test {
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Input::Reset();
     platform::Screen::SetSize(1080, 1920);
-    platform::Screen::SetSafeArea(std::nullopt);
-    platform::Screen::SetOrientation(platform::ScreenOrientation::Unknown);
     engine = std::make_unique<platform::Engine>(platform::EngineDef{1.0 / 60.0});
     engine->SetInputBackend(&input);
     eventSystem = engine->CreateObject("EventSystem")->AddComponent<platform::EventSystem>();
@@ -33,7 +30,6 @@ class UiFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    platform::Input::Reset();
   }
 
   /// A rectangle under `parent` (the canvas when null) with point anchors at the centre.

@@ -13,8 +13,14 @@
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace CorvaneTools::ECSGame::Player::Money {
+namespace {
+const bool g_income_historyReset = platform::ProcessState::RegisterLastingReset("income history", [] {
+  PlayerMoneyController::currSessionHistory.clear();
+});
+}  // namespace
 namespace {
 
 Entity PlayerEntity() { return ECSUtils::GetSingleEntity<IsPlayer>(true); }
@@ -43,6 +49,11 @@ void PlayerMoneyController::InitDefault() {
 
 void PlayerMoneyController::SetStartMoney(double value) {
   ModifyMoney([&](PlayerMoney& m) { m.amount = value; });
+}
+
+// A dead root leaves no controller behind for the views of the next one.
+PlayerMoneyController::~PlayerMoneyController() {
+  if (instance_ == this) instance_ = nullptr;
 }
 
 void PlayerMoneyController::OnInited() {

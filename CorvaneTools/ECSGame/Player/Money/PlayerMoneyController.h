@@ -56,6 +56,7 @@ struct MoneySoakTimings {
 /// recent regular income, applies timed multipliers and soaks larger payouts in chunks.
 class PlayerMoneyController : public Controller {
  public:
+  ~PlayerMoneyController() override;
   /// Seconds of regular income the estimate looks back on.
   [[nodiscard]] virtual float HistoryLength() const { return 30.0f; }
   [[nodiscard]] virtual float IncomeUpdateInterval() const { return 10.0f; }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
+#include "tests/support/TestPaths.h"
 
 namespace analytics_test {
 
@@ -29,7 +30,7 @@ class Collector {
     std::ofstream(log_, std::ios::trunc).flush();
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    const std::string script = std::string(KEELHART_FIXTURES_DIR) + "/../CorvaneTools/services/analytics/collector.py";
+    const std::string script = test_support::FixturesDir() + "/../CorvaneTools/services/analytics/collector.py";
     const std::string portText = std::to_string(port);
     pid_ = fork();
     if (pid_ == 0) {

@@ -10,6 +10,8 @@
 
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/MailMessage.h"
+#include "CorvaneTools/services/email/SmtpTransport.h"
+#include "platform/core/ProcessState.h"
 #include "tests/CorvaneTools/services/email/MailTestFixture.h"
 
 namespace {
@@ -139,6 +141,25 @@ TEST_F(EmailTest, ASendCutOffByTheEndOfItsLoopIsCancelledAndNeverReadsAsSuccess)
     EXPECT_EQ(*value, "Error - can't send a message");
   }
   EXPECT_TRUE(log->Has({"sending cancelled"}));
+}
+
+// A send started outside an engine does not reach into the next test or the restarted game.
+TEST_F(EmailTest, AProcessResetCancelsAMessageStillGoing) {
+  test_support::SilentListener listener;
+  SmtpRequest request;
+  request.host = "localhost";
+  request.port = listener.port();
+  request.from = kSender;
+  request.to = kReceiver;
+  request.password = SecretString(kPassword);
+  request.message = "Subject: t\r\n\r\nb\r\n";
+  request.subject = "t";
+  const auto transfer = SmtpTransport::Start(request);
+  ASSERT_EQ(SmtpTransport::pendingCount(), 1u);
+  platform::ProcessState::ResetAll();
+  EXPECT_EQ(SmtpTransport::pendingCount(), 0u);
+  EXPECT_TRUE(transfer->done());
+  EXPECT_EQ(transfer->error(), "sending cancelled");
 }
 
 TEST_F(EmailTest, AQuitWaitsOnlyItsGraceForAServerThatWentSilent) {

@@ -42,8 +42,6 @@ class MailTest : public ::testing::Test {
     engine.reset();
     unsetenv(CorvaneTools::services::SmtpPassword::kEnvironmentVariable);
     CorvaneTools::services::SmtpPassword::Forget();
-    CorvaneTools::services::EmailSettings::Reload();
-    platform::Application::SetPersistentDataPath({});
   }
 
   /// Runs the send on the main loop, waiting on its sockets between frames, and yields its result.

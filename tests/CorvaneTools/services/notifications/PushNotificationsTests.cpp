@@ -34,7 +34,6 @@ class PushNotificationsTest : public ::testing::Test {
     engine.reset();
     LocalNotifications::SetShower(nullptr);
     PlayerPrefs::Close();
-    platform::Application::SetPersistentDataPath({});
   }
   // A run of the game: a fresh engine and manager over the same data folder.
   void Start() {

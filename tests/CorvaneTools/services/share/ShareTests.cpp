@@ -19,9 +19,6 @@ using namespace CorvaneTools::services;
 class ShareTest : public ui_framework_test::UiFrameworkFixture {
  protected:
   void TearDown() override {
-    ShareManager::SetShareSheet({});
-    ShareSettings::Reload();
-    CVTSettings::Reload();
     UiFrameworkFixture::TearDown();
   }
   ShareNativeWindow* OpenWindow() {

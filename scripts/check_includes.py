@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a module it may not use.
+
+The order is declared here, one entry per module (a folder of platform/ or CorvaneTools/, or
+game/ or app/): the modules it may include besides itself. Run from anywhere; prints each wrong
+include as FILE:LINE and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+PLATFORM_BASE = {"platform/ecs", "platform/core"}
+FRAMEWORK = {"CorvaneTools/common", "CorvaneTools/ECSGame", "CorvaneTools/ui", "CorvaneTools/services",
+             "CorvaneTools/devtools"}
+PLATFORM = {"platform/ecs", "platform/core", "platform/net", "platform/render", "platform/physics",
+            "platform/spline", "platform/ui"}
+
+ALLOWED = {
+    "platform/ecs": set(),
+    "platform/core": {"platform/ecs"},
+    "platform/net": PLATFORM_BASE,
+    "platform/render": PLATFORM_BASE,
+    "platform/physics": PLATFORM_BASE | {"platform/spline"},
+    "platform/spline": PLATFORM_BASE,
+    "platform/ui": PLATFORM_BASE | {"platform/render"},
+    # The framework's folders still include one another; each may use the whole engine layer.
+    **{m: PLATFORM | FRAMEWORK for m in FRAMEWORK},
+    "game": PLATFORM | FRAMEWORK,
+    "app": PLATFORM | FRAMEWORK | {"game"},
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def module_of(path):
+    parts = path.split("/")
+    if parts[0] in ("platform", "CorvaneTools") and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0] if parts[0] in ("game", "app") else None
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    wrong = []
+    for top in ("platform", "CorvaneTools", "game", "app"):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                full = os.path.join(folder, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                mine = module_of(rel)
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        theirs = module_of(m.group(1))
+                        if theirs is None or theirs == mine:
+                            continue
+                        if mine not in ALLOWED or theirs not in ALLOWED[mine]:
+                            wrong.append(f"{rel}:{number}: {mine} may not include {m.group(1)} ({theirs})")
+    for w in wrong:
+        print(w)
+    if wrong:
+        print(f"{len(wrong)} include(s) against the declared module order (scripts/check_includes.py)")
+        return 1
+    print("Every include follows the declared module order")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
