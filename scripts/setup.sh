@@ -16,6 +16,10 @@ packages=(
   clickhouse-server clickhouse-client chromium
 )
 
+# Node.js and npm for the browser tests: Debian's, unless the machine has its own (a second
+# Node.js from Debian would conflict with it).
+command -v npm > /dev/null || packages+=(nodejs npm)
+
 # puppeteer-core for the funnel page's browser test, pinned by its lock file.
 funnel_page="$(dirname "$0")/../tests/app/funnel_page"
 install_funnel_page() {
