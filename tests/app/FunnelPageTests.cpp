@@ -7,11 +7,12 @@
 
 #include "app/analytics/AnalyticsFunnel.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace Keelhart::app {
 namespace {
 
-const std::string kPageDir = std::string(KEELHART_FIXTURES_DIR) + "/../app/funnel_page";
+const std::string kPageDir = test_support::FixturesDir() + "/../app/funnel_page";
 
 std::string RunCommand(const std::string& command, int& status) {
   std::string out;

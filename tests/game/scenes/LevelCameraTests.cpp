@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ using State = CorvaneTools::ECSGame::Level::State;
 class LevelCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KEELHART_LEVELS_DIR", (std::string(KEELHART_FIXTURES_DIR) + "/levels/rigs").c_str(), 1);
+    setenv("KEELHART_LEVELS_DIR", (test_support::FixturesDir() + "/levels/rigs").c_str(), 1);
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();

@@ -33,6 +33,7 @@
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/Selectable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class GameScreenTest : public ::testing::Test {
     if (fixture().empty())
       unsetenv("KEELHART_LEVELS_DIR");
     else
-      setenv("KEELHART_LEVELS_DIR", (std::string(KEELHART_FIXTURES_DIR) + "/levels/" + fixture()).c_str(), 1);
+      setenv("KEELHART_LEVELS_DIR", (test_support::FixturesDir() + "/levels/" + fixture()).c_str(), 1);
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
     CorvaneTools::services::BuildModeSettings::UseDefaults();
