@@ -27,6 +27,12 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshot;
   int screenshotEvery = 0;
+  bool sizeGiven = false;              ///< --size was on the command line
+  // Recording and replaying a run (docs/replay-format.md).
+  std::string record;                  ///< write the run to this file as it goes
+  std::string replay;                  ///< play this recording instead of the live clock and input
+  std::optional<double> speed;         ///< watch the replay at this many times its speed
+  bool replayAnyBuild = false;         ///< replay a recording of another build all the same
   /// When the process started, for the start-up figure of the report.
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
