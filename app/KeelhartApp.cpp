@@ -315,6 +315,7 @@ int RunKeelhart(const AppOptions& given) {
       def.fixedFrameDelta = o.dt;
     }
     platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
+    if (o.script && !botInput) live = o.script;
     platform::Engine* running = nullptr;
     auto stateHash = [&running] { return running ? ComputeStateHash(*running) : 0; };
     std::unique_ptr<platform::SteadyFrameClock> steady;

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace platform {
+class IInputBackend;
+}
+
 namespace Keelhart::app {
 
 /// The program's command line.
@@ -33,6 +37,8 @@ struct AppOptions {
   std::string replay;                  ///< play this recording instead of the live clock and input
   std::optional<double> speed;         ///< watch the replay at this many times its speed
   bool replayAnyBuild = false;         ///< replay a recording of another build all the same
+  /// A test's scripted input, played instead of the live one (not with the bot).
+  platform::IInputBackend* script = nullptr;
   /// When the process started, for the start-up figure of the report.
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
