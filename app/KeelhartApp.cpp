@@ -36,6 +36,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
@@ -314,6 +315,8 @@ int RunKeelhart(const AppOptions& given) {
     } else {
       def.fixedFrameDelta = o.dt;
     }
+    // A recorded run starts, as its replay does, with no finger down and no key held.
+    if (!o.record.empty() || replaySource) platform::Input::Reset();
     platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
     if (o.script && !botInput) live = o.script;
     platform::Engine* running = nullptr;
