@@ -211,7 +211,10 @@ int ReplaySource::Conclude(const platform::replay::ReplayPlayer& player, uint64_
               << ", replayed " << HashText(player.partingHash()) << "); the last that agrees is at frame "
               << player.lastAgreeing() << '\n';
   }
-  std::cout << (same ? "The replay reproduces the recording.\n" : "The replay differs from the recording.\n");
+  if (!same)
+    std::cout << "The replay differs from the recording.\n";
+  else
+    std::cout << (r.end ? "The replay reproduces the recording.\n" : "The replay reproduces the recording up to where it stops.\n");
   return same ? 0 : 3;
 }
 
