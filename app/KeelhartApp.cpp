@@ -21,6 +21,7 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
+#include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
 #include "app/DevScenes.h"
@@ -32,6 +33,7 @@
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LocalNotifications.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
@@ -102,16 +104,16 @@ bool WriteReport(const nlohmann::json& report, const std::string& target) {
 }
 
 // CLI11's PositiveNumber lets "nan" and "inf" through, and either freezes the game in its first frame.
-CLI::Validator PositiveFiniteSeconds() {
+CLI::Validator PositiveFiniteSeconds(std::string unit = "seconds") {
   return CLI::Validator(
-      [](std::string& text) -> std::string {
+      [unit](std::string& text) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v <= 0)
-          return "must be a positive finite number of seconds, got '" + text + "'";
+          return "must be a positive finite number of " + unit + ", got '" + text + "'";
         return {};
       },
-      "SECONDS>0");
+      unit == "seconds" ? "SECONDS>0" : "N>0");
 }
 
 /// A whole count of at least `min`. CLI11's own range check would print the type's whole range.
@@ -209,7 +211,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                                 "Play the recording FILE from its recorded start in a scratch data folder; exit 0 when "
                                 "it ends in the recorded state, 3 when it differs");
   cli.add_option("--speed", o.speed, "With --replay: watch it in the window at N times its speed")
-      ->check(PositiveFiniteSeconds())
+      ->check(PositiveFiniteSeconds("times"))
       ->needs(replay)
       ->excludes("--headless");
   cli.add_flag("--replay-any-build", o.replayAnyBuild, "With --replay: play a recording of another build all the same")
@@ -250,6 +252,11 @@ int RunKeelhart(const AppOptions& given) {
   if (!o.buildMode.empty())
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
+  // A replay reaches nobody: its analytics stay in memory, its reminders are shown to no one.
+  if (replaySource) {
+    services::Analytics::Install(std::make_unique<services::AnalyticsDelivery>(services::AnalyticsDeliveryDef{}));
+    platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
+  }
   // A recording carries everything the run starts from, read before anything else reads it.
   platform::replay::RecorderDef recordDef;
   if (!o.record.empty()) {
@@ -434,6 +441,7 @@ int RunKeelhart(const AppOptions& given) {
   }
   platform::ecs::World::SetActive(nullptr);
   CorvaneTools::services::Analytics::Close();
+  if (replaySource) platform::LocalNotifications::SetShower(nullptr);
   platform::PlayerPrefs::Close();
   return exitCode;
 }
