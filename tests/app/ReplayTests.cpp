@@ -180,17 +180,21 @@ TEST(Replay, StartsFromTheRecordedSaveAndNeverTouchesThePlayersFolder) {
   EXPECT_EQ(recorded.report["level"]["index"], 1);
 
   const auto before = FolderContent(dir.path() / "data");
-  size_t scratchBefore = 0, scratchAfter = 0;
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    scratchBefore += e.path().filename().string().rfind("keelhart-replay-", 0) == 0;
+  // The scratch folder goes where TMPDIR says.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string oldTmp = tmp ? tmp : "";
+  fs::create_directories(dir.path() / "tmp");
+  setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
   const Result replayed = RunGame(Replay(dir.path() / "run.khr"), dir.path() / "replayed.json");
+  if (tmp)
+    setenv("TMPDIR", oldTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(replayed.exit, 0) << replayed.out << replayed.err;
   EXPECT_EQ(replayed.report["level"]["index"], 1);
   EXPECT_EQ(replayed.report["stateHash"], recorded.report["stateHash"]);
   EXPECT_EQ(FolderContent(dir.path() / "data"), before);
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    scratchAfter += e.path().filename().string().rfind("keelhart-replay-", 0) == 0;
-  EXPECT_EQ(scratchAfter, scratchBefore) << "the scratch data folder is left behind";
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the scratch data folder is left behind";
 }
 
 TEST(Replay, RefusesAnotherBuildOrOtherShippedDataUnlessAskedAndNamesAPartingCheckpoint) {
