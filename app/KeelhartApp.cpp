@@ -359,6 +359,7 @@ int RunKeelhart(const AppOptions& given) {
       player = std::make_unique<platform::replay::ReplayPlayer>(replaySource->recording(), stateHash);
       // Only the window's close button is live; the recorded focus changes pause the game.
       if (pump) pump->SetFocusPausesApplication(false);
+      if (renderer) renderer->SetPaced(false);
       player->SetInner(pump.get());
       player->SetApplyScreenSize(!window);
       def.frameClock = player->frameClock();
