@@ -9,14 +9,10 @@ std::optional<std::string>& Local() {
   return text;
 }
 bool SystemAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-}  // namespace
+std::function<std::optional<std::string>()> g_source;
+std::function<void(const std::optional<std::string>&)> g_readTap;
 
-void Clipboard::SetText(const std::string& text) {
-  if (SystemAvailable() && SDL_SetClipboardText(text.c_str()) == 0) return;
-  Local() = text;
-}
-
-std::optional<std::string> Clipboard::GetText() {
+std::optional<std::string> SystemText() {
   if (SystemAvailable() && SDL_HasClipboardText()) {
     char* raw = SDL_GetClipboardText();
     std::string text = raw ? raw : "";
@@ -25,5 +21,20 @@ std::optional<std::string> Clipboard::GetText() {
   }
   return Local();
 }
+}  // namespace
+
+void Clipboard::SetText(const std::string& text) {
+  if (SystemAvailable() && SDL_SetClipboardText(text.c_str()) == 0) return;
+  Local() = text;
+}
+
+std::optional<std::string> Clipboard::GetText() {
+  std::optional<std::string> text = g_source ? g_source() : SystemText();
+  if (g_readTap) g_readTap(text);
+  return text;
+}
+
+void Clipboard::SetSource(std::function<std::optional<std::string>()> source) { g_source = std::move(source); }
+void Clipboard::SetReadTap(std::function<void(const std::optional<std::string>&)> tap) { g_readTap = std::move(tap); }
 
 }  // namespace platform

@@ -103,6 +103,11 @@ void EncodeFrame(std::vector<uint8_t>& p, const ReplayFrame& frame) {
       case K::MouseLeave: break;
       case K::KeyDown:
       case K::KeyUp: PutSigned(p, e.key); break;
+      case K::Clipboard:
+        p.push_back(e.down ? 1 : 0);
+        PutVarint(p, e.text.size());
+        p.insert(p.end(), e.text.begin(), e.text.end());
+        break;
       case K::Text:
         PutVarint(p, e.text.size());
         p.insert(p.end(), e.text.begin(), e.text.end());

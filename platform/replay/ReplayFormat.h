@@ -21,8 +21,9 @@ inline constexpr uint16_t kFormatVersion = 1;
 inline constexpr size_t kMaxFileBytes = 256u << 20;
 inline constexpr size_t kMaxHeaderBytes = 64u << 10;
 inline constexpr size_t kMaxCapturedFileBytes = 64u << 20;
-inline constexpr size_t kMaxFrameBytes = 64u << 10;
+inline constexpr size_t kMaxFrameBytes = 1u << 20;
 inline constexpr size_t kMaxTextBytes = 256;
+inline constexpr size_t kMaxClipboardBytes = 512u << 10;
 inline constexpr int64_t kMaxFrameDeltaUs = 3600ll * 1'000'000;             // an hour
 inline constexpr int64_t kMaxUtcStepMs = 10ll * 366 * 24 * 3600 * 1000;     // ten years
 inline constexpr int kMaxScreenSide = 16384;
@@ -71,6 +72,7 @@ struct ReplayEvent {
     KeyDown, KeyUp, Text,                               // key | key | text
     Focus,                                              // down: focused
     ScreenSize,                                         // x, y: pixels
+    Clipboard,                                          // down: there was text; text
   };
   Kind kind = Kind::TouchDown;
   int32_t id = 0;

@@ -1,5 +1,6 @@
 #include "platform/replay/ReplayPlayer.h"
 
+#include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Input.h"
 
@@ -9,6 +10,10 @@ ReplayPlayer::ReplayPlayer(const Recording& recording, std::function<uint64_t()>
     : recording_(recording), stateHash_(std::move(stateHash)), cursor_(recording) {
   utcClock_.ms = recording.header.startUtcMs;
   recordedScreen_ = recording.header.screen;
+  Clipboard::SetSource([this]() -> std::optional<std::string> {
+    if (nextPaste_ >= pastes_.size()) return std::nullopt;
+    return pastes_[nextPaste_++];
+  });
   // The start's checkpoint (frame 0) checks the file, not a state.
   while (nextCheckpoint_ < recording.checkpoints.size() && recording.checkpoints[nextCheckpoint_].frame == 0)
     ++nextCheckpoint_;
@@ -28,8 +33,13 @@ bool ReplayPlayer::BeginFrame() {
   return true;
 }
 
+ReplayPlayer::~ReplayPlayer() { Clipboard::SetSource(nullptr); }
+
 void ReplayPlayer::PollEvents(Engine& engine) {
   Input::BeginFrame();
+  // The frame's pastes, in order; one more than were recorded finds nothing.
+  pastes_.clear();
+  nextPaste_ = 0;
   if (inner_) inner_->PollEvents(engine);
   using K = ReplayEvent::Kind;
   for (const ReplayEvent& e : frame_.events) {
@@ -48,6 +58,9 @@ void ReplayPlayer::PollEvents(Engine& engine) {
       case K::KeyUp: Input::KeyUp(static_cast<KeyCode>(e.key)); break;
       case K::Text: Input::TextInput(e.text); break;
       case K::Focus: engine.SetApplicationPaused(!e.down); break;
+      case K::Clipboard:
+        pastes_.push_back(e.down ? std::optional<std::string>(e.text) : std::nullopt);
+        break;
       case K::ScreenSize:
         recordedScreen_ = {e.x, e.y};
         if (applyScreen_) Screen::SetSize(e.x, e.y);

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/EngineHooks.h"
@@ -13,7 +15,11 @@ namespace platform::replay {
 /// Engine::Frame(), EndFrame() after it, which checks the recorded checkpoint of that frame.
 class ReplayPlayer final : public IInputBackend {
  public:
+  /// Also gives the game the recorded clipboard texts, until destroyed.
   ReplayPlayer(const Recording& recording, std::function<uint64_t()> stateHash);
+  ~ReplayPlayer() override;
+  ReplayPlayer(const ReplayPlayer&) = delete;
+  ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
   /// The engine's frame clock, or null with a fixed delta.
   [[nodiscard]] IFrameClock* frameClock() { return recording_.header.fixedDelta ? nullptr : &frameClock_; }
@@ -57,7 +63,9 @@ class ReplayPlayer final : public IInputBackend {
   ReplayFrame frame_;
   IInputBackend* inner_ = nullptr;
   bool applyScreen_ = false;
-  glm::ivec2 recordedScreen_{1};  ///< the size the recorded positions are in
+  glm::ivec2 recordedScreen_{1};
+  std::vector<std::optional<std::string>> pastes_;
+  size_t nextPaste_ = 0;  ///< the size the recorded positions are in
   StepFrameClock frameClock_;
   StepUtcClock utcClock_;
   double seconds_ = 0;

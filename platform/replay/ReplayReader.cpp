@@ -102,7 +102,7 @@ void DecodeFrame(Payload& p, ReplayFrame& frame, bool fixedDelta) {
     const size_t at = p.at();
     ReplayEvent e;
     const uint8_t kind = p.U8();
-    if (kind < static_cast<uint8_t>(K::TouchDown) || kind > static_cast<uint8_t>(K::ScreenSize))
+    if (kind < static_cast<uint8_t>(K::TouchDown) || kind > static_cast<uint8_t>(K::Clipboard))
       throw Fault{at, "unknown input event kind " + std::to_string(kind)};
     e.kind = static_cast<K>(kind);
     auto flag = [&] {
@@ -138,6 +138,11 @@ void DecodeFrame(Payload& p, ReplayFrame& frame, bool fixedDelta) {
       case K::KeyDown:
       case K::KeyUp: e.key = static_cast<int32_t>(p.SignedIn(INT32_MIN, INT32_MAX, "key code")); break;
       case K::Text: e.text = p.Bytes(p.VarintUpTo(kMaxTextBytes, "text length")); break;
+      case K::Clipboard:
+        e.down = flag();
+        e.text = p.Bytes(p.VarintUpTo(kMaxClipboardBytes, "clipboard text length"));
+        if (!e.down && !e.text.empty()) throw Fault{at, "clipboard text where there was none"};
+        break;
     }
     frame.events.push_back(std::move(e));
   }

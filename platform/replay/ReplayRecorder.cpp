@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Clipboard.h"
 #include "platform/core/Log.h"
 
 namespace platform::replay {
@@ -111,10 +112,19 @@ ReplayRecorder::ReplayRecorder(RecorderDef def, std::unique_ptr<ReplayWriter> wr
   screen_ = def_.header.screen;
   nextCheckpoint_ = def_.checkpointSeconds;
   Input::SetTap(this);
+  // What the game pastes is outside input too.
+  Clipboard::SetReadTap([this](const std::optional<std::string>& text) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Clipboard;
+    e.down = text.has_value();
+    e.text = text ? text->substr(0, kMaxClipboardBytes) : std::string();
+    frame_.events.push_back(std::move(e));
+  });
 }
 
 ReplayRecorder::~ReplayRecorder() {
   Input::SetTap(nullptr);
+  Clipboard::SetReadTap(nullptr);
   if (focus_) focus_->Unsubscribe(focusToken_);
 }
 

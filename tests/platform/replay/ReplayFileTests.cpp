@@ -3,6 +3,7 @@
 #include <boost/crc.hpp>
 #include <fstream>
 
+#include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayReader.h"
@@ -102,6 +103,10 @@ ReplayFrame EveryEventFrame() {
   ReplayEvent focus = Ev(K::Focus);
   focus.down = false;
   add(focus);
+  ReplayEvent paste = Ev(K::Clipboard);
+  paste.down = true;
+  paste.text = "{\"balance\": 1}";
+  add(paste);
   return f;
 }
 
@@ -186,6 +191,8 @@ TEST(ReplayFile, NamesTheFaultAndItsByte) {
   huge.push_back('F');
   detail::PutVarint(huge, kMaxFrameBytes + 1);
   huge.resize(huge.size() + kMaxFrameBytes + 1);
+  const std::string tooLarge = "a frame of " + std::to_string(kMaxFrameBytes + 1) + " bytes, more than the " +
+                               std::to_string(kMaxFrameBytes) + " a recording may hold";
   ReplayHeader fixed = SampleHeader();
   fixed.fixedDelta = 0.02;
   const struct {
@@ -211,11 +218,12 @@ TEST(ReplayFile, NamesTheFaultAndItsByte) {
       {"position not a number", frameBytes({0, 0, 5, 0, 0, 0xc0, 0x7f, 0, 0, 0, 0}), "a position off every screen"},
       {"event cut short", frameBytes({0, 0, 1, 0}), "frame 1: the record ends in the middle of a value"},
       {"text too long", frameBytes({0, 0, 11, 0x81, 0x02}), "text length 257 is out of range"},
+      {"a paste of nothing with text", frameBytes({0, 0, 14, 0, 1, 'x'}), "clipboard text where there was none"},
       {"delta of days", frameBytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01, 0}), "the frame delta (us) "},
       {"endless number", frameBytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}), "a number longer than 64 bits"},
       {"delta in a fixed run", Builder().Header(fixed).Check(RecordType::Checkpoint, 0).Frame({5, 0, {}}).b,
        "a frame delta in a recording with a fixed delta"},
-      {"frame too large", huge, "a frame of 65537 bytes, more than the 65536 a recording may hold"},
+      {"frame too large", huge, tooLarge.c_str()},
       {"checkpoint of another frame", Builder().Start().Frame({}).Check(RecordType::Checkpoint, 5).b,
        "a checkpoint names frame 5 after frame 1"},
       {"bytes after the end", afterEnd, "1 bytes after the end record"},
@@ -298,6 +306,10 @@ TEST(ReplayRecorder, ThePlayerGivesTheGameWhatTheRecordedRunSaw) {
       recorder->BeginFrame();
       engine.Frame();
       frames = engine.frameCount();
+      if (i == 6) {
+        Clipboard::SetText("pasted in the run");
+        live.input.push_back("paste " + Clipboard::GetText().value_or("(none)"));
+      }
       live.input.push_back(InputState());
       live.realtime.push_back(engine.realtimeSinceStartup());
       live.utc.push_back(engine.UtcNowTicks());
@@ -329,6 +341,10 @@ TEST(ReplayRecorder, ThePlayerGivesTheGameWhatTheRecordedRunSaw) {
     while (player.BeginFrame()) {
       engine.Frame();
       frames = engine.frameCount();
+      if (frames == 7) {
+        Clipboard::SetText("the viewer's own clipboard");
+        replayed.input.push_back("paste " + Clipboard::GetText().value_or("(none)"));
+      }
       replayed.input.push_back(InputState());
       replayed.realtime.push_back(engine.realtimeSinceStartup());
       replayed.utc.push_back(engine.UtcNowTicks());
@@ -342,7 +358,8 @@ TEST(ReplayRecorder, ThePlayerGivesTheGameWhatTheRecordedRunSaw) {
       EXPECT_EQ(replayed.input, live.input);
     } else {
       // The drag's end at (300, 600) of 540x960 lands at (600, 1200).
-      EXPECT_NE(replayed.input[6].find("touch 0 600.000000,1200.000000"), std::string::npos) << replayed.input[6];
+      EXPECT_EQ(replayed.input[6], "paste pasted in the run");
+      EXPECT_NE(replayed.input[7].find("touch 0 600.000000,1200.000000"), std::string::npos) << replayed.input[7];
     }
   }
   Screen::SetSize(540, 960);
