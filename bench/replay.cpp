@@ -1,10 +1,12 @@
 // What recording a run costs a frame: latching the clocks, the input events through the tap,
 // encoding the frame and its write to the file (one write call a frame), and a checkpoint every
-// second of the clock (its state hash is the caller's and left out here).
+// second of the clock, whose state hash of a level in play is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "app/StateHash.h"
+#include "bench/PlayingLevel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/ReplayRecorder.h"
@@ -43,6 +45,14 @@ void BM_RecordFrame(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1)->Arg(4);
+
+// One checkpoint: the state hash of level 1 in play (the entity world and every rigid body).
+void BM_CheckpointStateHash(benchmark::State& state) {
+  bench::PlayingLevel level("kh-bench-replay");
+  for (int i = 0; i < 200; ++i) level.engine->Frame();
+  for (auto _ : state) benchmark::DoNotOptimize(Keelhart::app::ComputeStateHash(*level.engine));
+}
+BENCHMARK(BM_CheckpointStateHash)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
