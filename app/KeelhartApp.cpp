@@ -24,6 +24,7 @@
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
+#include "app/CameraReport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/ReplaySession.h"
@@ -185,7 +186,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CountAtLeast(1))
       ->needs("--autoplay");
   cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
-  auto* size = cli.add_option_function<std::string>(
+  cli.add_flag("--autoplay-advise", o.autoplayAdvise,
+               "With --autoplay: print the bot's finger (\"advice down|move|up X Y\", window points) instead of "
+               "applying it, for a script to carry out as real input")
+      ->needs("--autoplay");
+  cli.add_option_function<std::string>(
                      "--size",
                      [&o](const std::string& text) {
                        int w = 0, h = 0;
@@ -197,7 +202,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                        o.height = h;
                        o.sizeGiven = true;
                      },
-                     "Window size in points, WxH (default 540x960)");
+                     "Window size in points, WxH (default 540x960); with --headless, the screen the game lays out for");
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   auto* shot = cli.add_option("--screenshot", o.screenshot,
                               "Write the last frame to FILE as a PNG (with --screenshot-every, every Nth frame too)");
@@ -205,7 +210,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                                "Also write every Nth frame to FILE with the frame number before the extension")
                     ->check(CountAtLeast(1))
                     ->needs(shot);
-  for (auto* drawing : {size, fullscreen, shot, every}) drawing->excludes("--headless");
+  for (auto* drawing : {fullscreen, shot, every}) drawing->excludes("--headless");
   auto* record = cli.add_option("--record", o.record, "Record the run to FILE as it goes (its start, frame deltas and input)");
   auto* replay = cli.add_option("--replay", o.replay,
                                 "Play the recording FILE from its recorded start in a scratch data folder; exit 0 when "
@@ -307,12 +312,15 @@ int RunKeelhart(const AppOptions& given) {
       // A replay's input is the recorded one: the window's own never reaches the game.
       if (!replaySource) input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
       if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+    } else {
+      // No window to measure: the game lays out, aims and touches for the asked-for screen.
+      platform::Screen::SetSize(o.width, o.height);
     }
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<AutoplayInput> botInput;
     if (o.autoplay) {
       bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-      botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
+      botInput = std::make_unique<AutoplayInput>(input.get(), *bot, o.autoplayAdvise ? &std::cout : nullptr);
     }
     platform::EngineDef def;
     std::unique_ptr<JitteredFrameClock> jitter;
@@ -361,7 +369,7 @@ int RunKeelhart(const AppOptions& given) {
       if (pump) pump->SetFocusPausesApplication(false);
       if (renderer) renderer->SetPaced(false);
       player->SetInner(pump.get());
-      player->SetApplyScreenSize(!window);
+      player->SetApplyScreenSize(!window && !o.sizeGiven);
       def.frameClock = player->frameClock();
       def.utcClock = &player->utcClock();
       live = player.get();
@@ -384,6 +392,7 @@ int RunKeelhart(const AppOptions& given) {
       engine.LoadScene(0);
     }
 
+    CameraReport camera;
     long long ran = 0;
     double firstFrameMs = 0;
     const auto replayStart = std::chrono::steady_clock::now();
@@ -392,6 +401,7 @@ int RunKeelhart(const AppOptions& given) {
       if (recorder) recorder->BeginFrame();
       if (player && !player->BeginFrame()) break;
       engine.Frame();
+      camera.Sample(engine);
       if (recorder) recorder->EndFrame();
       if (player) {
         player->EndFrame();
@@ -407,6 +417,7 @@ int RunKeelhart(const AppOptions& given) {
     if (player) exitCode = replaySource->Conclude(*player, finalHash, player->frame() < replaySource->recording().frames);
     nlohmann::json report = MakeReport(engine, o, ran);
     if (bot) report["autoplay"] = bot->ReportJson();
+    report["camera"] = camera.Json();
     report["firstFrameMs"] = firstFrameMs;
     if (renderer) {
       if (!o.screenshot.empty()) {

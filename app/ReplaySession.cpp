@@ -179,7 +179,8 @@ AppOptions ReplaySource::RecordedOptions(const AppOptions& o) const {
   r.buildMode = text("buildMode");
   if (r.buildMode != "develop" && r.buildMode != "test" && r.buildMode != "release") r.buildMode.clear();
   r.scene = text("scene");
-  if (r.headless || (o.width == 540 && o.height == 960 && !o.sizeGiven)) {
+  // The recorded screen, unless another was asked for (--size, in a window or headless).
+  if (!o.sizeGiven) {
     r.width = h.screen.x;
     r.height = h.screen.y;
   }

@@ -58,6 +58,17 @@ queued = [(e["id"], e["name"]) for e in json.load(open(sys.argv[2]))["events"]]
 assert len(queued) == 4 and all(report.get(i) == n for i, n in queued), (queued, report)
 print("ids ok")' "$work/report.json" "$work/queue.json"
 
+# The ClickHouse schema, and names that could change what the SQL does.
+expect 0 "ENGINE = ReplacingMergeTree()" -- "$tool" clickhouse-schema
+expect 0 "CREATE TABLE IF NOT EXISTS stats.events" -- "$tool" clickhouse-schema --table stats.events
+expect 0 "ENGINE = Distributed(main, default, keelhart_events_local, cityHash64(id))" -- "$tool" clickhouse-schema --cluster main
+expect 0 "ReplicatedReplacingMergeTree('/clickhouse/tables/{shard}/default.keelhart_events', '{replica}')" -- "$tool" clickhouse-schema --cluster main
+expect 2 "Not a table name" -- "$tool" clickhouse-schema --table "t; DROP TABLE x"
+expect 2 "Not a cluster name" -- "$tool" clickhouse-schema --cluster "a') --"
+expect 2 "Not a table name" -- "$tool" funnel --clickhouse http://127.0.0.1:9/ --table "t FORMAT CSV"
+expect 1 "Cannot read the events from ClickHouse" -- "$tool" funnel --clickhouse "http://127.0.0.1:9/"
+expect 106 "--clickhouse is required" -- "$tool" funnel
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"
   exit 1

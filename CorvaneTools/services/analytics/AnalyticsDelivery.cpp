@@ -7,6 +7,7 @@
 #include <random>
 
 #include "CorvaneTools/services/analytics/AnalyticsSettings.h"
+#include "CorvaneTools/services/analytics/ClickHouse.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -77,6 +78,28 @@ CheckedUrl CheckUrl(const platform::CurlApi& curl, const std::string& url) {
   return out;
 }
 
+/// The URL with `name=value` added to its query, the value percent-encoded; empty when curl refuses.
+std::string WithQueryParameter(const platform::CurlApi& curl, const std::string& url, const std::string& parameter) {
+  CURLU* u = curl.url();
+  if (!u) return {};
+  std::string out;
+  char* full = nullptr;
+  if (curl.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl.url_set(u, CURLUPART_QUERY, parameter.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE) == CURLUE_OK &&
+      curl.url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
+    out = full;
+  curl.free(full);
+  curl.url_cleanup(u);
+  return out;
+}
+
+/// The first line of a server's answer, short enough for a log line.
+std::string FirstLine(const std::string& answer) {
+  std::string line = answer.substr(0, answer.find_first_of("\r\n"));
+  if (line.size() > 300) line = line.substr(0, 300) + "...";
+  return line;
+}
+
 }  // namespace
 
 struct AnalyticsDelivery::Request {
@@ -99,6 +122,14 @@ AnalyticsDeliveryDef AnalyticsDeliveryDef::FromSettings(const AnalyticsSettings&
   def.requestTimeoutSeconds = s.requestTimeoutSeconds;
   def.retryMinSeconds = s.retryMinSeconds;
   def.retryMaxSeconds = s.retryMaxSeconds;
+  def.clickhouseUrl = s.clickhouseUrl;
+  def.clickhouseTable = s.clickhouseTable;
+  def.clickhouseUser = s.clickhouseUser;
+  if (!def.clickhouseUrl.empty()) {
+    std::string problem;
+    if (auto password = ClickHousePassword::Load(problem)) def.clickhousePassword = std::move(*password);
+    if (!problem.empty()) platform::Log::Error(problem);
+  }
   return def;
 }
 
@@ -110,26 +141,47 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
     def_.now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   }
   if (def_.batchSize == 0) def_.batchSize = 1;
-  // Without a collector libcurl is never loaded.
-  if (def_.collectorUrl.empty()) return;
+  const bool clickhouse = !def_.clickhouseUrl.empty();
+  // Without a collector or a ClickHouse server libcurl is never loaded.
+  if (def_.collectorUrl.empty() && !clickhouse) return;
   curl_ = platform::CurlLibrary::Get();
   if (!curl_) {
     platform::Log::Error("Analytics events cannot be delivered (" + platform::CurlLibrary::loadError() +
                          "); they stay in the queue");
     return;
   }
-  const CheckedUrl checked = CheckUrl(*curl_, def_.collectorUrl);
+  const std::string& url = clickhouse ? def_.clickhouseUrl : def_.collectorUrl;
+  const CheckedUrl checked = CheckUrl(*curl_, url);
   if (!checked.ok) {
-    platform::Log::Error("Analytics collector URL is not usable (" + checked.error + ", " + def_.urlSource +
+    platform::Log::Error(std::string("Analytics ") + (clickhouse ? "ClickHouse" : "collector") + " URL is not usable (" +
+                         checked.error + ", " + (clickhouse ? std::string("clickhouseUrl") : def_.urlSource) +
                          "); events stay in the queue");
     return;
+  }
+  targetUrl_ = url;
+  if (clickhouse) {
+    if (!def_.collectorUrl.empty())
+      platform::Log::Info("Analytics events go to ClickHouse; collectorUrl is not used while clickhouseUrl is set");
+    // The table's name is the one piece of SQL text the settings give: only a plain name may pass.
+    if (!ClickHouse::IsTableName(def_.clickhouseTable)) {
+      platform::Log::Error("Analytics: the ClickHouse table name is not usable (letters, digits and _ only, "
+                           "optionally database.table); events stay in the queue");
+      return;
+    }
+    targetUrl_ = WithQueryParameter(*curl_, url, "query=" + ClickHouse::InsertQuery(def_.clickhouseTable));
+    if (targetUrl_.empty()) {
+      platform::Log::Error("Analytics ClickHouse URL is not usable (clickhouseUrl); events stay in the queue");
+      return;
+    }
+    if (def_.build.empty()) def_.build = platform::Application::version();
   }
   multi_ = curl_->multi_init();
   if (!multi_) {
     platform::Log::Error("Analytics: cannot start the HTTP client; events stay in the queue");
     return;
   }
-  collectorName_ = checked.shown;
+  collectorName_ = clickhouse ? "ClickHouse at " + checked.shown : checked.shown;
+  toClickHouse_ = clickhouse;
   delivering_ = true;
 }
 
@@ -249,7 +301,7 @@ void AnalyticsDelivery::StartBatch() {
   const std::vector<QueuedEvent> batch = queue_.Oldest(def_.batchSize);
   if (batch.empty()) return;
   auto request = std::make_unique<Request>();
-  request->body = BatchJson(batch);
+  request->body = toClickHouse_ ? ClickHouse::Rows(batch, def_.build) : BatchJson(batch);
   request->lastId = batch.back().id;
   request->count = batch.size();
   request->easy = curl_->easy_init();
@@ -258,11 +310,18 @@ void AnalyticsDelivery::StartBatch() {
     return;
   }
   CURL* e = request->easy;
-  request->headers = curl_->slist_append(request->headers, "Content-Type: application/json");
+  request->headers = curl_->slist_append(
+      request->headers, toClickHouse_ ? "Content-Type: text/plain; charset=utf-8" : "Content-Type: application/json");
   // No waiting for "100 Continue": a collector that never sends it would stall every batch.
   request->headers = curl_->slist_append(request->headers, "Expect:");
   const auto timeoutMs = static_cast<long>(std::clamp(def_.requestTimeoutSeconds, 0.001, 3600.0) * 1000.0);
-  curl_->easy_setopt(e, CURLOPT_URL, def_.collectorUrl.c_str());
+  curl_->easy_setopt(e, CURLOPT_URL, targetUrl_.c_str());
+  if (toClickHouse_ && !def_.clickhouseUser.empty()) {
+    // In a header, not the query: servers log query strings.
+    curl_->easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_->easy_setopt(e, CURLOPT_USERNAME, def_.clickhouseUser.c_str());
+    curl_->easy_setopt(e, CURLOPT_PASSWORD, def_.clickhousePassword.reveal().c_str());
+  }
   curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_->easy_setopt(e, CURLOPT_POST, 1L);
@@ -295,7 +354,9 @@ void AnalyticsDelivery::FinishRequest(int resultCode) {
   curl_->multi_remove_handle(static_cast<CURLM*>(multi_), request->easy);
   curl_->easy_cleanup(request->easy);
   curl_->slist_free_all(request->headers);
-  if (result == CURLE_OK && status >= 200 && status < 300) {
+  // ClickHouse answers 200 once the rows are written; anything else leaves them to be sent again.
+  const bool accepted = toClickHouse_ ? status == 200 : status >= 200 && status < 300;
+  if (result == CURLE_OK && accepted) {
     queue_.RemoveUpTo(request->lastId);
     sent_ += static_cast<long long>(request->count);
     if (failures_ > 0)
@@ -311,6 +372,7 @@ void AnalyticsDelivery::FinishRequest(int resultCode) {
     if (request->error[0]) why += ": " + std::string(request->error);
   } else {
     why = "the answer was HTTP " + std::to_string(status);
+    if (toClickHouse_ && !request->answer.empty()) why += ": " + FirstLine(request->answer);
   }
   OnFailure(why);
 }

@@ -10,6 +10,7 @@
 
 #include "CorvaneTools/services/analytics/AnalyticsEvent.h"
 #include "CorvaneTools/services/analytics/AnalyticsQueue.h"
+#include "CorvaneTools/services/email/EmailSettings.h"
 
 namespace platform {
 struct CurlApi;
@@ -26,6 +27,15 @@ struct AnalyticsDeliveryDef {
   std::string collectorUrl;
   /// Where the URL came from, for the log ("collectorUrl in <file>").
   std::string urlSource = "collectorUrl";
+  /// A ClickHouse server's HTTP interface: when set, each batch is one `INSERT INTO <table> FORMAT
+  /// JSONEachRow` there instead of a POST to the collector, and leaves the queue on its 200.
+  std::string clickhouseUrl;
+  std::string clickhouseTable = "keelhart_events";
+  /// Empty: no credentials are sent (the server's default user).
+  std::string clickhouseUser;
+  SecretString clickhousePassword;
+  /// The "build" column of ClickHouse rows; empty: the application's version.
+  std::string build;
   size_t maxQueuedEvents = 10000;
   size_t batchSize = 50;
   double requestTimeoutSeconds = 15;
@@ -47,7 +57,8 @@ struct AnalyticsDeliveryDef {
   static AnalyticsDeliveryDef FromSettings(const AnalyticsSettings& settings, std::filesystem::path queueFile);
 };
 
-/// Queues composed events on disk and delivers them in JSON batches to a collector over HTTP(S),
+/// Queues composed events on disk and delivers them in JSON batches to a collector, or as inserts
+/// to a ClickHouse server, over HTTP(S),
 /// driven by `Poll` without blocking (one request at a time on curl's multi interface). A batch
 /// leaves the queue only after a 2xx answer; other outcomes keep it and retry with exponential
 /// back-off, logging one line per run of failures.
@@ -85,8 +96,10 @@ class AnalyticsDelivery {
   [[nodiscard]] int failures() const { return failures_; }
   /// Seconds on the back-off clock when the next batch may go.
   [[nodiscard]] double nextAttemptAt() const { return nextAttemptAt_; }
-  /// Whether a collector is configured and its address usable.
+  /// Whether a collector or a ClickHouse server is configured and its address usable.
   [[nodiscard]] bool delivering() const { return delivering_; }
+  /// Whether batches go to ClickHouse.
+  [[nodiscard]] bool toClickHouse() const { return toClickHouse_; }
 
   /// The body of a batch: {"app", "version", "events": [{"id", "channel", "name", "parameters":
   /// [{"name", "value"}...] in order, "time" (ISO 8601 UTC), "run"}...]}. "id" is the event's own
@@ -111,6 +124,9 @@ class AnalyticsDelivery {
   void* multi_ = nullptr;
   std::unique_ptr<Request> request_;
   bool delivering_ = false;
+  bool toClickHouse_ = false;
+  /// Where batches are posted: the collector's URL, or ClickHouse's with the insert as its query.
+  std::string targetUrl_;
   std::string collectorName_;
   long long sent_ = 0;
   int failures_ = 0;

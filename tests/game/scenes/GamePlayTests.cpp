@@ -17,9 +17,11 @@
 #include "CorvaneTools/ui/UI.h"
 #include "platform/ui/UIText.h"
 #include "CorvaneTools/ui/Windows.h"
+#include "game/boats/HullAboveWater.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -112,6 +114,38 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   for (int f = 3; f < 100; ++f) input.Move(next() + f, {420, 600});
   Run(100);
   EXPECT_GT(glm::distance(tug()->transform().position(), beforeDrag), 3.0f) << "a held drag pushes the tug";
+}
+
+TEST_F(GamePlayTest, TheTugsDrawnDeckStaysAboveTheWaterWhileItShovesTheShip) {
+  // From the start of the level the tug pushes the ship's stern, in its wake, for 20 seconds: its
+  // body bobs deep when it drops from riding the waves and at the knocks of the push, but the drawn
+  // deck's edge must never go under the surface (the hull would vanish, the cabin float).
+  auto* river = engine->FindObjectOfType<RiverWater>();
+  auto* model = engine->FindObjectOfType<HullAboveWater>();
+  ASSERT_TRUE(river && model);
+  input.Tap(next(), {270, 400});
+  Run(3);
+  ASSERT_EQ(levels().state(), State::playing);
+  input.Key(next(), platform::KeyCode::UpArrow, true);
+  float lowestDrawn = 1e9f, lowestBody = 1e9f, nearestShip = 1e9f;
+  for (int f = 0; f < 1000 && levels().state() == State::playing; ++f) {
+    engine->Frame();
+    // The deck's edge (0.6 over the origin): bow, waist and stern on both sides.
+    for (float x : {-0.9f, 0.9f})
+      for (float z : {-1.9f, 0.0f, 1.9f}) {
+        const glm::vec3 p = model->transform().TransformPoint({x, 0.6f, z});
+        lowestDrawn = std::min(lowestDrawn, p.y - river->GetWaterHeight(p));
+      }
+    lowestBody = std::min(lowestBody, model->LowestDeckEdge());
+    nearestShip = std::min(nearestShip, glm::distance(tug()->transform().position(), ship()->transform().position()));
+  }
+  EXPECT_LT(nearestShip, 8.5f) << "the tug reached the ship's stern";
+  EXPECT_LT(lowestBody, 0.0f) << "the body itself dips under: the case the lift is for";
+  EXPECT_GT(lowestDrawn, 0.05f) << "lowest drawn deck edge over the water";
+  Run(400);
+  input.Key(next(), platform::KeyCode::UpArrow, false);
+  Run(600);
+  EXPECT_LT(model->lift(), 0.3f) << "the model settles back as the bobbing calms";
 }
 
 /// The game scene loaded while the log is listened to.
