@@ -112,6 +112,9 @@ TEST(Replay, BotRunsAndScriptedDragsWithJitteredDeltasReplayToTheirRecordedHash)
     o.record = (dir.path() / "run.khr").string();
     const Result recorded = RunGame(o, dir.path() / "recorded.json");
     ASSERT_EQ(recorded.exit, 0) << recorded.err;
+    if (!c.bot) {
+      EXPECT_EQ(recorded.report["level"]["state"], "playing") << "the drags never started the level";
+    }
     if (c.bot && !c.jitter) {
       EXPECT_EQ(recorded.report["autoplay"][0]["result"], "win") << recorded.report["autoplay"].dump();
       // Recording leaves the run as it is: the same hash as without it.
@@ -130,35 +133,43 @@ TEST(Replay, BotRunsAndScriptedDragsWithJitteredDeltasReplayToTheirRecordedHash)
 }
 
 // Touches are kept with the screen size they were made on: a run recorded in a 540x960 window
-// replays in a 1080x1920 one (drawn offscreen) and headless. The bot's finger moves in fractions of
-// the screen; a person's drag of so many pixels steers the joystick by pixels as yet, so scripted
-// drags replay on the size they were made on (BotRunsAndScriptedDrags...).
+// replays in a 1080x1920 one (drawn offscreen), headless, and headless on a 1080x1920 screen.
+// The bot's strokes are in points; a person's drag begins past a threshold of pixels (the event
+// system's), so scripted drags replay on the size they were made on (BotRunsAndScriptedDrags...).
 TEST(Replay, ARunRecordedAt540x960ReplaysAt1080x1920AndHeadless) {
-  test_support::TempDir dir("kh-replay-size");
-  AppOptions o;
-  o.autoplay = true;
-  o.levels = 1;
-  o.frames = 320;
-  o.dt = 0.02;
-  o.seed = 4;
-  o.dataDir = (dir.path() / "data").string();
-  o.record = (dir.path() / "run.khr").string();
-  const Result recorded = RunGame(o, dir.path() / "recorded.json");
-  ASSERT_EQ(recorded.exit, 0) << recorded.err;
-  ASSERT_EQ(recorded.report["render"]["width"], 540);
+  {
+    test_support::TempDir dir("kh-replay-size");
+    AppOptions o;
+    o.autoplay = true;
+    o.levels = 1;
+    o.frames = 320;
+    o.dt = 0.02;
+    o.seed = 4;
+    o.dataDir = (dir.path() / "data").string();
+    o.record = (dir.path() / "run.khr").string();
+    const Result recorded = RunGame(o, dir.path() / "recorded.json");
+    ASSERT_EQ(recorded.exit, 0) << recorded.err;
+    ASSERT_EQ(recorded.report["render"]["width"], 540);
 
-  AppOptions big = Replay(dir.path() / "run.khr");
-  big.headless = false;
-  big.width = 1080;
-  big.height = 1920;
-  big.sizeGiven = true;
-  const Result large = RunGame(big, dir.path() / "large.json");
-  EXPECT_EQ(large.report["render"]["width"], 1080);
-  EXPECT_EQ(large.exit, 0) << large.out << large.err;
-  EXPECT_EQ(large.report["stateHash"], recorded.report["stateHash"]);
-  const Result headless = RunGame(Replay(dir.path() / "run.khr"), dir.path() / "headless.json");
-  EXPECT_EQ(headless.exit, 0) << headless.out << headless.err;
-  EXPECT_EQ(headless.report["stateHash"], recorded.report["stateHash"]);
+    AppOptions big = Replay(dir.path() / "run.khr");
+    big.headless = false;
+    big.width = 1080;
+    big.height = 1920;
+    big.sizeGiven = true;
+    const Result large = RunGame(big, dir.path() / "large.json");
+    EXPECT_EQ(large.report["render"]["width"], 1080);
+    EXPECT_EQ(large.exit, 0) << large.out << large.err;
+    EXPECT_EQ(large.report["stateHash"], recorded.report["stateHash"]);
+    for (const bool sized : {false, true}) {
+      AppOptions headless = Replay(dir.path() / "run.khr");
+      headless.width = sized ? 1080 : 540;
+      headless.height = sized ? 1920 : 960;
+      headless.sizeGiven = sized;
+      const Result r = RunGame(headless, dir.path() / "headless.json");
+      EXPECT_EQ(r.exit, 0) << (sized ? "1080x1920 " : "") << r.out << r.err;
+      EXPECT_EQ(r.report["stateHash"], recorded.report["stateHash"]);
+    }
+  }
 }
 
 // A replay starts from the save the recorded run started from, in a folder of its own: the
