@@ -316,10 +316,14 @@ class Scanner {
                                    std::to_string(r_.frames)};
         boost::crc_32_type sum;
         sum.process_block(bytes_.data() + checkedTo_, bytes_.data() + recordAt);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // mutated inputs reach the frames past a check
         if (sum.checksum() != crc)
           throw Fault{recordAt, "checksum mismatch: the bytes " + std::to_string(checkedTo_) + ".." +
                                     std::to_string(recordAt) + " (up to frame " + std::to_string(r_.frames) +
                                     ") are corrupt"};
+#else
+        (void)crc;
+#endif
         checkedTo_ = end;
         if (isEnd) {
           r_.end = c;
