@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <system_error>
+#include <thread>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedJson.h"
@@ -19,17 +21,20 @@
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
+#include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
 #include "app/CameraReport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
+#include "app/ReplaySession.h"
 #include "app/StateHash.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/autoplay/AutoplayInput.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LocalNotifications.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
@@ -39,6 +44,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Window.h"
+#include "platform/replay/ReplayRecorder.h"
 
 namespace Keelhart::app {
 namespace {
@@ -99,16 +105,16 @@ bool WriteReport(const nlohmann::json& report, const std::string& target) {
 }
 
 // CLI11's PositiveNumber lets "nan" and "inf" through, and either freezes the game in its first frame.
-CLI::Validator PositiveFiniteSeconds() {
+CLI::Validator PositiveFiniteSeconds(std::string unit = "seconds") {
   return CLI::Validator(
-      [](std::string& text) -> std::string {
+      [unit](std::string& text) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v <= 0)
-          return "must be a positive finite number of seconds, got '" + text + "'";
+          return "must be a positive finite number of " + unit + ", got '" + text + "'";
         return {};
       },
-      "SECONDS>0");
+      unit == "seconds" ? "SECONDS>0" : "N>0");
 }
 
 /// A whole count of at least `min`. CLI11's own range check would print the type's whole range.
@@ -194,6 +200,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                          throw CLI::ValidationError("--size", "expected WxH with each side 1..16384, got '" + text + "'");
                        o.width = w;
                        o.height = h;
+                       o.sizeGiven = true;
                      },
                      "Window size in points, WxH (default 540x960); with --headless, the screen the game lays out for");
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
@@ -204,6 +211,21 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                     ->check(CountAtLeast(1))
                     ->needs(shot);
   for (auto* drawing : {fullscreen, shot, every}) drawing->excludes("--headless");
+  auto* record = cli.add_option("--record", o.record, "Record the run to FILE as it goes (its start, frame deltas and input)");
+  auto* replay = cli.add_option("--replay", o.replay,
+                                "Play the recording FILE from its recorded start in a scratch data folder; exit 0 when "
+                                "it ends in the recorded state, 3 when it differs");
+  cli.add_option("--speed", o.speed, "With --replay: watch it in the window at N times its speed")
+      ->check(PositiveFiniteSeconds("times"))
+      ->needs(replay)
+      ->excludes("--headless");
+  cli.add_flag("--replay-any-build", o.replayAnyBuild, "With --replay: play a recording of another build all the same")
+      ->needs(replay);
+  // The recording decides these.
+  for (const char* recorded : {"--record", "--seed", "--dt", "--dt-jitter", "--data-dir", "--build-mode", "--scene",
+                               "--autoplay", "--frames"})
+    replay->excludes(recorded);
+  record->excludes(replay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -212,8 +234,16 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   return std::nullopt;
 }
 
-int RunKeelhart(const AppOptions& o) {
+int RunKeelhart(const AppOptions& given) {
   using namespace CorvaneTools;
+  // A replay runs with the recorded start's options, in a scratch data folder.
+  std::unique_ptr<ReplaySource> replaySource;
+  if (!given.replay.empty()) {
+    int refused = 0;
+    replaySource = ReplaySource::Open(given, refused);
+    if (!replaySource) return refused;
+  }
+  const AppOptions o = replaySource ? replaySource->RecordedOptions(given) : given;
   RegisterAllDevScenes();
   if (!o.scene.empty() && !DevScenes().count(o.scene)) {
     std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
@@ -227,8 +257,25 @@ int RunKeelhart(const AppOptions& o) {
   if (!o.buildMode.empty())
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
+  // A replay reaches nobody: its analytics stay in memory, its reminders are shown to no one.
+  if (replaySource) {
+    services::Analytics::Install(std::make_unique<services::AnalyticsDelivery>(services::AnalyticsDeliveryDef{}));
+    platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
+  }
+  // A recording carries everything the run starts from, read before anything else reads it.
+  platform::replay::RecorderDef recordDef;
+  if (!o.record.empty()) {
+    std::string error;
+    if (!CaptureDataFolder(platform::Application::persistentDataPath(), recordDef.files, &error)) {
+      std::cerr << "Cannot record: " << error << '\n';
+      return 1;
+    }
+    recordDef.header.seed = o.seed ? *o.seed : std::random_device()() * 0x100000000ull + std::random_device()();
+    if (!o.seed) Utils::SetSeed(recordDef.header.seed);
+  }
   // The developer's chosen game speed carries over between interactive runs on this machine.
-  if (!o.autoplay && !o.headless && !o.dt) devtools::DebugSettings::KeepLocally();
+  const bool keepDebugSettings = replaySource ? replaySource->keepDebugSettings() : !o.autoplay && !o.headless && !o.dt;
+  if (keepDebugSettings) devtools::DebugSettings::KeepLocally();
   // A save that fails to load in a release build goes to the developers when mail is configured.
   services::EmailToDevs::InstallAsDeveloperSender();
 
@@ -262,7 +309,8 @@ int RunKeelhart(const AppOptions& o) {
       // The window's pump handles close, focus and resize; the backend around it keeps the touch,
       // mouse and key state that the UI and the joystick read.
       pump = std::make_unique<platform::InputPump>(window.get());
-      input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
+      // A replay's input is the recorded one: the window's own never reaches the game.
+      if (!replaySource) input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
       if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
     } else {
       // No window to measure: the game lays out, aims and touches for the asked-for screen.
@@ -282,9 +330,54 @@ int RunKeelhart(const AppOptions& o) {
     } else {
       def.fixedFrameDelta = o.dt;
     }
+    // A recorded run starts, as its replay does, with no finger down and no key held.
+    if (!o.record.empty() || replaySource) platform::Input::Reset();
+    platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
+    if (o.script && !botInput) live = o.script;
+    platform::Engine* running = nullptr;
+    auto stateHash = [&running] { return running ? ComputeStateHash(*running) : 0; };
+    std::unique_ptr<platform::SteadyFrameClock> steady;
+    std::unique_ptr<platform::replay::ReplayRecorder> recorder;
+    std::unique_ptr<platform::replay::ReplayPlayer> player;
+    if (!o.record.empty()) {
+      recordDef.path = o.record;
+      recordDef.header.build = ThisBuild();
+      recordDef.header.fixedDelta = def.fixedFrameDelta;
+      recordDef.header.options = {{"buildMode", o.buildMode}, {"scene", o.scene}, {"keepDebugSettings", keepDebugSettings}};
+      recordDef.header.pins = PinShippedData();
+      if (!def.fixedFrameDelta && !def.frameClock) {
+        steady = std::make_unique<platform::SteadyFrameClock>();
+        def.frameClock = steady.get();
+      }
+      recordDef.frameSource = def.frameClock;
+      recordDef.stateHash = stateHash;
+      std::string error;
+      recorder = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
+      if (!recorder) {
+        std::cerr << "Cannot record: " << error << '\n';
+        platform::ecs::World::SetActive(nullptr);
+        return 1;
+      }
+      recorder->SetInner(live);
+      if (pump) recorder->ObserveFocus(pump->focusChanged());
+      def.frameClock = recorder->frameClock();
+      def.utcClock = &recorder->utcClock();
+      live = recorder.get();
+    } else if (replaySource) {
+      player = std::make_unique<platform::replay::ReplayPlayer>(replaySource->recording(), stateHash);
+      // Only the window's close button is live; the recorded focus changes pause the game.
+      if (pump) pump->SetFocusPausesApplication(false);
+      if (renderer) renderer->SetPaced(false);
+      player->SetInner(pump.get());
+      player->SetApplyScreenSize(!window && !o.sizeGiven);
+      def.frameClock = player->frameClock();
+      def.utcClock = &player->utcClock();
+      live = player.get();
+    }
     platform::Engine engine(def);
+    running = &engine;
     engine.SetRenderBackend(renderer.get());
-    engine.SetInputBackend(botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get());
+    engine.SetInputBackend(live);
     platform::SceneObject* watch = engine.CreateObject("SignalWatch");
     watch->DontDestroyOnLoad();
     watch->AddComponent<SignalWatch>();
@@ -302,13 +395,26 @@ int RunKeelhart(const AppOptions& o) {
     CameraReport camera;
     long long ran = 0;
     double firstFrameMs = 0;
+    const auto replayStart = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
       if (jitter) jitter->Advance();
+      if (recorder) recorder->BeginFrame();
+      if (player && !player->BeginFrame()) break;
       engine.Frame();
       camera.Sample(engine);
+      if (recorder) recorder->EndFrame();
+      if (player) {
+        player->EndFrame();
+        if (o.speed)
+          std::this_thread::sleep_until(replayStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(player->seconds() / *o.speed)));
+      }
       if (++ran == 1)
         firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
     }
+    const uint64_t finalHash = ComputeStateHash(engine);
+    if (recorder) recorder->Finish(finalHash);
+    if (player) exitCode = replaySource->Conclude(*player, finalHash, player->frame() < replaySource->recording().frames);
     nlohmann::json report = MakeReport(engine, o, ran);
     if (bot) report["autoplay"] = bot->ReportJson();
     report["camera"] = camera.Json();
@@ -347,6 +453,7 @@ int RunKeelhart(const AppOptions& o) {
   }
   platform::ecs::World::SetActive(nullptr);
   CorvaneTools::services::Analytics::Close();
+  if (replaySource) platform::LocalNotifications::SetShower(nullptr);
   platform::PlayerPrefs::Close();
   return exitCode;
 }

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace platform {
+class IInputBackend;
+}
+
 namespace Keelhart::app {
 
 /// The program's command line.
@@ -28,6 +32,14 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshot;
   int screenshotEvery = 0;
+  bool sizeGiven = false;              ///< --size was on the command line
+  // Recording and replaying a run (docs/replay-format.md).
+  std::string record;                  ///< write the run to this file as it goes
+  std::string replay;                  ///< play this recording instead of the live clock and input
+  std::optional<double> speed;         ///< watch the replay at this many times its speed
+  bool replayAnyBuild = false;         ///< replay a recording of another build all the same
+  /// A test's scripted input, played instead of the live one (not with the bot).
+  platform::IInputBackend* script = nullptr;
   /// When the process started, for the start-up figure of the report.
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };

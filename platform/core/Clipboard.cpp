@@ -11,6 +11,18 @@ std::optional<std::string>& Local() {
   return text;
 }
 bool SystemAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+std::function<std::optional<std::string>()> g_source;
+std::function<void(const std::optional<std::string>&)> g_readTap;
+
+std::optional<std::string> SystemText() {
+  if (SystemAvailable() && SDL_HasClipboardText()) {
+    char* raw = SDL_GetClipboardText();
+    std::string text = raw ? raw : "";
+    SDL_free(raw);
+    return text;
+  }
+  return Local();
+}
 }  // namespace
 
 void Clipboard::SetText(const std::string& text) {
@@ -20,13 +32,12 @@ void Clipboard::SetText(const std::string& text) {
 }
 
 std::optional<std::string> Clipboard::GetText() {
-  if (SystemAvailable() && SDL_HasClipboardText()) {
-    char* raw = SDL_GetClipboardText();
-    std::string text = raw ? raw : "";
-    SDL_free(raw);
-    return text;
-  }
-  return Local();
+  std::optional<std::string> text = g_source ? g_source() : SystemText();
+  if (g_readTap) g_readTap(text);
+  return text;
 }
+
+void Clipboard::SetSource(std::function<std::optional<std::string>()> source) { g_source = std::move(source); }
+void Clipboard::SetReadTap(std::function<void(const std::optional<std::string>&)> tap) { g_readTap = std::move(tap); }
 
 }  // namespace platform

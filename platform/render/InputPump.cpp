@@ -23,7 +23,8 @@ void InputPump::Handle(Engine& engine, const SDL_Event& e) {
   auto setFocus = [&](bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
-    engine.SetApplicationPaused(!focused);
+    if (focusPauses_) engine.SetApplicationPaused(!focused);
+    focusChanged_.Invoke(focused);
   };
   switch (e.type) {
     case SDL_QUIT:

@@ -25,11 +25,17 @@ class InputPump final : public IInputBackend {
 
   Event<const SDL_Event&>& events() { return events_; }
   [[nodiscard]] bool focused() const { return focused_; }
+  /// Raised with the new focus whenever it changes (after the engine heard of it).
+  Event<bool>& focusChanged() { return focusChanged_; }
+  /// Off: focus changes no longer pause the application (a replay plays the recorded ones).
+  void SetFocusPausesApplication(bool pauses) { focusPauses_ = pauses; }
 
  private:
   Window* window_;
   Event<const SDL_Event&> events_;
+  Event<bool> focusChanged_;
   bool focused_ = true;
+  bool focusPauses_ = true;
 };
 
 }  // namespace platform

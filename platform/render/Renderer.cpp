@@ -668,7 +668,7 @@ void Renderer::Present(Engine& engine) {
 
   // The swap may already block on v-sync; sleeping the rest of the interval covers drivers that
   // do not (the offscreen one never does).
-  const int vsync = engine.vSyncCount();
+  const int vsync = paced_ ? engine.vSyncCount() : 0;
   const int wantInterval = vsync > 0 ? 1 : 0;
   if (wantInterval != swapInterval_) {
     window_.SetSwapInterval(wantInterval);
@@ -677,7 +677,7 @@ void Renderer::Present(Engine& engine) {
   double interval = 0.0;
   if (vsync > 0)
     interval = static_cast<double>(vsync) / window_.refreshRate();
-  else if (engine.targetFrameRate() > 0)
+  else if (paced_ && engine.targetFrameRate() > 0)
     interval = 1.0 / engine.targetFrameRate();
   if (interval > 0.0) {
     const auto due = lastPresent_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));

@@ -63,6 +63,8 @@ class Renderer final : public IRenderBackend {
   /// From now on every n-th frame (by frame count) is also written to `path` with "-<frame>"
   /// before the extension; n <= 0 stops it.
   void SetScreenshotEvery(int n, std::filesystem::path path);
+  /// Off: Present returns at once, whatever the frame rate or v-sync asks (a replay paces itself).
+  void SetPaced(bool paced) { paced_ = paced; }
   /// The file a periodic screenshot of `frame` goes to.
   [[nodiscard]] static std::filesystem::path NumberedPath(const std::filesystem::path& path, long long frame);
 
@@ -98,6 +100,7 @@ class Renderer final : public IRenderBackend {
   int screenshotEvery_ = 0;
   std::filesystem::path screenshotPath_;
   int swapInterval_ = -1;
+  bool paced_ = true;
 };
 
 }  // namespace platform

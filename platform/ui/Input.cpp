@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/ProcessState.h"
 #include "platform/render/Camera.h"
@@ -53,6 +54,22 @@ TouchSlot* FindSlot(int id) {
   for (auto& slot : S().slots)
     if (slot.touch.fingerId == id) return &slot;
   return nullptr;
+}
+
+IInputTap* g_tap = nullptr;
+
+InputEvent MakeEvent(InputEvent::Kind kind, int id = 0, glm::vec2 position = glm::vec2(0.0f)) {
+  InputEvent e;
+  e.kind = kind;
+  e.id = id;
+  e.position = position;
+  return e;
+}
+
+/// Shows the event to the tap and returns the position it leaves.
+glm::vec2 Tap(InputEvent e) {
+  if (g_tap) g_tap->OnInput(e);
+  return e.position;
 }
 
 std::optional<Rect> g_safeArea;
@@ -192,12 +209,16 @@ void Input::BeginFrame() {
 }
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
+  position = Tap(MakeEvent(InputEvent::Kind::TouchDown, fingerId, position));
   State& s = S();
   s.touchSupported = true;
   if (TouchSlot* slot = FindSlot(fingerId)) {
     // The same finger again before its release was seen: it moves.
     if (slot->touch.phase != TouchPhase::Ended && slot->touch.phase != TouchPhase::Canceled && !slot->endNextFrame) {
+      // One event for the tap: a replay's TouchDown moves the finger the same way.
+      IInputTap* tap = std::exchange(g_tap, nullptr);
       TouchMove(fingerId, position);
+      g_tap = tap;
       return;
     }
     std::erase_if(s.slots, [&](const TouchSlot& t) { return t.touch.fingerId == fingerId; });
@@ -209,6 +230,7 @@ void Input::TouchDown(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchMove(int fingerId, glm::vec2 position) {
+  position = Tap(MakeEvent(InputEvent::Kind::TouchMove, fingerId, position));
   TouchSlot* slot = FindSlot(fingerId);
   if (!slot || slot->endNextFrame) return;
   Touch& t = slot->touch;
@@ -220,6 +242,7 @@ void Input::TouchMove(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchUp(int fingerId, glm::vec2 position) {
+  position = Tap(MakeEvent(InputEvent::Kind::TouchUp, fingerId, position));
   TouchSlot* slot = FindSlot(fingerId);
   if (!slot) return;
   Touch& t = slot->touch;
@@ -234,6 +257,7 @@ void Input::TouchUp(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchCancel(int fingerId) {
+  Tap(MakeEvent(InputEvent::Kind::TouchCancel, fingerId));
   TouchSlot* slot = FindSlot(fingerId);
   if (!slot) return;
   if (slot->touch.phase == TouchPhase::Began) {
@@ -246,11 +270,17 @@ void Input::TouchCancel(int fingerId) {
 }
 
 void Input::MouseMove(glm::vec2 position) {
+  position = Tap(MakeEvent(InputEvent::Kind::MouseMove, 0, position));
   S().mouse = position;
   S().mousePresent = true;
 }
 
 void Input::MouseButton(int button, bool down) {
+  if (g_tap) {
+    InputEvent e = MakeEvent(InputEvent::Kind::MouseButton, button);
+    e.down = down;
+    g_tap->OnInput(e);
+  }
   if (button < 0 || button >= 3) return;
   MouseButtonState& b = S().buttons[button];
   S().mousePresent = true;
@@ -270,9 +300,19 @@ void Input::MouseButton(int button, bool down) {
   }
 }
 
-void Input::MouseWheel(glm::vec2 delta) { S().wheel += delta; }
+void Input::MouseWheel(glm::vec2 delta) { S().wheel += Tap(MakeEvent(InputEvent::Kind::MouseWheel, 0, delta)); }
+
+void Input::MouseLeave() {
+  Tap(MakeEvent(InputEvent::Kind::MouseLeave));
+  S().mousePresent = false;
+}
 
 void Input::KeyDown(KeyCode key) {
+  if (g_tap) {
+    InputEvent e = MakeEvent(InputEvent::Kind::KeyDown);
+    e.key = key;
+    g_tap->OnInput(e);
+  }
   State& s = S();
   const auto k = static_cast<int32_t>(key);
   if (s.held.count(k)) return;
@@ -282,6 +322,11 @@ void Input::KeyDown(KeyCode key) {
 }
 
 void Input::KeyUp(KeyCode key) {
+  if (g_tap) {
+    InputEvent e = MakeEvent(InputEvent::Kind::KeyUp);
+    e.key = key;
+    g_tap->OnInput(e);
+  }
   State& s = S();
   const auto k = static_cast<int32_t>(key);
   if (!s.held.count(k)) return;
@@ -293,7 +338,14 @@ void Input::KeyUp(KeyCode key) {
   }
 }
 
-void Input::TextInput(std::string_view utf8) { S().text.append(utf8); }
+void Input::TextInput(std::string_view utf8) {
+  if (g_tap) {
+    InputEvent e = MakeEvent(InputEvent::Kind::Text);
+    e.text = utf8;
+    g_tap->OnInput(e);
+  }
+  S().text.append(utf8);
+}
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -336,7 +388,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       TextInput(e.text.text);
       return;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_LEAVE) S().mousePresent = false;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) MouseLeave();
       return;
     default:
       return;
@@ -349,6 +401,8 @@ void Input::Reset() {
   s = State{};
   s.touchSupported = supported;
 }
+
+void Input::SetTap(IInputTap* tap) { g_tap = tap; }
 
 int Screen::width() { return Camera::screenSize().x; }
 int Screen::height() { return Camera::screenSize().y; }

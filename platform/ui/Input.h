@@ -54,6 +54,25 @@ enum class KeyCode : int32_t {
   F1 = SDLK_F1,
 };
 
+/// One event as a backend reports it to Input, before it takes effect.
+struct InputEvent {
+  enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, MouseWheel, MouseLeave, KeyDown, KeyUp, Text };
+  Kind kind = Kind::TouchDown;
+  int id = 0;                    ///< finger or mouse button
+  glm::vec2 position{0.0f};      ///< screen pixels; the wheel's delta for MouseWheel
+  bool down = false;             ///< MouseButton
+  KeyCode key = KeyCode::None;
+  std::string_view text;
+};
+
+/// Sees every event a backend reports. It may change the position: a recorder rounds it to what
+/// it stores, so that the run it records is the run its replay plays.
+class IInputTap {
+ public:
+  virtual ~IInputTap() = default;
+  virtual void OnInput(InputEvent& event) = 0;
+};
+
 /// The device input of the current frame: touches, the mouse, keys and typed text.
 ///
 /// A backend (SDL, or a test's script) reports events between BeginFrame() calls. A press and a
@@ -101,10 +120,14 @@ class Input {
   static void KeyDown(KeyCode key);
   static void KeyUp(KeyCode key);
   static void TextInput(std::string_view utf8);
+  /// The mouse left the window.
+  static void MouseLeave();
   /// Reads one SDL event (mouse, touch, keyboard, text, window size) into the state above.
   static void HandleSdlEvent(const SDL_Event& event);
   /// Forgets everything: no touches, no buttons, no keys.
   static void Reset();
+  /// At most one tap (null: none).
+  static void SetTap(IInputTap* tap);
 };
 
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };

@@ -1,0 +1,59 @@
+// What recording a run costs a frame: latching the clocks, the input events through the tap,
+// encoding the frame and its write to the file (one write call a frame), and a checkpoint every
+// second of the clock, whose state hash of a level in play is measured on its own.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/StateHash.h"
+#include "bench/PlayingLevel.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/replay/ReplayRecorder.h"
+#include "platform/ui/Input.h"
+
+namespace {
+
+void BM_RecordFrame(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "bench-replay.khr";
+  platform::ManualFrameClock clock;
+  platform::replay::RecorderDef def;
+  def.path = path;
+  def.frameSource = &clock;
+  def.stateHash = [] { return uint64_t{1}; };
+  std::string error;
+  auto recorder = platform::replay::ReplayRecorder::Create(def, &error);
+  if (!recorder) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  platform::Input::Reset();
+  const int events = static_cast<int>(state.range(0));
+  platform::Input::TouchDown(0, {270, 480});
+  float x = 270;
+  for (auto _ : state) {
+    clock.Advance(1.0 / 60);
+    recorder->BeginFrame();
+    for (int i = 0; i < events; ++i) platform::Input::TouchMove(0, {x += 0.37f, 480.0f + static_cast<float>(i)});
+    recorder->EndFrame();
+    if (x > 500) x = 100;
+  }
+  state.counters["bytesPerFrame"] =
+      benchmark::Counter(static_cast<double>(recorder->bytesWritten()) / static_cast<double>(state.iterations()));
+  recorder.reset();
+  platform::Input::Reset();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1)->Arg(4);
+
+// One checkpoint: the state hash of level 1 in play (the entity world and every rigid body).
+void BM_CheckpointStateHash(benchmark::State& state) {
+  bench::PlayingLevel level("kh-bench-replay");
+  for (int i = 0; i < 200; ++i) level.engine->Frame();
+  for (auto _ : state) benchmark::DoNotOptimize(Keelhart::app::ComputeStateHash(*level.engine));
+}
+BENCHMARK(BM_CheckpointStateHash)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
