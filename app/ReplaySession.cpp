@@ -11,6 +11,7 @@
 #include "CorvaneTools/devtools/ConfigExportImport.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "app/StateHash.h"
+#include "game/scenes/LevelTemplates.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildStamp.h"
 
@@ -36,11 +37,6 @@ bool ReadWhole(const fs::path& path, std::vector<uint8_t>& out, std::string* err
     return false;
   }
   return true;
-}
-
-std::string LevelsFolder() {
-  if (const char* dir = std::getenv("KEELHART_LEVELS_DIR"); dir && *dir) return dir;
-  return KEELHART_LEVELS_DIR;
 }
 
 /// Every regular file under `folder` whose name ends in `ext`, by its path relative to `folder`.
@@ -78,7 +74,7 @@ std::map<std::string, std::string> PinShippedData() {
   std::vector<uint8_t> manifest;
   if (ReadWhole(assets / "build_manifest.json", manifest, nullptr))
     pins["build_manifest.json"] = platform::replay::ContentHash(manifest);
-  PinFolder(LevelsFolder(), "levels/", ".json", pins);
+  PinFolder(Keelhart::LevelsFolder(), "levels/", ".json", pins);
   return pins;
 }
 
