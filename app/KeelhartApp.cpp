@@ -189,15 +189,36 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   return std::nullopt;
 }
 
-int RunKeelhart(const AppOptions& o) {
+// Everything a run owns, in the order it is made: the GL context outlives every mesh of the
+// engine, which is destroyed first.
+struct KeelhartRun::Parts {
+  explicit Parts(const AppOptions& options) : o(options), world("Default World") {}
+  AppOptions o;
+  platform::ecs::World world;
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Renderer> renderer;
+  std::unique_ptr<platform::InputPump> pump;
+  std::unique_ptr<platform::SdlInputBackend> input;
+  std::unique_ptr<AutoplayBot> bot;
+  std::unique_ptr<AutoplayInput> botInput;
+  std::unique_ptr<JitteredFrameClock> jitter;
+  std::unique_ptr<platform::Engine> engine;
+  long long ran = 0;
+  double firstFrameMs = 0;
+  bool finished = false;
+};
+
+std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& o, int& exitCode) {
   using namespace CorvaneTools;
+  exitCode = 0;
   RegisterAllDevScenes();
   if (!o.scene.empty() && !DevScenes().count(o.scene)) {
     std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
     for (auto& [name, _] : DevScenes()) std::cerr << ' ' << name;
     if (DevScenes().empty()) std::cerr << " (none)";
     std::cerr << '\n';
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   if (!o.dataDir.empty()) platform::Application::SetPersistentDataPath(o.dataDir);
@@ -212,110 +233,129 @@ int RunKeelhart(const AppOptions& o) {
   // main installs them before anything else; callers that start here get them too.
   InstallQuitSignals();
 
-  platform::ecs::World world("Default World");
-  platform::ecs::World::SetActive(&world);
-  int exitCode = 0;
-  {
-    // Drawing set-up; declared before the engine so that the GL context outlives every mesh.
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::Renderer> renderer;
-    std::unique_ptr<platform::InputPump> pump;
-    std::unique_ptr<platform::SdlInputBackend> input;
-    if (!o.headless) {
-      if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
-      platform::WindowDef wd;
-      wd.width = o.width;
-      wd.height = o.height;
-      wd.fullscreen = o.fullscreen;
-      std::string error;
-      window = platform::Window::Create(wd, &error);
-      if (!window) {
-        std::cerr << "Cannot draw: " << error << " (use --headless to run without drawing)\n";
-        platform::ecs::World::SetActive(nullptr);
-        return 1;
-      }
-      renderer = std::make_unique<platform::Renderer>(*window);
-      platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
-      // The window's pump handles close, focus and resize; the backend around it keeps the touch,
-      // mouse and key state that the UI and the joystick read.
-      pump = std::make_unique<platform::InputPump>(window.get());
-      input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
-      if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+  std::unique_ptr<KeelhartRun> run(new KeelhartRun);
+  run->p_ = std::make_unique<Parts>(o);
+  Parts& p = *run->p_;
+  platform::ecs::World::SetActive(&p.world);
+  if (!o.headless) {
+    if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
+    platform::WindowDef wd;
+    wd.width = o.width;
+    wd.height = o.height;
+    wd.fullscreen = o.fullscreen;
+    std::string error;
+    p.window = platform::Window::Create(wd, &error);
+    if (!p.window) {
+      std::cerr << "Cannot draw: " << error << " (use --headless to run without drawing)\n";
+      exitCode = 1;
+      return nullptr;
     }
-    std::unique_ptr<AutoplayBot> bot;
-    std::unique_ptr<AutoplayInput> botInput;
-    if (o.autoplay) {
-      bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-      botInput = std::make_unique<AutoplayInput>(input.get(), *bot);
-    }
-    platform::EngineDef def;
-    std::unique_ptr<JitteredFrameClock> jitter;
-    if (o.dt && o.dtJitter) {
-      jitter = std::make_unique<JitteredFrameClock>(*o.dt, *o.dtJitter);
-      def.frameClock = jitter.get();
-    } else {
-      def.fixedFrameDelta = o.dt;
-    }
-    platform::Engine engine(def);
-    engine.SetRenderBackend(renderer.get());
-    engine.SetInputBackend(botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get());
-    platform::SceneObject* watch = engine.CreateObject("SignalWatch");
-    watch->DontDestroyOnLoad();
-    watch->AddComponent<SignalWatch>();
-
-    if (o.scene.empty()) {
-      RegisterGameScenes(engine);
-      CVTGameRoot::InstallSafetyNet(engine);
-      engine.LoadScene(kStartupSceneIndex);
-    } else {
-      const DevScene& dev = DevScenes().at(o.scene);
-      engine.RegisterScene(0, o.scene, dev.build);
-      engine.LoadScene(0);
-    }
-
-    long long ran = 0;
-    double firstFrameMs = 0;
-    while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
-      if (jitter) jitter->Advance();
-      engine.Frame();
-      if (++ran == 1)
-        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
-    }
-    nlohmann::json report = MakeReport(engine, o, ran);
-    if (bot) report["autoplay"] = bot->ReportJson();
-    report["firstFrameMs"] = firstFrameMs;
-    if (renderer) {
-      if (!o.screenshot.empty()) {
-        std::string error;
-        if (!renderer->Capture(engine).WritePng(o.screenshot, &error)) {
-          platform::Log::Error(error);
-          exitCode = 1;
-        }
-      }
-      const platform::RenderStatsSummary s = renderer->summary();
-      const glm::ivec2 px = window->drawableSize();
-      report["render"] = {{"frames", s.frames},
-                          {"width", px.x},
-                          {"height", px.y},
-                          {"drawCalls", s.drawCalls},
-                          {"triangles", s.triangles},
-                          {"cpuFrameMs", s.cpuFrameMs},
-                          {"maxCpuFrameMs", s.maxCpuFrameMs},
-                          {"medianCpuFrameMs", s.medianCpuFrameMs},
-                          {"renderMs", s.renderMs},
-                          {"videoDriver", window->videoDriver()},
-                          {"glRenderer", window->glRenderer()}};
-    }
-    if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
-    // A report to the developers still on its way gets a little time before the quit cuts it off.
-    services::SmtpTransport::FinishPending(10);
-    engine.Quit();
-    if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
+    p.renderer = std::make_unique<platform::Renderer>(*p.window);
+    platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
+    // The window's pump handles close, focus and resize; the backend around it keeps the touch,
+    // mouse and key state that the UI and the joystick read.
+    p.pump = std::make_unique<platform::InputPump>(p.window.get());
+    p.input = std::make_unique<platform::SdlInputBackend>(p.pump.get(), &p.pump->events());
+    if (o.screenshotEvery > 0) p.renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
   }
+  if (o.autoplay) {
+    p.bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
+    p.botInput = std::make_unique<AutoplayInput>(p.input.get(), *p.bot);
+  }
+  platform::EngineDef def;
+  if (o.dt && o.dtJitter) {
+    p.jitter = std::make_unique<JitteredFrameClock>(*o.dt, *o.dtJitter);
+    def.frameClock = p.jitter.get();
+  } else {
+    def.fixedFrameDelta = o.dt;
+  }
+  p.engine = std::make_unique<platform::Engine>(def);
+  platform::Engine& engine = *p.engine;
+  engine.SetRenderBackend(p.renderer.get());
+  engine.SetInputBackend(p.botInput ? static_cast<platform::IInputBackend*>(p.botInput.get()) : p.input.get());
+  platform::SceneObject* watch = engine.CreateObject("SignalWatch");
+  watch->DontDestroyOnLoad();
+  watch->AddComponent<SignalWatch>();
+
+  if (o.scene.empty()) {
+    RegisterGameScenes(engine);
+    CVTGameRoot::InstallSafetyNet(engine);
+    engine.LoadScene(kStartupSceneIndex);
+  } else {
+    const DevScene& dev = DevScenes().at(o.scene);
+    engine.RegisterScene(0, o.scene, dev.build);
+    engine.LoadScene(0);
+  }
+  return run;
+}
+
+KeelhartRun::~KeelhartRun() {
+  if (p_ && p_->engine && !p_->finished) Finish();
+  p_.reset();
   platform::ecs::World::SetActive(nullptr);
   CorvaneTools::services::Analytics::Close();
   platform::PlayerPrefs::Close();
+}
+
+bool KeelhartRun::Frame() {
+  Parts& p = *p_;
+  if (p.finished || p.engine->quitRequested() || (p.o.frames > 0 && p.ran >= p.o.frames)) return false;
+  if (p.jitter) p.jitter->Advance();
+  p.engine->Frame();
+  if (++p.ran == 1)
+    p.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p.o.processStart).count();
+  return !p.engine->quitRequested() && (p.o.frames <= 0 || p.ran < p.o.frames);
+}
+
+int KeelhartRun::Finish(nlohmann::json* reportOut) {
+  using namespace CorvaneTools;
+  Parts& p = *p_;
+  if (p.finished) return 0;
+  p.finished = true;
+  const AppOptions& o = p.o;
+  platform::Engine& engine = *p.engine;
+  int exitCode = 0;
+  nlohmann::json report = MakeReport(engine, o, p.ran);
+  if (p.bot) report["autoplay"] = p.bot->ReportJson();
+  report["firstFrameMs"] = p.firstFrameMs;
+  if (p.renderer) {
+    if (!o.screenshot.empty()) {
+      std::string error;
+      if (!p.renderer->Capture(engine).WritePng(o.screenshot, &error)) {
+        platform::Log::Error(error);
+        exitCode = 1;
+      }
+    }
+    const platform::RenderStatsSummary s = p.renderer->summary();
+    const glm::ivec2 px = p.window->drawableSize();
+    report["render"] = {{"frames", s.frames},
+                        {"width", px.x},
+                        {"height", px.y},
+                        {"drawCalls", s.drawCalls},
+                        {"triangles", s.triangles},
+                        {"cpuFrameMs", s.cpuFrameMs},
+                        {"maxCpuFrameMs", s.maxCpuFrameMs},
+                        {"medianCpuFrameMs", s.medianCpuFrameMs},
+                        {"renderMs", s.renderMs},
+                        {"videoDriver", p.window->videoDriver()},
+                        {"glRenderer", p.window->glRenderer()}};
+  }
+  if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
+  // A report to the developers still on its way gets a little time before the quit cuts it off.
+  services::SmtpTransport::FinishPending(10);
+  engine.Quit();
+  if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
+  if (reportOut) *reportOut = std::move(report);
   return exitCode;
+}
+
+int RunKeelhart(const AppOptions& o) {
+  int exitCode = 0;
+  auto run = KeelhartRun::Start(o, exitCode);
+  if (!run) return exitCode;
+  while (run->Frame()) {
+  }
+  return run->Finish();
 }
 
 }  // namespace Keelhart::app
