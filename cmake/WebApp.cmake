@@ -6,7 +6,7 @@ target_link_options(keelhart PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=[ENV]
+  -sEXPORTED_RUNTIME_METHODS=[ENV,FS]
   -lidbfs.js
   "SHELL:--pre-js ${web_dir}/storage.js"
   "SHELL:--pre-js ${web_dir}/environment.js"

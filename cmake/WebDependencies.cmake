@@ -53,8 +53,10 @@ keelhart_web_target(keelhart_libnotify_headers INCLUDES
 # C++ exceptions as the desktop has them (the engine logs one that escapes a hook and goes on).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# Routines hand over from one coroutine to the next with a tail call.
-add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
+# Routines hand over from one coroutine to the next with a tail call. Only those: LLVM 14 also
+# turns ordinary calls that pass a struct by value into tail calls that free the copy before the
+# callee reads it.
+add_compile_options(-mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
 # What emscripten's older C++ library lacks (std::bit_cast, floating-point to_chars and from_chars).
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/platform/web/LibcxxCompat.h>")
