@@ -116,6 +116,8 @@ test('the main menu draws at the phone\'s size and pixel ratio', async () => {
   assert.deepEqual(canvas, { width: 780, height: 1688, webgl2: true });
   const seen = await colours(page, 'web-menu.png');
   assert.ok(seen > 30, `a blank canvas: ${seen} colours`);
+  // WebGL refuses what GL ES 3 allows (texture swizzles, program binaries) with these lines.
+  assert.deepEqual(page.logs.filter((l) => l.startsWith('WebGL:')), []);
   const first = await page.evaluate(() => window.keelhartFirstFrameMs);
   console.log(`first frame ${first.toFixed(0)} ms after navigation`);
   await context.close();
