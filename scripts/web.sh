@@ -4,6 +4,7 @@
 # builds the game into build/web/.
 #   scripts/web.sh                 set up and build
 #   scripts/web.sh --serve [PORT]  build, then serve build/web on 127.0.0.1 (default port 8080)
+#   scripts/web.sh --test          build, then run the browser tests (tests/web, headless Chromium)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -142,7 +143,15 @@ serve() {
   cd "$root/build/web" && exec /usr/bin/python3 -m http.server --bind 127.0.0.1 "$port"
 }
 
+# The browser tests' packages are pinned by tests/web/package-lock.json.
+run_tests() {
+  (cd "$root/tests/web" && { npm ls --silent > /dev/null 2>&1 || npm ci --no-audit --no-fund --silent; })
+  node --test "$root/tests/web/"
+}
+
 setup
 build_game
-[ "${1:-}" = "--serve" ] && serve "${2:-8080}"
-exit 0
+case "${1:-}" in
+  --serve) serve "${2:-8080}" ;;
+  --test) run_tests ;;
+esac

@@ -141,3 +141,56 @@ test('the bot wins level 1 from the query string, and a reload keeps money and l
   assert.equal(r2.money.amount, r.money.amount);
   await again.close();
 });
+
+test('a stored save that fails to load is kept aside and the game starts fresh', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(context, '?frames=5');
+  await report(first, 60000);
+  await first.evaluate(async () => {
+    Module.FS.writeFile('/keelhart/SaveWorld.dat', 'not a save');
+    await new Promise((done) => Module.keelhartSync(done));
+  });
+  await first.close();
+
+  const page = await open(context, '?frames=5');
+  const r = await report(page, 60000);
+  assert.equal(r.firstLaunch, true);
+  assert.ok(page.logs.some((l) => l.includes('could not be loaded')), page.logs.join('\n'));
+  const kept = await page.evaluate(() =>
+    Module.FS.readdir('/keelhart')
+      .filter((n) => n.startsWith('SaveWorld.dat.broken-'))
+      .map((n) => Module.FS.readFile('/keelhart/' + n, { encoding: 'utf8' })));
+  assert.deepEqual(kept, ['not a save']);
+  await context.close();
+});
+
+// A tap on the menu starts level 1; a held drag of `dx` CSS pixels steers the tug. Returns the report.
+async function tapAndDrag(dx, name) {
+  const context = await browser.createBrowserContext();
+  // Frames, not wall time, bound the run: each wait below is for the game to reach a frame.
+  const page = await open(context, '?frames=600&dt=0.02&seed=1');
+  await frames(page, 30);
+  await page.touchscreen.tap(195, 422);
+  await frames(page, 60);
+  const [x, y] = [195, 620];
+  await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(x + (dx * i) / 10, y);
+    await frames(page, 60 + 2 * i);
+  }
+  await frames(page, 200);
+  await page.touchscreen.touchEnd();
+  if (name) await colours(page, name);
+  const r = await report(page, 120000);
+  await context.close();
+  return r;
+}
+
+test('a tap starts level 1 and touch drags steer the tug', async () => {
+  const right = await tapAndDrag(120, 'web-play.png');
+  assert.equal(right.level.state, 'playing');
+  const left = await tapAndDrag(-120);
+  assert.equal(left.level.state, 'playing');
+  const [xr, xl] = [right.boats.tug.position[0], left.boats.tug.position[0]];
+  assert.ok(xr > xl + 1, `the tug went to x ${xr} when steered right and ${xl} when steered left`);
+});
