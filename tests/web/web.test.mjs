@@ -118,6 +118,14 @@ test('the main menu draws at the phone\'s size and pixel ratio', async () => {
   assert.ok(seen > 30, `a blank canvas: ${seen} colours`);
   // WebGL refuses what GL ES 3 allows (texture swizzles, program binaries) with these lines.
   assert.deepEqual(page.logs.filter((l) => l.startsWith('WebGL:')), []);
+  // Turned to landscape and back, the drawing buffer follows the viewport.
+  const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  for (const [w, h] of [[844, 390], [390, 844]]) {
+    await page.setViewport({ ...phone, width: w, height: h });
+    const n = await page.evaluate(() => window.keelhartFrames);
+    await frames(page, n + 5);
+    assert.deepEqual(await size(), [2 * w, 2 * h]);
+  }
   const first = await page.evaluate(() => window.keelhartFirstFrameMs);
   console.log(`first frame ${first.toFixed(0)} ms after navigation`);
   await context.close();
