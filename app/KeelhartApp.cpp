@@ -307,6 +307,10 @@ bool KeelhartRun::Frame() {
   return !p.engine->quitRequested() && (p.o.frames <= 0 || p.ran < p.o.frames);
 }
 
+void KeelhartRun::HandleEventsNow() {
+  if (p_->pump && !p_->finished) p_->pump->PollEvents(*p_->engine);
+}
+
 int KeelhartRun::Finish(nlohmann::json* reportOut) {
   using namespace CorvaneTools;
   Parts& p = *p_;

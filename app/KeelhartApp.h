@@ -52,6 +52,9 @@ class KeelhartRun {
   ~KeelhartRun();
   /// One frame; false once the run is over (a quit was asked for, or the frames are done).
   bool Frame();
+  /// Handles the window's pending events now, between frames: a page being hidden gets no next
+  /// frame before it may be closed.
+  void HandleEventsNow();
   /// Ends the run through the normal quit path (the game saves) and writes the report when asked
   /// for; `report`, when given, receives it too. Returns the exit code.
   int Finish(nlohmann::json* report = nullptr);

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/KeelhartWeb.h"
 
+#include <SDL.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -32,10 +33,20 @@ int RunKeelhartInPage(AppOptions o) {
   int exitCode = 0;
   KeelhartRun* run = KeelhartRun::Start(o, exitCode).release();
   if (!run) return exitCode;
+  // Hidden, the page pauses the game at once through the window's own focus path (the game saves
+  // on pause); the storage is written right after.
+  platform::web::OnVisibilityChange([run](bool hidden) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = hidden ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    run->HandleEventsNow();
+  });
   platform::web::RunOnAnimationFrames([run] { return run->Frame(); },
                                       [run] {
                                         nlohmann::json report;
                                         run->Finish(&report);
+                                        platform::web::OnVisibilityChange({});
                                         delete run;
                                         // Published once the quit's save is in IndexedDB, so that a
                                         // reload after the report finds it.

@@ -58,6 +58,16 @@ std::function<void()>* TakeCallback(std::function<void()> then) {
 
 }  // namespace
 
+std::function<void(bool)>& VisibilityHandler() {
+  static std::function<void(bool)> handler;
+  return handler;
+}
+
+// Called by keelhart-pre.js's visibilitychange listener.
+extern "C" EMSCRIPTEN_KEEPALIVE void keelhart_page_visibility(int hidden) {
+  if (VisibilityHandler()) VisibilityHandler()(hidden != 0);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void keelhart_storage_synced(void* callback) {
   std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(callback));
   if (then && *then) (*then)();
@@ -121,6 +131,8 @@ void RunOnAnimationFrames(std::function<bool()> frame, std::function<void()> don
 const char* StorageFolder() { return "/keelhart"; }
 
 void SyncStorage(std::function<void()> then) { keelhart_js_sync(TakeCallback(std::move(then))); }
+
+void OnVisibilityChange(std::function<void(bool)> handler) { VisibilityHandler() = std::move(handler); }
 
 void PublishReport(const std::string& json) { keelhart_js_publish(json.c_str()); }
 

@@ -21,6 +21,9 @@ void RunOnAnimationFrames(std::function<bool()> frame, std::function<void()> don
 /// Writes the storage folder through to IndexedDB in one transaction, soon; `then` runs after.
 void SyncStorage(std::function<void()> then = {});
 
+/// Called when the page is hidden (true) or shown again (false), before the storage is written.
+void OnVisibilityChange(std::function<void(bool hidden)> handler);
+
 /// Hands the run's report to the page: `window.keelhartReport` and one console line
 /// "KEELHART_REPORT <json>".
 void PublishReport(const std::string& json);

@@ -30,6 +30,10 @@ Module['preRun'].push(function () {
     sync();
   };
   setInterval(sync, 1000);
-  document.addEventListener('visibilitychange', function () { if (document.hidden) sync(); });
+  // The game pauses (and saves) before the folder is written: a hidden tab gets no next frame.
+  document.addEventListener('visibilitychange', function () {
+    if (Module['_keelhart_page_visibility']) Module['_keelhart_page_visibility'](document.hidden ? 1 : 0);
+    if (document.hidden) sync();
+  });
   window.addEventListener('pagehide', sync);
 });

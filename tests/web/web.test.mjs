@@ -202,3 +202,20 @@ test('a tap starts level 1 and touch drags steer the tug', async () => {
   const [xr, xl] = [right.boats.tug.position[0], left.boats.tug.position[0]];
   assert.ok(xr > xl + 1, `the tug went to x ${xr} when steered right and ${xl} when steered left`);
 });
+
+test('a hidden page pauses the game at once, and the game saves', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context, '?dt=0.02&seed=1');
+  await frames(page, 30);
+  await page.touchscreen.tap(195, 422);
+  await frames(page, 60);
+  const saved = () => page.evaluate(() => Module.FS.stat('/keelhart/SaveWorld.dat').mtime.getTime()).catch(() => 0);
+  const before = await saved();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const after = await saved();
+  assert.ok(after > before, `the save was not written on hiding (${before} then ${after})`);
+  await context.close();
+});
