@@ -86,7 +86,7 @@ EM_JS(void, keelhart_js_publish, (const char* json), {
 });
 
 EM_JS(char*, keelhart_js_query, (), {
-  var q = (typeof location !== 'undefined' && location.search) ? location.search : '';
+  var q = (typeof location !== 'undefined' && location.search) ? location.search : "";
   var size = lengthBytesUTF8(q) + 1;
   var p = _malloc(size);
   stringToUTF8(q, p, size);
