@@ -5,6 +5,7 @@
 #include "app/scenes/PlayScene.h"
 #include "app/scenes/BoatsScene.h"
 #include "app/scenes/DebugPanelScene.h"
+#include "app/scenes/GuidanceScenes.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/RenderTestScene.h"
 #include "app/scenes/SkinsScene.h"
@@ -41,6 +42,7 @@ void RegisterAllDevScenes() {
   RegisterDevScene("skins-unlock", {BuildSkinsUnlockScene, {}});
   RegisterLevelScenes();  // "level" and "level-N"
   RegisterDebugPanelScenes();
+  RegisterGuidanceScenes();  // "start", "pause", "berth"
 }
 
 }  // namespace Keelhart::app

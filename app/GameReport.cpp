@@ -69,7 +69,7 @@ nlohmann::json AnalyticsReport() {
       std::visit([&value](const auto& v) { value = v; }, p.value);
       parameters.push_back({{"name", p.name}, {"value", std::move(value)}});
     }
-    events.push_back({{"channel", e.channel}, {"name", e.name}, {"parameters", std::move(parameters)}});
+    events.push_back({{"id", e.id}, {"channel", e.channel}, {"name", e.name}, {"parameters", std::move(parameters)}});
   }
   return {{"queued", Analytics::queued()}, {"sent", Analytics::sent()}, {"dropped", Analytics::dropped()},
           {"events", std::move(events)}};

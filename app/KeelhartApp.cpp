@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <boost/core/demangle.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedJson.h"
@@ -19,6 +21,7 @@
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
+#include "app/CameraReport.h"
 #include "app/DevScenes.h"
 #include "app/GameReport.h"
 #include "app/StateHash.h"
@@ -31,6 +34,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
@@ -107,6 +111,21 @@ CLI::Validator PositiveFiniteSeconds() {
       "SECONDS>0");
 }
 
+/// A whole count of at least `min`. CLI11's own range check would print the type's whole range.
+CLI::Validator CountAtLeast(long long min) {
+  return CLI::Validator(
+      [min](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, v);
+        if (ec == std::errc::result_out_of_range) return "is too large: '" + text + "'";
+        if (ec != std::errc{} || at != end) return "must be a whole number, got '" + text + "'";
+        if (v < min) return "must be " + std::to_string(min) + " or more, got " + text;
+        return {};
+      },
+      "INT>=" + std::to_string(min));
+}
+
 /// Frame times as a real display gives them, but repeatable: mostly within a fifth of the nominal
 /// delta, now and then a dropped frame or two.
 class JitteredFrameClock final : public platform::IFrameClock {
@@ -144,7 +163,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"Keelhart: shove the ship down the river."};
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
   cli.add_option("--frames", o.frames, "Run N frames, then quit through the normal quit path (0: no limit, the default)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CountAtLeast(0));
   cli.add_option("--dt", o.dt, "Fixed frame delta in seconds (deterministic runs)")->check(PositiveFiniteSeconds());
   cli.add_option("--dt-jitter", o.dtJitter,
                  "With --dt: vary each frame's delta around it like a real display's frame times, "
@@ -158,10 +177,14 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
   cli.add_flag("--autoplay", o.autoplay, "The bot plays: it starts levels and steers the tug with a synthesised finger");
   cli.add_option("--levels", o.levels, "With --autoplay: play N levels from the current one (default: every level once)")
-      ->check(CLI::PositiveNumber)
+      ->check(CountAtLeast(1))
       ->needs("--autoplay");
   cli.add_flag("--autoplay-lose", o.autoplayLose, "With --autoplay: ram the rocks until the ship sinks")->needs("--autoplay");
-  auto* size = cli.add_option_function<std::string>(
+  cli.add_flag("--autoplay-advise", o.autoplayAdvise,
+               "With --autoplay: print the bot's finger (\"advice down|move|up X Y\", window points) instead of "
+               "applying it, for a script to carry out as real input")
+      ->needs("--autoplay");
+  cli.add_option_function<std::string>(
                      "--size",
                      [&o](const std::string& text) {
                        int w = 0, h = 0;
@@ -172,15 +195,15 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                        o.width = w;
                        o.height = h;
                      },
-                     "Window size in points, WxH (default 540x960)");
+                     "Window size in points, WxH (default 540x960); with --headless, the screen the game lays out for");
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   auto* shot = cli.add_option("--screenshot", o.screenshot,
                               "Write the last frame to FILE as a PNG (with --screenshot-every, every Nth frame too)");
   auto* every = cli.add_option("--screenshot-every", o.screenshotEvery,
                                "Also write every Nth frame to FILE with the frame number before the extension")
-                    ->check(CLI::PositiveNumber)
+                    ->check(CountAtLeast(1))
                     ->needs(shot);
-  for (auto* drawing : {size, fullscreen, shot, every}) drawing->excludes("--headless");
+  for (auto* drawing : {fullscreen, shot, every}) drawing->excludes("--headless");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -203,6 +226,7 @@ struct KeelhartRun::Parts {
   std::unique_ptr<AutoplayInput> botInput;
   std::unique_ptr<JitteredFrameClock> jitter;
   std::unique_ptr<platform::Engine> engine;
+  CameraReport camera;
   long long ran = 0;
   double firstFrameMs = 0;
   bool finished = false;
@@ -257,10 +281,13 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& o, int& exitCo
     p.pump = std::make_unique<platform::InputPump>(p.window.get());
     p.input = std::make_unique<platform::SdlInputBackend>(p.pump.get(), &p.pump->events());
     if (o.screenshotEvery > 0) p.renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+  } else {
+    // No window to measure: the game lays out, aims and touches for the asked-for screen.
+    platform::Screen::SetSize(o.width, o.height);
   }
   if (o.autoplay) {
     p.bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-    p.botInput = std::make_unique<AutoplayInput>(p.input.get(), *p.bot);
+    p.botInput = std::make_unique<AutoplayInput>(p.input.get(), *p.bot, o.autoplayAdvise ? &std::cout : nullptr);
   }
   platform::EngineDef def;
   if (o.dt && o.dtJitter) {
@@ -302,6 +329,7 @@ bool KeelhartRun::Frame() {
   if (p.finished || p.engine->quitRequested() || (p.o.frames > 0 && p.ran >= p.o.frames)) return false;
   if (p.jitter) p.jitter->Advance();
   p.engine->Frame();
+  p.camera.Sample(*p.engine);
   if (++p.ran == 1)
     p.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p.o.processStart).count();
   return !p.engine->quitRequested() && (p.o.frames <= 0 || p.ran < p.o.frames);
@@ -321,6 +349,7 @@ int KeelhartRun::Finish(nlohmann::json* reportOut) {
   int exitCode = 0;
   nlohmann::json report = MakeReport(engine, o, p.ran);
   if (p.bot) report["autoplay"] = p.bot->ReportJson();
+  report["camera"] = p.camera.Json();
   report["firstFrameMs"] = p.firstFrameMs;
   if (p.renderer) {
     if (!o.screenshot.empty()) {
@@ -346,7 +375,11 @@ int KeelhartRun::Finish(nlohmann::json* reportOut) {
   }
   if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
   // A report to the developers still on its way gets a little time before the quit cuts it off.
+  const auto graceStart = std::chrono::steady_clock::now();
   services::SmtpTransport::FinishPending(10);
+  // So does an analytics batch, within the same grace: cut off, the next run would send it again.
+  services::Analytics::FinishInFlight(
+      10 - std::chrono::duration<double>(std::chrono::steady_clock::now() - graceStart).count());
   engine.Quit();
   if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
   if (reportOut) *reportOut = std::move(report);

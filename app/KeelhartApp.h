@@ -23,6 +23,7 @@ struct AppOptions {
   bool autoplay = false;               ///< the bot plays
   int levels = 0;                      ///< levels the bot plays; 0: every authored level once
   bool autoplayLose = false;           ///< the bot rams the rocks (to show and test a lost level)
+  bool autoplayAdvise = false;         ///< the bot's finger goes to standard output, not into the game
   // Window and screenshots (used when drawing).
   int width = 540, height = 960;
   bool fullscreen = false;

@@ -1,4 +1,5 @@
 #include "app/KeelhartApp.h"
+#include "CorvaneTools/services/analytics/ClickHouse.h"
 #include "CorvaneTools/services/email/EmailSettings.h"
 #ifdef __EMSCRIPTEN__
 #include "app/KeelhartWeb.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
   // Before anything can start a child process that would inherit it.
   CorvaneTools::services::SmtpPassword::TakeFromEnvironment();
+  CorvaneTools::services::ClickHousePassword::TakeFromEnvironment();
   Keelhart::app::InstallQuitSignals();
   Keelhart::app::AppOptions options;  // notes the process start
 #ifdef __EMSCRIPTEN__

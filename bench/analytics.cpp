@@ -46,6 +46,7 @@ AnalyticsEvent LevelFinishEvent(int32_t i) {
            {"level_random", int32_t{1}},
            {"progress", int32_t{100}}},
           0,
+          {},
           {}};
 }
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     {
       AnalyticsQueue q(file, 10);
-      q.Append({"FB", "e", {}, 0, "r"});
+      q.Append({"FB", "e", {}, 0, "r", "r-1"});
     }
     sqlite3* db = nullptr;
     sqlite3_open(file.string().c_str(), &db);

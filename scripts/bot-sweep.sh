@@ -3,6 +3,7 @@
 # prints how each level went: F won at the first attempt, L won later, X lost; hpLeft of the
 # winning attempt, game seconds of all attempts. Not part of ctest: it takes a minute or two.
 #   scripts/bot-sweep.sh [-j JOBS] [-b BINARY] [-q]      (-q: the summary only)
+# KEELHART_LEVELS_DIR=DIR sweeps the levels of another folder (one new level alone, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=6

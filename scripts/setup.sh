@@ -12,14 +12,22 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libnotify-dev fonts-dejavu-core python3-aiosmtpd openssl xvfb xdotool xauth
   dunst dbus-daemon dbus-bin
+  clickhouse-server clickhouse-client chromium
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
+
+# puppeteer-core for the funnel page's browser test, pinned by its lock file.
+funnel_page="$(dirname "$0")/../tests/app/funnel_page"
+install_funnel_page() {
+  [ -d "$funnel_page/node_modules/puppeteer-core" ] || ! command -v npm >/dev/null ||
+    npm ci --prefix "$funnel_page" --no-audit --no-fund --silent || echo "npm ci in $funnel_page failed; the funnel page test will skip"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { install_funnel_page; exit 0; }
 
 echo "Installing missing packages: ${missing[*]}"
 sudo=()
@@ -27,3 +35,4 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_funnel_page

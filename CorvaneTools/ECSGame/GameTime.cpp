@@ -32,6 +32,11 @@ platform::Routine GameTime::SetPauseSoft(bool pause, float duration) {
   const float end = GetSpeedWithPause(pause);
   if (start == end) co_return;
   IsChangingSoft = true;
+  // Cleared however the routine ends: one stopped half-way (its engine gone) must not leave every
+  // later SetPause reporting a soft change that no longer runs.
+  struct SoftChange {
+    ~SoftChange() { IsChangingSoft = false; }
+  } change;
   float elapsed = 0;
   while (elapsed < duration) {
     float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
@@ -40,7 +45,6 @@ platform::Routine GameTime::SetPauseSoft(bool pause, float duration) {
     co_await platform::WaitForEndOfFrame{};
   }
   platform::Time::SetTimeScale(end);
-  IsChangingSoft = false;
 }
 
 float GameTimeController::totalOnlineTime() const { return ECSUtils::GetComponentData<GameTimeData>(e()).totalOnlineTime; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <boost/core/demangle.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,8 +17,9 @@
 namespace CorvaneTools::devtools {
 
 /// Imports the saved balance text when a balance component is created (outside release builds);
-/// `text` and `read` are the type's own, so the file is read once per type.
-void AutoImportBalance(std::optional<std::string>& text, bool& read);
+/// `text` and `readVersion` are the type's own: the file is read once per type, and again after
+/// the game itself saved or cleared it.
+void AutoImportBalance(std::optional<std::string>& text, uint64_t& readVersion);
 
 /// Base of every balance component: a tuning component on a scene object, listed in `instances()`
 /// from its creation until it is destroyed, so that the developer tools can reach all of them.
@@ -37,10 +39,20 @@ class BalanceSettingsBase : public platform::Component {
   /// Tells `visitor` about every tunable member, with getters and setters for the editable ones.
   virtual void VisitMembers(IMemberVisitor& visitor) = 0;
 
-  void Awake() override { registry().push_back(this); }
-  void OnDestroy() override { std::erase(registry(), this); }
+  /// Changes whenever a balance component is added to or leaves the list.
+  [[nodiscard]] static uint64_t generation() { return generation_; }
+
+  void Awake() override {
+    registry().push_back(this);
+    ++generation_;
+  }
+  void OnDestroy() override {
+    std::erase(registry(), this);
+    ++generation_;
+  }
 
  private:
+  static inline uint64_t generation_ = 0;
   static std::vector<BalanceSettingsBase*>& registry() {
     static std::vector<BalanceSettingsBase*> list;
     return list;
@@ -58,13 +70,13 @@ class BalanceSettings : public BalanceSettingsBase {
   /// Makes the next creation read the saved text again.
   static void ForgetLoadedText() {
     loadedText.reset();
-    loadedTextRead_ = false;
+    loadedTextVersion_ = 0;
   }
 
   void Awake() override {
     BalanceSettingsBase::Awake();
     instance = static_cast<T*>(this);
-    AutoImportBalance(loadedText, loadedTextRead_);
+    AutoImportBalance(loadedText, loadedTextVersion_);
   }
   void OnDestroy() override {
     if (instance == static_cast<T*>(this)) instance = nullptr;
@@ -98,7 +110,7 @@ class BalanceSettings : public BalanceSettingsBase {
   }
 
  private:
-  static inline bool loadedTextRead_ = false;
+  static inline uint64_t loadedTextVersion_ = 0;
 };
 
 }  // namespace CorvaneTools::devtools

@@ -1,6 +1,7 @@
 #include "CorvaneTools/devtools/ConfigDebugView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "CorvaneTools/devtools/ConfigExportImport.h"
@@ -114,6 +115,18 @@ class EditorBuilder final : public IMemberVisitor {
   std::vector<IDebugPanelParamEditor*>& editors_;
 };
 
+// "KeelhartProgressSkinConfig" as "Keelhart Progress Skin Config", so that a tab button's label
+// wraps between words.
+std::string WordsOf(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+    out += name[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 template <class T>
@@ -177,12 +190,27 @@ void ConfigDebugView::AwakePlaying() {
   Rebuild();
 }
 
+void ConfigDebugView::OnEnablePlaying() {
+  CVTModuleDebugPanel::OnEnablePlaying();
+  RebuildIfComponentsChanged();
+}
+
+void ConfigDebugView::UpdatePlaying() { RebuildIfComponentsChanged(); }
+
+void ConfigDebugView::RebuildIfComponentsChanged() {
+  if (builtGeneration_ != BalanceSettingsBase::generation()) Rebuild();
+}
+
 void ConfigDebugView::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
 void ConfigDebugView::Rebuild() {
   if (!tabsView || !tabsParent) return;
+  builtGeneration_ = BalanceSettingsBase::generation();
+  std::string shownName;
+  if (tabsView->tabInd >= 0 && static_cast<size_t>(tabsView->tabInd) < tabsView->tabs.size())
+    if (platform::SceneObject* shown = tabsView->tabs[static_cast<size_t>(tabsView->tabInd)].get()) shownName = shown->name();
   tabsView->Clear();
   for (auto& e : configEditors)
     if (e) sceneObject().engine().DestroyImmediate(&e->sceneObject());
@@ -192,10 +220,15 @@ void ConfigDebugView::Rebuild() {
     return a->sceneObject().name() + " (" + a->balanceTypeName() + ")" < b->sceneObject().name() + " (" + b->balanceTypeName() + ")";
   });
   static const platform::Template button("ConfigTabButton", [](SceneObject& root) {
-    platform::EnsureRectTransform(root).SetSizeDelta({250, 90});
+    platform::EnsureRectTransform(root).SetSizeDelta({250, 96});
     root.AddComponent<platform::UIImage>()->color = {0.30f, 0.34f, 0.42f, 1.0f};
     root.AddComponent<platform::Button>();
-    UIFactory::CreateLabel(&root, "Label", "", 34, {250, 90}, TextAnchor::MiddleCenter, true)->color = {1, 1, 1, 1};
+    platform::UIText* label = UIFactory::CreateLabel(&root, "Label", "", 32, {236, 92}, TextAnchor::MiddleCenter, true);
+    label->color = {1, 1, 1, 1};
+    // Long names wrap between their words (see WordsOf) and shrink to fit, never cut.
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 18;
+    label->resizeTextMaxSize = 32;
   });
   // Components on one object share its name: such tabs are told apart by their types.
   auto label = [&](const BalanceSettingsBase* c) {
@@ -211,8 +244,14 @@ void ConfigDebugView::Rebuild() {
     editor->SetConfig(config);
     configEditors.emplace_back(editor);
     tabsView->AddTab(label(config), &scroll->sceneObject(), button);
+    if (platform::Button* made = tabsView->tabButtons.empty() ? nullptr : tabsView->tabButtons.back().get())
+      if (auto* text = made->sceneObject().GetComponentInChildren<platform::UIText>()) text->text = WordsOf(label(config));
   }
-  if (!configEditors.empty()) tabsView->SetShownTab(0);
+  if (configEditors.empty()) return;
+  int32_t shown = 0;
+  for (size_t i = 0; i < tabsView->tabs.size(); ++i)
+    if (tabsView->tabs[i] && tabsView->tabs[i]->name() == shownName) shown = static_cast<int32_t>(i);
+  tabsView->SetShownTab(shown);
 }
 
 void ConfigDebugView::UpdateConfigValuesView() {
@@ -274,15 +313,23 @@ void ConfigDebugView::RegisterTemplate() {
       std::function<std::string()> run;
     };
     const glm::vec4 blue{0.25f, 0.56f, 0.96f, 1}, grey{0.36f, 0.40f, 0.48f, 1}, red{0.96f, 0.40f, 0.33f, 1};
-    auto outcome = [](const ConfigExportImport::ImportResult& r, const char* done) {
-      return r.ok ? std::string(done) : "Not applied: " + r.error;
+    // An import that set nothing (an empty file, a blank clipboard) says so rather than success.
+    auto outcome = [](const ConfigExportImport::ImportResult& r, const char* done, const char* nothing) {
+      if (!r.ok) return "Not applied: " + r.error;
+      return std::string(r.applied > 0 ? done : nothing);
     };
     for (const Action& a : {
              Action{"Save", blue, [] { return ConfigExportImport::Save() ? "Saved to the device" : "Saving failed (see Logs)"; }},
-             Action{"Load", blue, [outcome] { return ConfigExportImport::saveExists() ? outcome(ConfigExportImport::Load(), "Loaded")
-                                                                                      : std::string("No saved balance"); }},
+             Action{"Load", blue, [outcome] {
+                      return ConfigExportImport::saveExists()
+                                 ? outcome(ConfigExportImport::Load(), "Loaded", "The saved balance is empty: nothing loaded")
+                                 : std::string("No saved balance");
+                    }},
              Action{"Copy", grey, [] { return ConfigExportImport::Copy(), std::string("Copied to the clipboard"); }},
-             Action{"Paste", grey, [outcome] { return outcome(ConfigExportImport::Paste(), "Applied from the clipboard"); }},
+             Action{"Paste", grey, [outcome] {
+                      return outcome(ConfigExportImport::Paste(), "Applied from the clipboard",
+                                     "The clipboard holds no balance: nothing applied");
+                    }},
              Action{"Clear", red, [] { return ConfigExportImport::ClearSave(), std::string("Saved balance removed"); }},
          }) {
       platform::Button* b = UIFactory::CreateButton(&buttons.sceneObject(), a.label, a.label, {180, 110}, a.color);

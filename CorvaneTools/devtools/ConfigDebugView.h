@@ -108,14 +108,22 @@ class ConfigDebugView : public CVTModuleDebugPanel {
   [[nodiscard]] std::string tab() const override { return "Config"; }
   [[nodiscard]] bool wholeTab() const override { return true; }
   void AwakePlaying() override;
+  /// The editors follow the live components: when a level has made its own tuning components
+  /// since the last build, the tabs are made again for them.
+  void OnEnablePlaying() override;
+  void UpdatePlaying() override;
   void OnDestroy() override;
-  /// Rebuilds the tabs from the live balance components.
+  /// Rebuilds the tabs from the live balance components, keeping the shown one when it still exists.
   void Rebuild();
   /// Shows every value afresh (after an import).
   static void UpdateConfigValuesView();
 
   /// Registers the tab's template under kTemplatePath.
   static void RegisterTemplate();
+
+ private:
+  void RebuildIfComponentsChanged();
+  uint64_t builtGeneration_ = 0;
 };
 
 }  // namespace CorvaneTools::devtools

@@ -87,9 +87,9 @@ bool ParseBlocks(std::string text, std::vector<Block>& blocks, std::string& erro
 
 }  // namespace
 
-void AutoImportBalance(std::optional<std::string>& text, bool& read) {
+void AutoImportBalance(std::optional<std::string>& text, uint64_t& readVersion) {
   if (services::BuildMode::release()) return;
-  ConfigExportImport::AutoImport(text, read);
+  ConfigExportImport::AutoImport(text, readVersion);
 }
 
 std::filesystem::path ConfigExportImport::path() { return platform::Application::persistentDataPath() / kFileName; }
@@ -188,6 +188,7 @@ bool ConfigExportImport::Save() {
   std::string error;
   std::error_code ec;
   std::filesystem::create_directories(path().parent_path(), ec);
+  ++fileVersion_;
   if (ECSGame::AtomicFile::Replace(path(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
     return true;
   platform::Log::Error("Balance not saved: " + error);
@@ -208,6 +209,7 @@ ConfigExportImport::ImportResult ConfigExportImport::Paste() {
 }
 
 void ConfigExportImport::ClearSave() {
+  ++fileVersion_;
   std::error_code ec;
   std::filesystem::remove(path(), ec);
 }
@@ -217,10 +219,10 @@ bool ConfigExportImport::saveExists() {
   return std::filesystem::is_regular_file(path(), ec);
 }
 
-void ConfigExportImport::AutoImport(std::optional<std::string>& loadedText, bool& textRead) {
+void ConfigExportImport::AutoImport(std::optional<std::string>& loadedText, uint64_t& readVersion) {
   if (!autoImportEnabled) return;
-  if (!textRead) {
-    textRead = true;
+  if (readVersion != fileVersion_) {
+    readVersion = fileVersion_;
     loadedText = TryReadFile();
   }
   if (!loadedText) return;

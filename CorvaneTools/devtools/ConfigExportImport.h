@@ -61,11 +61,14 @@ class ConfigExportImport {
 
   /// Called at the creation of each balance component outside release builds: once the saved
   /// text's block count equals the number of exported components, the text is imported.
-  static void AutoImport(std::optional<std::string>& loadedText, bool& textRead);
+  static void AutoImport(std::optional<std::string>& loadedText, uint64_t& readVersion);
   /// Switches the automatic import off and on (release builds never run it).
   static inline bool autoImportEnabled = true;
 
  private:
+  /// Counts the game's own writes of the file (from 1), so that a type's cached text is read again
+  /// after a save: a balance saved mid-run applies to every balance component made after it.
+  static inline uint64_t fileVersion_ = 1;
   /// `source` names where the text came from in the log line of a refusal.
   static ImportResult ImportFrom(const std::string& text, const std::string& source);
 };

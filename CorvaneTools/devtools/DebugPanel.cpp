@@ -1,6 +1,7 @@
 #include "CorvaneTools/devtools/DebugPanel.h"
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
@@ -51,11 +53,12 @@ constexpr float kBarHeight = 250;
 
 const platform::Template& TabButtonTemplate() {
   static const platform::Template tpl("DebugPanelTabButton", [](SceneObject& root) {
-    platform::EnsureRectTransform(root).SetSizeDelta({230, 100});
+    // Four to a line beside the close button.
+    platform::EnsureRectTransform(root).SetSizeDelta({214, 100});
     auto* image = root.AddComponent<platform::UIImage>();
     image->color = {0.25f, 0.56f, 0.96f, 1.0f};
     root.AddComponent<platform::Button>();
-    platform::UIText* label = UIFactory::CreateLabel(&root, "Label", "", 40, {214, 100}, TextAnchor::MiddleCenter, true, PanelStyle());
+    platform::UIText* label = UIFactory::CreateLabel(&root, "Label", "", 40, {200, 100}, TextAnchor::MiddleCenter, true, PanelStyle());
     label->color = {1, 1, 1, 1};
     // Long tab names shrink to one line instead of breaking inside a word.
     label->horizontalOverflow = platform::UIText::HorizontalWrap::Overflow;
@@ -70,13 +73,6 @@ RectTransform& Stretched(SceneObject* parent, const std::string& name) {
   RectTransform& r = UIFactory::CreateRect(parent, name);
   r.Stretch();
   return r;
-}
-
-// Turned off inside tabs when the landscape layout turns the panel, which such masks would clip;
-// upright, they keep a long tab's list from drawing over the tab bar.
-void SwitchOffMasks(SceneObject& root) {
-  if (platform::Screen::width() <= platform::Screen::height()) return;
-  for (platform::RectMask2D* m : root.GetComponentsInChildren<platform::RectMask2D>(true)) m->SetEnabled(false);
 }
 
 }  // namespace
@@ -125,7 +121,31 @@ void DebugPanelTabView::Build() {
       if (auto* item = view->GetComponent<DebugPanelItemView>()) items.emplace_back(item);
     }
   }
-  SwitchOffMasks(sceneObject());
+  // The list's clipping masks stay on in landscape too: they clip by the bounds of their corners,
+  // which a quarter turn keeps exact, and without them a scrolled list draws over the tab bar.
+}
+
+// ---- landscape ----
+
+void DebugPanelLandscape::OnEnable() {
+  const glm::vec2 screen = platform::Screen::size();
+  if (rotated_ || screen.x <= screen.y) return;
+  auto* canvas = sceneObject().GetComponentInParent<platform::Canvas>();
+  if (!canvas) return;
+  rotated_ = true;
+  const platform::Rect area = canvas->rectTransform().rect();
+  // The notch is the part of the long side outside the safe area, in canvas units.
+  const platform::Rect safe = platform::Screen::safeArea();
+  const float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+  const float notch = std::max(0.0f, screen.x - safe.width) / scale;
+  const float towardsSafe = safe.x > 0 ? 0.5f * notch : -0.5f * notch;
+  RectTransform& r = platform::EnsureRectTransform(sceneObject());
+  r.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  r.SetPivot({0.5f, 0.5f});
+  r.SetSizeDelta({area.height, area.width - notch});
+  r.SetAnchoredPosition({towardsSafe, 0});
+  r.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+  r.localScale = glm::vec3(1.0f);
 }
 
 // ---- password ----
@@ -180,7 +200,7 @@ bool DebugPanel::shownRecently() const {
 
 void DebugPanel::SetShown(bool show) {
   const bool needsPassword =
-      show && !services::BuildMode::develop() && settings().passwordIfNotDevelop;
+      show && !accessKept_ && !services::BuildMode::develop() && settings().passwordIfNotDevelop;
   if (needsPassword && PasswordView::password().empty()) {
     if (!loggedNoPassword_)
       platform::Log::Warning(
@@ -242,9 +262,22 @@ void DebugPanel::OnApplicationQuit() {
   if (shown()) Unpause();
 }
 
-void DebugPanel::CountTap(glm::vec2 p) {
+bool DebugPanel::IsGestureTap(glm::vec2 p) const {
   const glm::vec2 screen = platform::Screen::size();
-  if (!(p.x < 0.15f * screen.x && p.y > 0.85f * screen.y)) return;
+  if (!(p.x < 0.15f * screen.x && p.y > 0.85f * screen.y)) return false;
+  // A tap on one of the panel's own controls (the tab buttons reach into the corner) is that
+  // control's, never part of the gesture.
+  if (!shown()) return true;
+  const std::vector<platform::RaycastResult> hits = platform::EventSystem::RaycastAll(p);
+  if (hits.empty() || !hits.front().gameObject) return true;
+  SceneObject* hit = hits.front().gameObject.get();
+  bool inPanel = false;
+  for (const SceneObject* o = hit; o && !inPanel; o = o->parent()) inPanel = o == &sceneObject();
+  return !(inPanel && hit->GetComponentInParent<platform::Selectable>());
+}
+
+void DebugPanel::CountTap(glm::vec2 p) {
+  if (!IsGestureTap(p)) return;
   const float now = platform::Time::realtimeSinceStartup();
   pressTimes.push_back(now);
   const size_t presses = static_cast<size_t>(std::max(1, settings().openPanelPresses));
@@ -302,7 +335,7 @@ void DebugPanel::BuildTabs() {
     for (const auto& i : items) key = std::max(key, -i.prototype->sortPriority());
     return key;
   };
-  std::stable_sort(tabs.begin(), tabs.end(), [&](const auto& a, const auto& b) { return firstKey(a.second) > firstKey(b.second); });
+  std::stable_sort(tabs.begin(), tabs.end(), [&](const auto& a, const auto& b) { return firstKey(a.second) < firstKey(b.second); });
 
   if (!tabsParent || !tabView) return;
   tabsParent->SetActive(false);
@@ -338,7 +371,16 @@ DebugPanel* DebugPanel::Create(platform::Engine& engine) {
   root->DontDestroyOnLoad();
   auto* panel = root->AddComponent<DebugPanel>();
 
+  // Over the game and under the open panel: the opening gesture's taps never reach the game (the
+  // main menu would start the level on the first of them), while the open panel's controls in the
+  // corner stay on top.
+  platform::UIImage* zone = UIFactory::CreateImage(root, "OpeningGestureZone", {0, 0}, {0, 0, 0, 0});
+  zone->rectTransform().SetAnchors({0, 0.85f}, {0.15f, 1});
+  zone->rectTransform().SetOffsetMin({0, 0});
+  zone->rectTransform().SetOffsetMax({0, 0});
+
   SceneObject* menu = &Stretched(root, "DebugMenu").sceneObject();
+  menu->AddComponent<DebugPanelLandscape>();
   panel->debugMenuParent = menu;
   UIFactory::CreateImage(menu, "Background", {0, 0}, kBackground)->rectTransform().Stretch();
 

@@ -97,6 +97,17 @@ class PasswordView : public platform::Component {
   std::string entered_;
 };
 
+/// Turns the panel a quarter turn on a landscape screen, once, so that its portrait layout fills
+/// the screen's long side.
+class DebugPanelLandscape : public platform::Component {
+ public:
+  void OnEnable() override;
+  [[nodiscard]] bool rotated() const { return rotated_; }
+
+ private:
+  bool rotated_ = false;
+};
+
 /// The hidden developer screen: three taps within two real seconds in the top-left corner open
 /// and close it; the game clock is paused while it is open (a pause set by someone else is never
 /// lifted). A tab view of the items the settings list, each item's view built on its tab's first
@@ -128,6 +139,12 @@ class DebugPanel : public platform::Component {
   void OnOpenPressed() { SetShown(true); }
   void OnClosePressed() { SetShown(false); }
   void OnPasswordEntered(bool correct);
+  /// A build mode chosen in the panel never locks its user out: for the rest of the run the panel
+  /// opens without the pad.
+  void KeepAccessForRun() { accessKept_ = true; }
+  /// Whether a release at this screen point counts toward the opening gesture: inside the
+  /// top-left corner and not on one of the panel's controls.
+  [[nodiscard]] bool IsGestureTap(glm::vec2 screenPoint) const;
 
   void Awake() override;
   void Update() override;
@@ -152,6 +169,7 @@ class DebugPanel : public platform::Component {
   void CountTap(glm::vec2 screenPoint);
   bool shown_ = false;
   bool loggedNoPassword_ = false;
+  bool accessKept_ = false;
   /// The inactive copies of the item templates.
   platform::Ref<platform::SceneObject> prototypes_;
 };

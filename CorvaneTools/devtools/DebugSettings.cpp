@@ -6,6 +6,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace CorvaneTools::devtools {
 
@@ -14,8 +15,8 @@ std::filesystem::path LocalPath() { return platform::Application::persistentData
 }  // namespace
 
 void DebugSettings::SetTimeSpeed(float value) {
-  if (value == timeSpeed_) return;
-  timeSpeed_ = value;
+  if (value == _timeSpeed) return;
+  _timeSpeed = value;
   if (keptLocally && !services::BuildMode::release()) {
     const std::string text = platform::json::ToJson(*this).dump();
     std::string error;
@@ -31,9 +32,18 @@ void DebugSettings::KeepLocally() {
   if (services::BuildMode::release()) return;
   keptLocally = true;
   DebugSettings kept = instance();
-  if (platform::LoadSettingsFile(LocalPath(), kept) == platform::SettingsLoad::Loaded && kept.timeSpeed_ > 0 &&
-      kept.timeSpeed_ <= 100)
-    instance().timeSpeed_ = kept.timeSpeed_;
+  kept._timeSpeed = 0;
+  if (platform::LoadSettingsFile(LocalPath(), kept) != platform::SettingsLoad::Loaded) return;
+  if (kept._timeSpeed == 0) {
+    // A file kept before the field had its proper name still gives its speed.
+    std::string text, error;
+    if (platform::ReadRegularFile(LocalPath(), text, error) == platform::ReadFileStatus::Ok) {
+      const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+      if (j.is_object() && j.contains("timeSpeed_") && j["timeSpeed_"].is_number())
+        kept._timeSpeed = j["timeSpeed_"].get<float>();
+    }
+  }
+  if (kept._timeSpeed > 0 && kept._timeSpeed <= 100) instance()._timeSpeed = kept._timeSpeed;
 }
 
 }  // namespace CorvaneTools::devtools

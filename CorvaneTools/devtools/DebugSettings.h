@@ -11,7 +11,7 @@ class DebugSettings : public platform::SettingsScriptable<DebugSettings> {
   static constexpr const char* kSettingsName = "DebugSettings";
 
   /// The developers' speed multiplier.
-  [[nodiscard]] float timeSpeed() const { return timeSpeed_; }
+  [[nodiscard]] float timeSpeed() const { return _timeSpeed; }
   /// Stores a different value and re-applies the engine's time scale; the same value does nothing.
   /// With local keeping on, the value is also written to the data folder.
   void SetTimeSpeed(float value);
@@ -23,8 +23,8 @@ class DebugSettings : public platform::SettingsScriptable<DebugSettings> {
   static void KeepLocally();
   static inline bool keptLocally = false;
 
-  float timeSpeed_ = 1;
-  BOOST_DESCRIBE_CLASS(DebugSettings, (), (timeSpeed_), (), ())
+  float _timeSpeed = 1;
+  BOOST_DESCRIBE_CLASS(DebugSettings, (), (_timeSpeed), (), ())
 };
 
 }  // namespace CorvaneTools::devtools

@@ -18,6 +18,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -85,13 +86,17 @@ void PlayPauseView::OnDestroy() {
 }
 
 void DebugStopTime::Update() {
-  if (platform::Input::GetKeyUp(key)) ECSGame::GameTime::SetPause(!ECSGame::GameTime::paused());
+  if (platform::Input::GetKeyDown(key)) pressedOutsideText_ = !platform::Input::textInputActive();
+  if (!platform::Input::GetKeyUp(key)) return;
+  const bool toggle = pressedOutsideText_ && !platform::Input::textInputActive();
+  pressedOutsideText_ = false;
+  if (toggle) ECSGame::GameTime::SetPause(!ECSGame::GameTime::paused());
 }
 
 // ---- sleeps -------------------------------------------------------------------------------
 
 void DebugSleeps::SetSleepMS(platform::Engine& engine, int ms) {
-  sleepMS = std::max(0, ms);
+  sleepMS = std::clamp(ms, 0, kMaxSleepMS);
   if (sleepMS > 0 && !instance) {
     SceneObject* o = engine.CreateObject("DebugSleeps");
     o->DontDestroyOnLoad();
@@ -119,7 +124,7 @@ void DebugSleepsView::Refresh() {
 
 void DebugSleepsView::OnSetPressed() {
   int ms = 0;
-  if (!TryParseInt(Label(field), ms)) return;
+  if (!TryParseInt(Label(field), ms) || ms < 0 || ms > DebugSleeps::kMaxSleepMS) return;
   platform::Log::Info("change sleep from " + std::to_string(DebugSleeps::sleepMS) + " to " + std::to_string(ms));
   DebugSleeps::SetSleepMS(sceneObject().engine(), ms);
   Refresh();
@@ -158,7 +163,9 @@ void ResolutionSwitch::Apply(const Resolution& r) {
   if (apply)
     apply(r);
   else
-    platform::Screen::SetSize(r.width, r.height);
+    // Drawn at that size and scaled to the window, as a phone's lower resolution is; the window
+    // itself keeps its size.
+    platform::Camera::SetRenderResolution(glm::ivec2(r.width, r.height));
 }
 
 Resolution ResolutionSwitch::current() { return {platform::Screen::width(), platform::Screen::height(), 60}; }
@@ -261,6 +268,8 @@ void ECSCommonDebugView::OnEnablePlaying() {
   if (resetButton) resetButton->interactable = true;
 }
 
+void ECSCommonDebugView::UpdatePlaying() { ShowCurrentSpeed(speedButtons, kSpeeds, std::size(kSpeeds)); }
+
 void ECSCommonDebugView::NextLocation() { LocationsDebugView::Step(1); }
 
 // ---- templates ----------------------------------------------------------------------------
@@ -336,8 +345,8 @@ void RegisterFrameDebugItems() {
     std::vector<DebugAction> speeds;
     for (float s : ECSCommonDebugView::kSpeeds)
       speeds.push_back({"x" + std::string(s == 0.25f ? "0.25" : s == 0.5f ? "0.5" : std::to_string(static_cast<int>(s))),
-                        s == 1 ? DebugColors::green : DebugColors::grey, [s] { GameTimeDebugView::SetSpeed(s); }});
-    l.Buttons(speeds);
+                        DebugColors::grey, [s] { GameTimeDebugView::SetSpeed(s); }});
+    for (platform::Button* b : l.Buttons(speeds)) view->speedButtons.emplace_back(b);
     l.Finish();
   });
 }

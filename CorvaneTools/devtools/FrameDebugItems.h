@@ -42,28 +42,35 @@ class PlayPauseView : public platform::Component {
   void OnDestroy() override;
 };
 
-/// A key (the space bar by default) that stops and restarts the game clock.
+/// A key (the space bar by default) that stops and restarts the game clock; a key typed into a
+/// text field is text and toggles nothing.
 class DebugStopTime : public platform::Component {
  public:
   platform::KeyCode key = platform::KeyCode::Space;
   void Update() override;
+
+ private:
+  bool pressedOutsideText_ = false;
 };
 
 /// Blocks the main thread every frame to imitate a slow device.
 class DebugSleeps : public platform::Component {
  public:
   static inline int sleepMS = 0;
+  /// Longer sleeps are refused: a frame of several seconds would leave no way to undo it.
+  static constexpr int kMaxSleepMS = 1000;
   static inline DebugSleeps* instance = nullptr;
   /// How a frame is blocked (tests replace it).
   static inline std::function<void(int ms)> sleeper;
-  /// Sets the sleep; a value above 0 makes the "DebugSleeps" object when none exists.
+  /// Sets the sleep (kept within 0 to kMaxSleepMS); a value above 0 makes the "DebugSleeps" object
+  /// when none exists.
   static void SetSleepMS(platform::Engine& engine, int ms);
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
 };
 
-/// Shows "sleep = N"; the set button reads the field.
+/// Shows "sleep = N"; the set button reads the field (a number outside 0 to kMaxSleepMS does nothing).
 class DebugSleepsView : public platform::Component {
  public:
   platform::Ref<platform::UIText> label;
@@ -179,9 +186,11 @@ class ECSCommonDebugView : public ECSModuleDebugPanel {
   static constexpr const char* kTemplatePath = "DebugPanel/ECSCommonDebugView";
   static constexpr float kSpeeds[] = {0.25f, 0.5f, 1, 2, 4};
   platform::Ref<platform::Button> resetButton;
+  std::vector<platform::Ref<platform::Button>> speedButtons;
   [[nodiscard]] std::string module() const override { return "ECS_COMMON"; }
   [[nodiscard]] std::string tab() const override { return "ECS"; }
   void OnEnablePlaying() override;
+  void UpdatePlaying() override;
   static void NextLocation();
 };
 

@@ -62,7 +62,7 @@ void LogsCapturer::OnDestroy() {
 
 void LogsCapturer::Capture(const std::string& text, const std::string& stack, platform::LogType type) {
   if (std::find(capturedTypes.begin(), capturedTypes.end(), type) == capturedTypes.end()) return;
-  LogEntry entry{text, stack, type};
+  LogEntry entry{text, stack, type, ++lastId_};
   const bool error = entry.isError();
   const int32_t bound = std::max(0, error ? lastErrorsCount : lastLogsCount);
   if (bound == 0) return;

@@ -16,6 +16,8 @@ struct LogEntry {
   std::string logString;
   std::string stackTrace;
   platform::LogType type = platform::LogType::Log;
+  /// Tells apart entries of the same text: the capturer numbers them from 1 (0: not captured).
+  uint64_t id = 0;
 
   [[nodiscard]] bool isError() const { return type == platform::LogType::Error || type == platform::LogType::Exception; }
   /// "Type:message\nstack".
@@ -62,6 +64,7 @@ class LogsCapturer : public platform::Component {
   void Capture(const std::string& text, const std::string& stack, platform::LogType type);
   static inline LogsCapturer* instance_ = nullptr;
   uint64_t token_ = 0;
+  uint64_t lastId_ = 0;
   bool subscribed_ = false;
 };
 

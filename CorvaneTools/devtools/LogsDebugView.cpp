@@ -146,10 +146,9 @@ void LogsDebugView::UpdatePlaying() {
     v->sceneObject().SetActive(used);
     if (!used) continue;
     const LogEntry& e = logs[i];
-    if (v->log.logString != e.logString || v->log.stackTrace != e.stackTrace || v->log.type != e.type || !v->onSelected)
-      v->Show(e, select);
-    v->SetSelected(hasSelection_ && v->log.logString == selected_.logString && v->log.stackTrace == selected_.stackTrace &&
-                   v->log.type == selected_.type);
+    if (v->log.id != e.id || !v->onSelected) v->Show(e, select);
+    // By the entry, not its text: a line logged twice is two entries.
+    v->SetSelected(hasSelection_ && v->log.id == selected_.id);
   }
 }
 
@@ -160,8 +159,7 @@ void LogsDebugView::Select(const LogEntry& entry) {
   bool marked = false;
   for (auto& v : views) {
     if (!v || !v->sceneObject().activeSelf()) break;
-    const bool same = !marked && v->log.logString == entry.logString && v->log.stackTrace == entry.stackTrace &&
-                      v->log.type == entry.type;
+    const bool same = !marked && v->log.id == entry.id;
     v->SetSelected(same);
     marked = marked || same;
   }

@@ -259,8 +259,14 @@ void PerformanceDebugView::RefreshGroups() {
     int enabled = 0;
     for (const auto& o : objects) enabled += o && o->activeSelf() ? 1 : 0;
     const int total = static_cast<int>(objects.size());
-    platform::Toggle* t =
-        rows.ToggleRow("Group " + name, name + ": " + std::to_string(enabled) + " of " + std::to_string(total) + " on");
+    platform::Toggle* t = rows.ToggleRow("Group " + name, name + ": " + std::to_string(total) + " total " +
+                                                              std::to_string(enabled) + " enabled " +
+                                                              std::to_string(total - enabled) + " disabled");
+    for (platform::UIText* label : t->sceneObject().GetComponentsInChildren<platform::UIText>(true)) {
+      label->resizeTextForBestFit = true;
+      label->resizeTextMinSize = 24;
+      label->resizeTextMaxSize = label->fontSize;
+    }
     t->SetIsOnWithoutNotify(enabled > 0);
     t->onValueChanged.Subscribe([self, name = name](bool on) {
       DebugGroupSwitch::SetGroupActive(name, on);

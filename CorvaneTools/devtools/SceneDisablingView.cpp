@@ -4,11 +4,14 @@
 
 #include "CorvaneTools/common/PrefabsList.h"
 #include "CorvaneTools/devtools/DebugItemLayout.h"
+#include "CorvaneTools/devtools/LogsCapturer.h"
+#include "CorvaneTools/devtools/PerformanceBudget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
@@ -83,13 +86,25 @@ void SceneDisablingView::BuildProtected() {
     eventSystems.emplace_back(e);
     ProtectWithAncestors(&e->sceneObject());
   }
+  // The camera that draws the panel: an overlay canvas is drawn by the UI camera (switching it off
+  // would take every canvas away, the panel's too), a camera canvas by its own camera. The main
+  // camera stays protected as well, as it always was.
   debugPanelCamera = nullptr;
+  platform::Engine& engine = sceneObject().engine();
+  platform::Camera* overlay = platform::CanvasRenderer::overlayCamera();
+  if (overlay && &overlay->sceneObject().engine() != &engine) overlay = nullptr;
   if (auto* canvas = sceneObject().GetComponentInParent<platform::Canvas>()) {
     platform::Canvas* root = canvas->rootCanvas() ? canvas->rootCanvas() : canvas;
-    debugPanelCamera = root->renderMode == platform::CanvasRenderMode::ScreenSpaceOverlay ? platform::Camera::main()
-                                                                                           : root->worldCamera.get();
+    debugPanelCamera = root->renderMode == platform::CanvasRenderMode::ScreenSpaceOverlay
+                           ? (overlay ? overlay : platform::Camera::main())
+                           : root->worldCamera.get();
   }
-  if (debugPanelCamera) ProtectWithAncestors(&debugPanelCamera->sceneObject());
+  for (platform::Camera* c : {debugPanelCamera.get(), overlay, platform::Camera::main()})
+    if (c) ProtectWithAncestors(&c->sceneObject());
+  // What the panel's own tabs read: the captured log lines and the performance figures.
+  if (LogsCapturer* logs = LogsCapturer::existing()) ProtectWithAncestors(&logs->sceneObject());
+  for (PerformanceBudgetManager* m : engine.FindObjectsOfType<PerformanceBudgetManager>(true))
+    ProtectWithAncestors(&m->sceneObject());
 }
 
 bool SceneDisablingView::IsProtected(const SceneObject* t) const { return protected_.count(t) > 0; }

@@ -1,6 +1,7 @@
 #include "CorvaneTools/devtools/ServiceDebugItems.h"
 
 #include "CorvaneTools/devtools/DebugItemLayout.h"
+#include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/services/BuildInfo.h"
 #include "CorvaneTools/services/Haptic.h"
 #include "CorvaneTools/services/share/ShareManager.h"
@@ -65,6 +66,9 @@ void BuildModesDebugView::OnEnablePlaying() {
 }
 
 void BuildModesDebugView::SetMode(BuildModeType mode) {
+  // Whoever presses this is in the panel already: a test or release mode must not shut them out
+  // (no password ships, so the pad could never be passed).
+  if (DebugPanel::instance) DebugPanel::instance->KeepAccessForRun();
   services::BuildModeSettings::instance()._mode = mode;
   ShowIndicators();
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 
 namespace CorvaneTools::devtools {
@@ -118,6 +119,14 @@ void GameTimeDebugView::AwakePlaying() {
 
 void GameTimeDebugView::UpdatePlaying() {
   if (speed) speed->text = "Game speed x" + SpeedText(DebugSettings::instance().timeSpeed());
+  ShowCurrentSpeed(speedButtons, kSpeeds, std::size(kSpeeds));
+}
+
+void ShowCurrentSpeed(const std::vector<platform::Ref<platform::Button>>& buttons, const float* speeds, size_t count) {
+  const float current = DebugSettings::instance().timeSpeed();
+  for (size_t i = 0; i < buttons.size() && i < count; ++i)
+    if (platform::Button* b = buttons[i].get())
+      if (auto* image = b->sceneObject().GetComponent<platform::UIImage>()) image->color = speeds[i] == current ? kGreen : kGrey;
 }
 
 void GameTimeDebugView::SetSpeed(float value) { DebugSettings::instance().SetTimeSpeed(value); }
@@ -169,8 +178,8 @@ void RegisterStandardDebugItems() {
     view->speed = StatusLine(root);
     std::vector<Action> speeds;
     for (float s : GameTimeDebugView::kSpeeds)
-      speeds.push_back({"x" + SpeedText(s), s == 1 ? kGreen : kGrey, [s] { GameTimeDebugView::SetSpeed(s); }});
-    ButtonRow(root, speeds, 80);
+      speeds.push_back({"x" + SpeedText(s), kGrey, [s] { GameTimeDebugView::SetSpeed(s); }});
+    for (platform::Button* b : ButtonRow(root, speeds, 80)) view->speedButtons.emplace_back(b);
     platform::Toggle* pause = UIFactory::CreateToggle(&root, "ShowPause", "Show play/pause on screen", {900, 90});
     platform::RectTransform& pr = platform::RectOf(*pause);
     pr.SetAnchors({0, 1}, {0, 1});

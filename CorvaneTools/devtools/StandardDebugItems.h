@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "CorvaneTools/devtools/DebugPanelItemView.h"
 #include "platform/core/Ref.h"
@@ -31,6 +32,8 @@ class GameTimeDebugView : public ECSModuleDebugPanel {
   static constexpr const char* kTemplatePath = "DebugPanel/GameTimeDebugView";
   static constexpr float kSpeeds[] = {0.25f, 0.5f, 1, 2, 4, 8};
   platform::Ref<platform::UIText> speed;
+  /// One a speed, in kSpeeds order; the chosen one is green.
+  std::vector<platform::Ref<platform::Button>> speedButtons;
   /// Whether the on-screen play/pause control is wanted; locked in release builds.
   platform::Ref<platform::Toggle> showPauseToggle;
   /// Hidden in play; marks what release builds lock.
@@ -66,6 +69,9 @@ class LocationsDebugView : public ECSModuleDebugPanel {
   static void Win();
   static void Lose();
 };
+
+/// Colours the button of the game's current speed green and the others grey.
+void ShowCurrentSpeed(const std::vector<platform::Ref<platform::Button>>& buttons, const float* speeds, size_t count);
 
 /// Registers the templates of the standard items (and of the Config and Logs tabs) under their paths.
 void RegisterStandardDebugItems();

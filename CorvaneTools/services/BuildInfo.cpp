@@ -7,12 +7,19 @@
 #include "CorvaneTools/ECSGame/Save/DataVersion.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Application.h"
+#include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
 
 namespace CorvaneTools::services {
 
 std::string BuildInfo::platform() { return platform::Application::isEditor() ? "Editor" : platform::Application::platform(); }
+
+std::string BuildInfo::commitHashShort() const {
+  const size_t mark = commitHash.find('+');
+  const std::string hash = commitHash.substr(0, mark);
+  return hash.substr(0, 10) + (mark == std::string::npos ? "" : commitHash.substr(mark));
+}
 
 std::string BuildInfo::dataVersion() { return std::to_string(ECSGame::DataVersion::instance().versionInd()); }
 
@@ -76,7 +83,12 @@ void Make() {
   } else {
     info.cloudBuildNumber = "-1";
     info.cloudBuildTargetName = "";
+    // What the asset leaves open, the build's own stamp tells: a bug report names its build.
+    if (info.buildVersion.empty()) info.buildVersion = platform::BuildStamp::buildNumber;
+    if (info.commitHash.empty()) info.commitHash = platform::BuildStamp::commit;
+    if (info.builtFrom.empty()) info.builtFrom = "Local";
   }
+  if (info.dateString.empty()) info.dateString = platform::BuildStamp::date;
   s.line = platform::Application::version() + "(" + info.buildVersion + ")-" + BuildInfo::dataVersion() + "-" +
            BuildMode::Name(BuildMode::type()) + "-" + info.readyToReleaseString() + "-" + BuildInfo::platform() + "-" +
            info.commitHashShort() + "-" + info.builtFrom + "-" + info.dateString;

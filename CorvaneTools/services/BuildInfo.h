@@ -25,8 +25,8 @@ class BuildInfo : public platform::SettingsScriptable<BuildInfo> {
   std::string dateString;
 
   [[nodiscard]] static std::string platform();
-  /// `commitHash` cut to at most 10 characters.
-  [[nodiscard]] std::string commitHashShort() const { return commitHash.substr(0, 10); }
+  /// `commitHash` cut to at most 10 characters; a mark after the hash ("+dirty") is kept.
+  [[nodiscard]] std::string commitHashShort() const;
   /// The save-data version index as decimal text.
   [[nodiscard]] static std::string dataVersion();
   [[nodiscard]] std::string readyToReleaseString() const { return readyToRelease ? "RTR" : "NFR"; }

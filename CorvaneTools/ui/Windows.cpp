@@ -1,5 +1,10 @@
 #include "CorvaneTools/ui/Windows.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "CorvaneTools/ui/ScreenSettings.h"
+
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 
@@ -13,6 +18,7 @@ bool Window::shown() const { return sceneObject().activeSelf(); }
 
 void Window::SetShown(bool show) {
   if (show && closeOthers) Windows::CloseAllBut(this);
+  if (show) Windows::Fit(*this);
   sceneObject().SetActive(show);
 }
 
@@ -46,6 +52,10 @@ void Windows::OnDestroy() {
 }
 
 void Windows::LateUpdate() {
+  // Again every frame: the screen may have turned or changed size, and a window may have been
+  // activated without being shown through the stack.
+  for (size_t i = 0; i < windows.size(); ++i)
+    if (Window* w = windows[i].get(); w && w->shown()) Fit(*w);
   nothingShownAfterLoop = !anyShown();
   ShowBack(backShown());
 }
@@ -109,6 +119,39 @@ bool Windows::OrientationOk(const Window* w) {
     case WindowOrientation::Landscape: return !portrait();
   }
   return false;
+}
+
+float Windows::FitScale(glm::vec2 safeSize, glm::vec2 designSize) {
+  float s = 1.0f;
+  if (designSize.x > 0 && safeSize.x > 0) s = std::min(s, safeSize.x / designSize.x);
+  if (designSize.y > 0 && safeSize.y > 0) s = std::min(s, safeSize.y / designSize.y);
+  return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+void Windows::Fit(Window& w) {
+  if (!w.fitSafeArea) return;
+  platform::RectTransform* rt = platform::RectTransform::Of(&w.transform());
+  platform::RectTransform* parent = rt ? rt->parentRect() : nullptr;
+  const glm::vec2 screen = platform::Screen::size();
+  if (!parent || screen.x <= 0 || screen.y <= 0) return;
+  // The safe area as fractions of the screen, which the stack's rectangle covers.
+  const ScreenMargins m = ScreenSettings::margins();
+  glm::vec2 lo(static_cast<float>(m.leftMargin) / screen.x, static_cast<float>(m.bottomMargin) / screen.y);
+  glm::vec2 hi(1.0f - static_cast<float>(m.rightMargin) / screen.x, 1.0f - static_cast<float>(m.topMargin) / screen.y);
+  lo = glm::clamp(lo, glm::vec2(0.0f), glm::vec2(1.0f));
+  hi = glm::clamp(hi, glm::vec2(0.0f), glm::vec2(1.0f));
+  if (hi.x <= lo.x || hi.y <= lo.y) lo = glm::vec2(0.0f), hi = glm::vec2(1.0f);  // nonsense margins
+  const glm::vec2 safe = parent->rect().size() * (hi - lo);
+  const bool wide = screen.x > screen.y && w.designSizeWide.x > 0 && w.designSizeWide.y > 0;
+  const float s = FitScale(safe, wide ? w.designSizeWide : w.designSize);
+  // Anchored to the safe area and scaled about its centre: laid out 1/s as large as the area, it
+  // covers exactly the area once scaled.
+  rt->SetAnchors(lo, hi);
+  rt->SetPivot(glm::vec2(0.5f));
+  rt->SetAnchoredPosition(glm::vec2(0.0f));
+  rt->SetSizeDelta(safe * (1.0f / s - 1.0f));
+  rt->localRotation = glm::quat(1, 0, 0, 0);
+  rt->localScale = glm::vec3(s, s, 1.0f);
 }
 
 Window* Windows::CreateFromTemplate(const platform::Template& tpl, const std::function<bool(Window*)>& matches,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/core/demangle.hpp>
+#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,14 @@ class Window : public platform::Component {
   bool closeOthers = true;
   /// The screen orientation in which the window counts as present.
   WindowOrientation orientation = WindowOrientation::Both;
+  /// The stack lays the window over the screen's safe area and scales it down uniformly (never up)
+  /// so that a box of `designSize` canvas units fits in it: a window drawn for the tall reference
+  /// screen stays whole on a short or wide one. Its edges are the safe area's edges.
+  bool fitSafeArea = true;
+  /// The extent the window's content needs, around its centre.
+  glm::vec2 designSize{1080.0f, 1920.0f};
+  /// The same on a screen wider than tall, for a window laid out otherwise there; zero: designSize.
+  glm::vec2 designSizeWide{0.0f};
 
   /// Hides the window.
   virtual void OnClosePressed();
@@ -96,6 +105,12 @@ class Windows : public platform::Component {
   [[nodiscard]] static bool portrait();
   [[nodiscard]] static WindowOrientation screenOrientation();
   [[nodiscard]] static bool OrientationOk(const Window* w);
+  /// The scale the safe-area fit gives a window of `designSize` inside a safe area of `safeSize`
+  /// (both in canvas units): at most 1, and 1 for an empty size.
+  [[nodiscard]] static float FitScale(glm::vec2 safeSize, glm::vec2 designSize);
+  /// Applies the safe-area fit to `w` (see Window::fitSafeArea), when it is a rectangle under a
+  /// rectangle. Showing a window does it, and the stack's late step again for every shown window.
+  static void Fit(Window& w);
 
  private:
   /// Builds the template under the stack, hidden, and returns its first window that `matches`.

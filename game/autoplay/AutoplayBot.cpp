@@ -10,6 +10,7 @@
 #include "game/boats/Obstacle.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
+#include "game/input/ArtJoystick.h"
 #include "game/level/FinishArea.h"
 #include "game/level/ParkingHandler.h"
 #include "game/levels_flow/KeelhartLevelsController.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
 
 namespace Keelhart {
@@ -77,7 +79,19 @@ constexpr float kStuckEscalate = 2.0f;
 constexpr float kBrakeSpeed = 1.0f, kBrakeSeconds = 3.0f, kBrakeHold = 1.0f;
 constexpr float kBrakeOffset = 1.2f, kBrakePush = 1.5f;
 
+/// The finger's strokes, in points of the UI it drags on (the joystick's own units): the first
+/// move, past the drag threshold, and the full reach of a push (well past the stick's travel).
+constexpr float kDragStartPoints = 28.0f, kReachPoints = 324.0f;
+
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
+
+/// Screen pixels per point of the joystick's canvas. Strokes measured in points make the same
+/// deflections on every screen, so a run does not depend on the window's size.
+float PixelsPerPoint() {
+  if (const ArtJoystick* a = ArtJoystick::instance())
+    if (const auto* c = a->sceneObject().GetComponentInParent<platform::Canvas>()) return c->scaleFactor();
+  return platform::Canvas::ScaleFactorFor(platform::Screen::size(), {1080.0f, 1920.0f}, 0.5f);
+}
 
 glm::vec3 FlatUnit(const glm::vec3& v, const glm::vec3& fallback = {0, 0, 1}) {
   const glm::vec3 f = Flat(v);
@@ -857,7 +871,7 @@ void AutoplayBot::Touch(std::vector<BotTouch>& out, platform::Engine& /*engine*/
   const glm::vec3 camForward = t && t->mainCamera ? t->mainCamera->transform().forward() : glm::vec3(0, 0, 1);
   const glm::vec2 drag = DragForWorldDirection(steer.direction, camForward);
   const glm::vec2 screen = platform::Screen::size();
-  const float reach = 0.3f * std::min(screen.x, screen.y);
+  const float pixelsPerPoint = PixelsPerPoint();
   if (!down_) {
     anchor_ = {screen.x * 0.5f, screen.y * 0.45f};
     out.push_back({BotTouch::Kind::Down, anchor_});
@@ -868,13 +882,13 @@ void AutoplayBot::Touch(std::vector<BotTouch>& out, platform::Engine& /*engine*/
   }
   if (!dragging_) {
     // Past the drag threshold: the joystick's base settles here.
-    base_ = anchor_ + drag * 14.0f;
+    base_ = anchor_ + drag * (kDragStartPoints * pixelsPerPoint);
     out.push_back({BotTouch::Kind::Move, base_});
     lastPosition_ = base_;
     dragging_ = true;
     return;
   }
-  lastPosition_ = base_ + drag * reach;
+  lastPosition_ = base_ + drag * (kReachPoints * pixelsPerPoint);
   out.push_back({BotTouch::Kind::Move, lastPosition_});
 }
 

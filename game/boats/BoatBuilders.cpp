@@ -16,9 +16,11 @@
 #include "game/boats/TugMover.h"
 #include "game/boats/TugboatConfig.h"
 #include "game/boats/WakeFoam.h"
+#include "game/boats/HullAboveWater.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/level/ParkingHandler.h"
+#include "game/skins/KeelhartSelectorView.h"
 #include "game/skins/TugSkins.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -264,7 +266,8 @@ SceneObject* BuildTug(SceneObject* parent, glm::vec3 position, float yawDegrees)
   tug->AddComponent<TugMover>();
   auto* view = tug->AddComponent<TugView>();
   // The hull, cabin and funnel come with the skin the player wears.
-  TugSkins::AddTo(*tug);
+  KeelhartSkinView* skins = TugSkins::AddTo(*tug);
+  skins->sceneObject().AddComponent<HullAboveWater>()->floating = floating;
   const float h = kTugLength * 0.5f;
   view->foamParticles = {Foam(tug, "FoamSimple", false, {{0, 0.1f, -h * 1.05f}}, 0.7f),
                          Foam(tug, "FoamRealistic", true, {{0, 0.1f, -h * 1.05f}}, 0.7f)};

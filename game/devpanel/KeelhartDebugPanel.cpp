@@ -68,6 +68,8 @@ void RegisterKeelhartDebugItems() {
     const platform::Ref<KeelhartDebugPanelTab> self(tab);
     platform::Toggle* fps = UIFactory::CreateToggle(&root, "60FPS", "60 frames a second", {600, 90});
     platform::RectOf(*fps).SetAnchoredPosition({-180, 150});
+    // The panel's light text: the default dark label would all but vanish on its background.
+    for (platform::UIText* t : fps->sceneObject().GetComponentsInChildren<platform::UIText>(true)) t->color = {0.93f, 0.94f, 0.97f, 1};
     tab->is60FPStoggle = fps;
 
     auto* caption = UIFactory::CreateLabel(&root, "CameraCaption", "Camera", 40, {300, 100}, platform::TextAnchor::MiddleLeft);

@@ -27,7 +27,9 @@ void CameraSelector::Update() {
   platform::SceneObject* target = targetTransform.get();
   platform::SceneObject* parent = cameraParent.get();
   if (!target || !parent) return;
-  const float dt = sceneObject().engine().deltaTime();
+  // In real time: the developer panel that switches rigs stops the game's clock while it is open,
+  // and the switch should show behind it.
+  const float dt = sceneObject().engine().unscaledDeltaTime();
   platform::Transform& p = parent->transform();
   const platform::Transform& t = target->transform();
   p.SetPosition(platform::VectorMath::Lerp(p.position(), t.position(), dt * (cinematic ? 15.0f : 5.0f)));

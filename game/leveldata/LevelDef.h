@@ -83,8 +83,10 @@ struct FinishDef {
 };
 
 struct CameraRigDef {
-  /// Offset from the centre of the two boats, in world axes.
-  glm::vec3 offset{0.0f, 24.0f, -26.0f};
+  /// Offset from the centre of the two boats, in world axes. The default looks 3 m ahead of that
+  /// centre from 50 m away: the whole river's breadth in portrait, both boats while they stay
+  /// within the tug's reach of each other, and the river well ahead of the ship.
+  glm::vec3 offset{0.0f, 33.5f, -37.0f};
   float pitch = 40;
   float yaw = 0;
   /// Smoothing time of the follow in seconds and its speed cap.
@@ -108,8 +110,8 @@ struct LevelDef {
   Placement tugSpawn;
   std::vector<CameraRigDef> cameras;
   bool manualParking = false;
-  /// Balance overrides as written: {"TypeName": {"field": value, ...}, ...}; applying them is the
-  /// game's business.
+  /// Balance overrides as written, every field checked against its range (LevelBalance.h):
+  /// {"TypeName": {"field": value, ...}, ...}; applying them is the game's business.
   nlohmann::json balance = nlohmann::json::object();
 };
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 
+#include "game/leveldata/LevelBalance.h"
 #include "platform/spline/Spline.h"
 
 namespace Keelhart::leveldata {
@@ -334,28 +335,7 @@ CameraRigDef ReadCamera(const json& j, const std::string& path) {
 }
 
 json ReadBalance(const json& j, const std::string& path) {
-  if (!j.is_object()) Throw(path, "should be an object of balance types");
-  if (j.size() > L::kMaxBalanceTypes)
-    Throw(path, "has " + std::to_string(j.size()) + " types, at most " + std::to_string(L::kMaxBalanceTypes) + " allowed");
-  for (auto type = j.begin(); type != j.end(); ++type) {
-    const std::string tpath = Join(path, type.key());
-    if (type.key().empty() || type.key().size() > 64) Throw(tpath, "a type name of 1 to 64 characters is needed");
-    if (!type->is_object()) Throw(tpath, "should be an object of field values");
-    if (type->size() > L::kMaxBalanceFields)
-      Throw(tpath, "has " + std::to_string(type->size()) + " fields, at most " + std::to_string(L::kMaxBalanceFields) +
-                       " allowed");
-    for (auto field = type->begin(); field != type->end(); ++field) {
-      const std::string fpath = Join(tpath, field.key());
-      if (field.key().empty() || field.key().size() > 64) Throw(fpath, "a field name of 1 to 64 characters is needed");
-      if (field->is_number()) {
-        if (!std::isfinite(field->get<double>())) Throw(fpath, "should be a finite number");
-      } else if (field->is_string()) {
-        if (field->get_ref<const std::string&>().size() > L::kMaxTextBytes) Throw(fpath, "text too long");
-      } else if (!field->is_boolean()) {
-        Throw(fpath, "should be a number, a text or true/false");
-      }
-    }
-  }
+  if (std::optional<BalanceFault> fault = CheckLevelBalance(j, path)) Throw(fault->path, fault->what);
   return j;
 }
 

@@ -17,8 +17,6 @@ struct LevelLimits {
   static constexpr size_t kMaxObstacles = 200;
   static constexpr size_t kMaxDecorations = 1000;
   static constexpr size_t kMaxCameras = 8;
-  static constexpr size_t kMaxBalanceTypes = 32;
-  static constexpr size_t kMaxBalanceFields = 64;
   static constexpr size_t kMaxTextBytes = 256;
   static constexpr float kMaxCoordinate = 10000;
   static constexpr float kMaxRiverLength = 5000;

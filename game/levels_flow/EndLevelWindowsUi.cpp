@@ -44,8 +44,10 @@ constexpr glm::vec4 kStarGold{1.0f, 0.80f, 0.16f, 1.0f};
 constexpr glm::vec4 kStarRim{0.86f, 0.50f, 0.05f, 1.0f};
 constexpr glm::vec4 kStarSlot{0.16f, 0.20f, 0.34f, 0.16f};
 
+}  // namespace
 
-/// A chunky pill button: a darker rim under the face, a press scale.
+// The kit every window of the game is drawn with (declared in the header).
+
 platform::Button* PillButton(SceneObject* parent, const char* name, const char* text, glm::vec2 size, glm::vec4 color,
                              int textSize, glm::vec2 position) {
   UIStyle style = UIStyle::Default();
@@ -58,6 +60,8 @@ platform::Button* PillButton(SceneObject* parent, const char* name, const char* 
   b->sceneObject().AddComponent<CorvaneTools::ui::ButtonScale>()->scale = 1.08f;
   return b;
 }
+
+namespace {
 
 /// A pill button for a rewarded ad: a video badge at its left (a spinner in its place while no ad
 /// is ready), the label beside it, a slow pulse. The watch-ad view sits on the holder, so that
@@ -106,8 +110,8 @@ KeelhartWatchAdButtonView* AdButton(SceneObject* parent, const char* name, const
   return view;
 }
 
-/// The window's frame: the panel, the ribbon over its top edge with the outcome text. Returns the
-/// panel's object; the ribbon's label goes to `title`.
+}  // namespace
+
 SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::vec4 ribbonColor, UIText** title) {
   const UIStyle& style = UIStyle::Default();
   platform::EnsureRectTransform(root).Stretch();
@@ -135,6 +139,8 @@ SceneObject* Frame(SceneObject& root, glm::vec2 panelSize, float panelY, glm::ve
   *title = ShadowedLabel(&ribbon.sceneObject(), "Title", "LEVEL 1", 76, {band - 80, 200}, 5);
   return p;
 }
+
+namespace {
 
 /// Hides the faint slot of a star while its earned look covers it (no pixel filled twice).
 class SlotUnderEarned : public platform::Component {
@@ -175,6 +181,9 @@ void BuildWin(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kWinRibbon, &title);
   auto* w = root.AddComponent<KeelhartWinLevelWindow>();
+  // The panel and the ribbon over it with its tails, with a margin: the window scales down until
+  // that fits the safe area, and no further.
+  w->designSize = {1120, 1440};
   w->shownTextLabel = title;
   ui.win = w;
 
@@ -219,6 +228,7 @@ void BuildLose(SceneObject& root, EndLevelWindowsUi& ui) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, 10 - kDown, kLoseRibbon, &title);
   auto* w = root.AddComponent<KeelhartLoseLevelWindow>();
+  w->designSize = {1120, 1360};
   w->shownTextLabel = title;
   ui.lose = w;
 

@@ -1,9 +1,12 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "platform/core/Ref.h"
 
 namespace platform {
 class SceneObject;
 class Button;
+class UIText;
 }  // namespace platform
 
 namespace Keelhart {
@@ -23,6 +26,14 @@ struct EndLevelWindowsUi {
   platform::Ref<platform::Button> continueForAd;
   platform::Ref<platform::Button> restart;
 };
+
+/// A chunky pill button: a darker rim under the face, a press scale.
+platform::Button* PillButton(platform::SceneObject* parent, const char* name, const char* text, glm::vec2 size,
+                             glm::vec4 color, int textSize, glm::vec2 position);
+/// A window's frame on `root` (stretched over the stack): the panel, the ribbon over its top edge
+/// with the title. Returns the panel's object; the ribbon's label goes to `title`.
+platform::SceneObject* Frame(platform::SceneObject& root, glm::vec2 panelSize, float panelY, glm::vec4 ribbonColor,
+                             platform::UIText** title);
 
 /// Builds both windows under the window stack's object, hidden. Call it inside the scene's build
 /// scope, before the stack wakes, so that the stack collects them.

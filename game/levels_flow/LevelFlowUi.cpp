@@ -2,7 +2,9 @@
 
 #include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
+#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
 #include "CorvaneTools/ui/CVTButton.h"
+#include "CorvaneTools/ui/OrientationFromRect.h"
 #include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 #include "CorvaneTools/ui/SafeRect.h"
 #include "CorvaneTools/ui/TweenInTime.h"
@@ -11,6 +13,7 @@
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "game/input/ArtJoystick.h"
 #include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/levels_flow/KeelhartPauseWindow.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"
@@ -96,24 +99,42 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   const UIStyle& style = UIStyle::Default();
   platform::EnsureRectTransform(root).Stretch();
   auto* window = root.AddComponent<KeelhartMainMenuWindow>();
+  // On a wide screen the caption and the buttons stand side by side, around the river: they need
+  // less height than the reference screen's, and the window need not shrink as far.
+  window->designSizeWide = {2000, 1350};
   ui.window = window;
 
-  SceneObject* safe = SceneObject::Create("Safe Area", &root);
-  platform::EnsureRectTransform(*safe).Stretch();
-  safe->AddComponent<CorvaneTools::ui::SafeRect>();
+  // The stack lays the window over the safe area. On a tall screen the caption and the hint stand
+  // over the ship and the buttons below the tug; on a wide one, where the river runs down the middle,
+  // the caption stands left of it and the buttons right.
+  SceneObject* layouts = SceneObject::Create("Layouts", &root);
+  platform::EnsureRectTransform(*layouts).Stretch();
+  layouts->SetActive(false);
+  auto place = [&](RectTransform& rt, const char* name, glm::vec2 size, glm::vec2 tallAnchor, glm::vec2 tallAt,
+                   glm::vec2 wideAnchor, glm::vec2 wideAt) {
+    RectTransform& tall = UIFactory::CreateRect(layouts, std::string(name) + " Tall", size);
+    Pin(tall, tallAnchor, tallAt);
+    RectTransform& wide = UIFactory::CreateRect(layouts, std::string(name) + " Wide", size);
+    Pin(wide, wideAnchor, wideAt);
+    auto* follow = rt.sceneObject().AddComponent<CorvaneTools::ui::OrientationFromRect>();
+    follow->vertical = &tall;
+    follow->horizontal = &wide;
+    follow->Apply();
+  };
 
-  // The caption: the game's name in small letters over the level, both big and white.
-  RectTransform& header = UIFactory::CreateRect(safe, "Header", {1000, 420});
-  Pin(header, {0.5f, 1.0f}, {0, -260});
+  // The caption: the game's name in small letters over the level, both big and white, and the hint
+  // under them.
+  RectTransform& header = UIFactory::CreateRect(&root, "Header", {1000, 520});
+  place(header, "Header", {1000, 520}, {0.5f, 1.0f}, {0, -300}, {0.25f, 0.5f}, {0, 120});
   // Over pale grass and sand the name needs a firmer shadow than the caption in its dark ribbon.
   UIText* game = ShadowedLabel(&header.sceneObject(), "Game", "KEELHART", 64, {900, 90}, 5);
   if (auto* s = game->sceneObject().parent()->FindChild("Shadow")) s->GetComponent<UIText>()->color = glm::vec4(0.03f, 0.08f, 0.20f, 0.8f);
-  game->sceneObject().parent()->transform().localPosition = {0, 120, 0};
+  game->sceneObject().parent()->transform().localPosition = {0, 170, 0};
   UIImage* ribbon = UIFactory::CreateImage(&header.sceneObject(), "Ribbon", {720, 200}, glm::vec4(0.05f, 0.14f, 0.34f, 0.38f));
   ribbon->sprite = platform::ProceduralSprites::RoundedRect(100);
   ribbon->type = UIImage::Type::Sliced;
   ribbon->raycastTarget = false;
-  ribbon->rectTransform().SetAnchoredPosition({0, -40});
+  ribbon->rectTransform().SetAnchoredPosition({0, 10});
   UIText* caption = ShadowedLabel(&ribbon->sceneObject(), "Caption", "LEVEL 1", 132, {660, 170}, 8);
   auto* follow = caption->sceneObject().AddComponent<ShadowFollowsText>();
   follow->front = caption;
@@ -121,20 +142,20 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   auto* levelView = root.AddComponent<CorvaneTools::ECSGame::Locations::LevelBasedView>();
   levelView->levelText = caption;
   ui.caption = caption;
-
-  // The bottom: the hint, PLAY and SKINS.
-  RectTransform& footer = UIFactory::CreateRect(safe, "Footer", {1000, 700});
-  Pin(footer, {0.5f, 0.0f}, {0, 390});
-  // The hint sits where the tug waits on the river: a dark pill under it keeps it readable there.
-  UIImage* hintPill = UIFactory::CreateImage(&footer.sceneObject(), "Hint Pill", {760, 84}, glm::vec4(0.05f, 0.14f, 0.34f, 0.45f));
+  // A dark pill keeps the hint readable over water and grass.
+  UIImage* hintPill = UIFactory::CreateImage(&header.sceneObject(), "Hint Pill", {760, 84}, glm::vec4(0.05f, 0.14f, 0.34f, 0.45f));
   hintPill->sprite = platform::ProceduralSprites::RoundedRect(42);
   hintPill->type = UIImage::Type::Sliced;
   hintPill->raycastTarget = false;
-  hintPill->rectTransform().SetAnchoredPosition({0, 250});
+  hintPill->rectTransform().SetAnchoredPosition({0, -160});
   UIText* hint = ShadowedLabel(&hintPill->sceneObject(), "Hint", "TAP ANYWHERE TO START", 46, {720, 70}, 4);
   hint->sceneObject().parent()->transform().localPosition = {0, 2, 0};
+
+  // The buttons: PLAY and SKINS.
+  RectTransform& footer = UIFactory::CreateRect(&root, "Footer", {1000, 460});
+  place(footer, "Footer", {1000, 460}, {0.5f, 0.0f}, {0, 240}, {0.75f, 0.5f}, {0, 0});
   platform::Button* play = MenuButton(&footer.sceneObject(), "Play", "PLAY", {600, 200}, style.primaryColor, 96);
-  play->sceneObject().parent()->transform().localPosition = {0, 40, 0};
+  play->sceneObject().parent()->transform().localPosition = {0, 100, 0};
   // The pulse scales the holder, so that it adds to the press scale of the button itself.
   auto* pulse = play->sceneObject().parent()->AddComponent<CorvaneTools::ui::TweenScale>();
   pulse->tgt = play->sceneObject().parent();
@@ -142,7 +163,7 @@ void BuildMenu(SceneObject& root, MainMenuUi& ui) {
   pulse->duration = 1.4f;
   pulse->startsEnabled = true;
   platform::Button* skins = MenuButton(&footer.sceneObject(), "Skins", "SKINS", {380, 130}, style.secondaryColor, 60);
-  skins->sceneObject().parent()->transform().localPosition = {0, -200, 0};
+  skins->sceneObject().parent()->transform().localPosition = {0, -125, 0};
   UIImage* star = UIFactory::CreateImage(&skins->sceneObject(), "Icon", {76, 76}, style.accentColor);
   star->sprite = platform::ProceduralSprites::Star();
   star->preserveAspect = true;
@@ -263,6 +284,9 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   Pin(top, {0.5f, 1.0f}, {0, -150});
   core->shipHealth = Swellmark::HealthBar::Create(&top.sceneObject(), {640, 48});
   ui.coreGame = core;
+  ui.screen = GameScreenUi::Build(*safe);
+  // Escape and the Back key pause in every build mode, as the button does.
+  screen->AddComponent<CorvaneTools::ECSGame::Locations::PauseOnBackKey>();
 
   SceneObject* stackObject = SceneObject::Create("Windows", root);
   platform::EnsureRectTransform(*stackObject).Stretch();
@@ -274,6 +298,7 @@ LevelFlowUi LevelFlowUi::Build(platform::Engine& engine) {
   ui.windows = stack;
   ui.menu = BuildMainMenuUi(*stackObject);
   ui.endLevel = BuildEndLevelWindowsUi(*stackObject);
+  ui.pause = BuildPauseWindowUi(*stackObject);
 
   // Above the windows, so that a payment's coins fly over the win window into a counter in view.
   SceneObject* topBar = SceneObject::Create("Top Bar", root);

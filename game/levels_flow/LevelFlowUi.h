@@ -1,5 +1,7 @@
 #pragma once
 #include "game/levels_flow/EndLevelWindowsUi.h"
+#include "game/levels_flow/PauseWindowUi.h"
+#include "game/ui/GameScreenUi.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 #include "game/money/KeelhartMoneyUi.h"
@@ -61,6 +63,10 @@ struct LevelFlowUi {
   EndLevelWindowsUi endLevel;
   /// The game screen (the ship's health bar along the top), shown while playing.
   platform::Ref<KeelhartCoreGameView> coreGame;
+  /// Its pause button, restart offer and hints.
+  GameScreenUi screen;
+  /// The pause window.
+  PauseWindowUi pause;
   /// The money counter at the top right, over the menu, the game screen and the windows.
   MoneyCounterUi money;
   /// The coins of a payment, drawn over everything else.

@@ -15,6 +15,15 @@ using platform::UIFactory;
 using platform::UIImage;
 using platform::UIText;
 
+void KeelhartMoneyView::PlayNotEnough() {
+  if (CorvaneTools::ui::TweenInTime* t = notEnoughTween.get()) {
+    t->SetEnabled(false);
+    t->Play(2.0f);
+  }
+}
+
+KeelhartMoneyView* KeelhartMoneyView::Current() { return dynamic_cast<KeelhartMoneyView*>(PlayerMoneyView::instance); }
+
 MoneyCounterUi MoneyCounterUi::Build(platform::SceneObject& area) {
   MoneyCounterUi ui;
   constexpr glm::vec2 kSize{290, 88};
@@ -60,7 +69,14 @@ MoneyCounterUi MoneyCounterUi::Build(platform::SceneObject& area) {
   tween->duration = 0.18f;
   tween->realtime = true;
 
+  auto* flash = amount->sceneObject().AddComponent<CorvaneTools::ui::TweenColor>();
+  flash->tgt = amount;
+  flash->tgtColor = {1.0f, 0.36f, 0.30f, 1.0f};
+  flash->duration = 0.3f;
+  flash->realtime = true;
+
   auto* view = holder.sceneObject().AddComponent<KeelhartMoneyView>();
+  view->notEnoughTween = flash;
   view->money = amount;
   view->dollarSign = false;
   view->moneyIcoTween = tween;

@@ -11,7 +11,15 @@ class UIText;
 namespace Keelhart {
 
 /// The game's money counter.
-class KeelhartMoneyView : public CorvaneTools::ui::PlayerMoneyView {};
+class KeelhartMoneyView : public CorvaneTools::ui::PlayerMoneyView {
+ public:
+  /// Flashes the amount red: the answer to a purchase the money does not cover.
+  platform::Ref<CorvaneTools::ui::TweenInTime> notEnoughTween;
+  /// Two flashes of notEnoughTween, from the start.
+  void PlayNotEnough();
+  /// The latest counter of the game, or null.
+  [[nodiscard]] static KeelhartMoneyView* Current();
+};
 
 /// The counter in the game's look: a gold coin over the end of a dark pill with the amount.
 struct MoneyCounterUi {

@@ -155,6 +155,8 @@ const platform::Template& KeelhartRateUsWindow::WindowTemplate() {
     const platform::UIStyle& style = platform::UIStyle::Default();
     platform::EnsureRectTransform(root).Stretch();
     auto* window = root.AddComponent<KeelhartRateUsWindow>();
+    // The panel with its ribbon and close button, with a margin.
+    window->designSize = {1060, 1240};
     platform::UIImage* panel = UIFactory::CreatePanel(&root, "Panel", {900, 900});
     platform::SceneObject* p = &panel->sceneObject();
     platform::RectOf(*panel).SetAnchoredPosition({0, 60});

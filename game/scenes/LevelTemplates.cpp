@@ -2,14 +2,21 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "CorvaneTools/devtools/BalanceSettings.h"
 #include "game/boats/BoatBuilders.h"
 #include "game/boats/Obstacle.h"
+#include "game/boats/Ship.h"
+#include "game/level/BerthView.h"
 #include "game/level/CameraFollow.h"
+#include "game/level/CameraSelector.h"
 #include "game/level/FinishArea.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/level/StuckWatch.h"
 #include "game/skins/KeelhartSelectorView.h"
+#include "game/leveldata/LevelBalance.h"
 #include "game/leveldata/LevelBuilder.h"
 #include "game/leveldata/LevelParser.h"
 #include "platform/core/Log.h"
@@ -22,24 +29,45 @@ namespace {
 using platform::SceneObject;
 
 const glm::vec4 kSky{0.62f, 0.82f, 0.96f, 1.0f};
+/// Vertical, in degrees.
+constexpr float kFieldOfView = 52.0f;
 
 float YawOf(const platform::Transform& t) {
   const glm::vec3 f = t.rotation() * glm::vec3(0, 0, 1);
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
+// The camera follows the boats on a carrier that holds every rig of the level; the camera itself
+// rides on a parent that the selector eases onto the chosen rig, so a switch of rig glides.
 void AddCamera(SceneObject& root, const leveldata::LevelDef& def, const leveldata::BuiltLevel& built) {
-  SceneObject* cam = SceneObject::Create("Main Camera", &root);
   const leveldata::CameraRigDef rig = def.cameras.empty() ? leveldata::CameraRigDef{} : def.cameras.front();
-  if (!built.cameraRigs.empty())
-    cam->transform().SetPositionAndRotation(built.cameraRigs.front()->position(), built.cameraRigs.front()->rotation());
-  auto* camera = cam->AddComponent<platform::Camera>();
+  SceneObject* carrier = SceneObject::Create("Camera Follow", &root);
+  const glm::vec3 centre = (built.shipSpawn->position() + built.tugSpawn->position()) * 0.5f;
+  carrier->transform().SetPosition(centre);
+  SceneObject* parent = SceneObject::Create("Camera Parent", carrier);
+  auto* selector = root.AddComponent<HcUtils::CameraSelector>();
+  selector->cameraParent = parent;
+  for (platform::Transform* r : built.cameraRigs) {
+    // The carrier never turns, so a rig's local pose is its pose about the boats. Its rotation is
+    // normalised as a camera set onto a rig always was: the tug steers by it, to the bit.
+    const glm::vec3 at = r->position() - centre;
+    const glm::quat turn = r->rotation();
+    r->sceneObject().SetParent(carrier);
+    r->localPosition = at;
+    r->localRotation = glm::normalize(turn);
+    selector->cameras.emplace_back(&r->sceneObject());
+    selector->transforms.emplace_back(&r->sceneObject());
+  }
+  if (!built.cameraRigs.empty()) {
+    parent->transform().localPosition = built.cameraRigs.front()->localPosition;
+    parent->transform().localRotation = built.cameraRigs.front()->localRotation;
+  }
+  auto* camera = SceneObject::Create("Main Camera", parent)->AddComponent<platform::Camera>();
   camera->isMainCamera = true;
-  camera->fieldOfView = 52.0f;
+  camera->fieldOfView = kFieldOfView;
   camera->backgroundColor = kSky;
   camera->farClipPlane = 400.0f;
-  auto* follow = cam->AddComponent<HcUtils::CameraFollow>();
-  follow->targetOffset = rig.offset;
+  auto* follow = carrier->AddComponent<HcUtils::CameraFollow>();
   follow->smooth = rig.smooth;
   follow->maxSpeed = rig.maxSpeed;
 }
@@ -79,17 +107,28 @@ LevelCatalogue LevelCatalogue::Load(const std::string& folder) {
 std::vector<std::string> ApplyBalanceOverrides(SceneObject& root, const nlohmann::json& overrides,
                                                const std::string& source) {
   std::vector<std::string> errors;
-  if (!overrides.is_object()) return errors;
-  const auto balances = root.GetComponentsInChildren<CorvaneTools::devtools::BalanceSettingsBase>(true);
-  for (const auto& [type, fields] : overrides.items()) {
-    bool applied = false;
-    for (auto* b : balances) {
-      if (b->balanceTypeName() != type) continue;
-      std::string error;
-      if (!b->FromJson(fields, error)) errors.push_back(source + ": balance." + type + ": " + error);
-      applied = true;
+  if (const std::optional<leveldata::BalanceFault> fault = leveldata::CheckLevelBalance(overrides, "balance")) {
+    errors.push_back(source + ": " + fault->path + ": " + fault->what);
+  } else {
+    const auto balances = root.GetComponentsInChildren<CorvaneTools::devtools::BalanceSettingsBase>(true);
+    // All or nothing: a value that does not read puts back every component changed before it.
+    std::vector<std::pair<CorvaneTools::devtools::BalanceSettingsBase*, nlohmann::json>> before;
+    for (const auto& [type, fields] : overrides.items()) {
+      bool applied = false;
+      for (auto* b : balances) {
+        if (b->balanceTypeName() != type) continue;
+        before.emplace_back(b, b->ToJson());
+        std::string error;
+        if (!b->FromJson(fields, error)) errors.push_back(source + ": balance." + type + ": " + error);
+        applied = true;
+      }
+      if (!applied) errors.push_back(source + ": balance." + type + ": no such balance component in a level");
+      if (!errors.empty()) break;
     }
-    if (!applied) errors.push_back(source + ": balance." + type + ": no such balance component in a level");
+    if (!errors.empty()) {
+      std::string ignored;
+      for (auto it = before.rbegin(); it != before.rend(); ++it) it->first->FromJson(it->second, ignored);
+    }
   }
   for (const std::string& e : errors) platform::Log::Error(e);
   return errors;
@@ -113,8 +152,10 @@ void BuildLevel(SceneObject& root, const leveldata::LevelDef& def) {
     if (built.parkingPoint) finish->parkingPoint = &built.parkingPoint->sceneObject();
     view->finish = finish;
   }
-  BuildShip(&root, built.shipSpawn->position(), YawOf(*built.shipSpawn));
+  SceneObject* ship = BuildShip(&root, built.shipSpawn->position(), YawOf(*built.shipSpawn));
   BuildTug(&root, built.tugSpawn->position(), YawOf(*built.tugSpawn));
+  if (FinishArea* finish = view->finish.get()) BerthView::Create(root, *finish, ship->GetComponent<Ship>());
+  root.AddComponent<StuckWatch>();
   root.AddComponent<KeelhartSelectorView>();
   AddCamera(root, def, built);
 }

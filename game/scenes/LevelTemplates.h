@@ -37,7 +37,8 @@ void BuildLevel(platform::SceneObject& root, const leveldata::LevelDef& def);
 [[nodiscard]] const nlohmann::json& GameBalance();
 
 /// Applies a level's balance overrides ({"TugboatConfig": {"maxSpeed": 4}, ...}) to the balance
-/// components below `root`. Returns one error per type or field it could not apply.
+/// components below `root`, all of them or, when one is unknown or out of its range, none. Returns
+/// the error ("<source>: balance.<type>.<field>: <fault>"), or nothing when all were applied.
 std::vector<std::string> ApplyBalanceOverrides(platform::SceneObject& root, const nlohmann::json& overrides,
                                                const std::string& source);
 

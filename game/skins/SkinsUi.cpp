@@ -11,6 +11,7 @@
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "game/ads/KeelhartWatchAdButtonView.h"
 #include "game/skins/KeelhartSkinConfigs.h"
+#include "game/money/KeelhartMoneyUi.h"
 #include "game/skins/TugSkins.h"
 #include "game/ui/GameUiKit.h"
 #include "game/ui/PopIn.h"
@@ -148,10 +149,10 @@ void Padlock(SceneObject* parent, glm::vec2 position, float size) {
 
 /// A coin and a price, side by side.
 UIText* PriceTag(SceneObject* parent, glm::vec2 position, UIText** textOut) {
-  RectTransform& tag = UIFactory::CreateRect(parent, "Price", {300, 110}, position);
-  Rounded(&tag.sceneObject(), "Chip", {300, 104}, glm::vec4(0.05f, 0.25f, 0.12f, 0.28f), 52);
-  Shape(&tag.sceneObject(), "Coin", {84, 84}, kWhite, platform::ProceduralSprites::Coin(), {-96, 0});
-  UIText* price = Label(&tag.sceneObject(), "Amount", "200", 64, {190, 100}, kWhite, {42, 0});
+  RectTransform& tag = UIFactory::CreateRect(parent, "Price", {280, 110}, position);
+  Rounded(&tag.sceneObject(), "Chip", {280, 104}, glm::vec4(0.05f, 0.25f, 0.12f, 0.28f), 52);
+  Shape(&tag.sceneObject(), "Coin", {80, 80}, kWhite, platform::ProceduralSprites::Coin(), {-88, 0});
+  UIText* price = Label(&tag.sceneObject(), "Amount", "200", 62, {170, 100}, kWhite, {44, 0});
   *textOut = price;
   return price;
 }
@@ -259,6 +260,8 @@ void BuildSkinsWindow(SceneObject& root) {
   UIText* title = nullptr;
   SceneObject* panel = Frame(root, kPanel, -50, kRibbon, &title);
   auto* w = root.AddComponent<KeelhartSkinsWindow>();
+  // The panel with its ribbon and close button, with a margin.
+  w->designSize = {1100, 1660};
   w->header = title;
   w->closeButton = CloseButton(panel, kPanel);
   w->hint = Label(panel, "Hint", "Unlock random skin.", 48, {800, 64}, style.mutedTextColor, {0, 572});
@@ -284,12 +287,27 @@ void BuildSkinsWindow(SceneObject& root) {
   auto* tab = money->AddComponent<MoneySkinTabView>();
   tab->slotsParent = Slots(money, {0, -145});
   tab->slotPrefab = MoneySlotTemplate();
-  platform::Button* unlock = PillButton(money, "Unlock", "UNLOCK", {700, 180}, style.primaryColor, 76, {0, -575});
+  platform::Button* unlock = PillButton(money, "Unlock", "UNLOCK", {700, 180}, style.primaryColor, 72, {0, -575});
+  // The label keeps a clear gap before the price chip on the right.
   auto& label = static_cast<RectTransform&>(unlock->sceneObject().FindChild("Label")->transform());
-  label.SetOffsetMin({60, 10});
-  label.SetOffsetMax({-330, -10});
+  label.SetOffsetMin({50, 10});
+  label.SetOffsetMax({-370, -10});
   UIText* price = nullptr;
-  PriceTag(&unlock->sceneObject(), {170, 2}, &price);
+  PriceTag(&unlock->sceneObject(), {180, 2}, &price);
+  // A short wobble when pressed while greyed (its shake phase only: half of the duration).
+  SceneObject* unlockHolder = unlock->sceneObject().parent();
+  auto* shake = unlockHolder->AddComponent<CorvaneTools::ui::TweenShake>();
+  shake->tgt = unlockHolder;
+  shake->duration = 0.8f;
+  shake->idleTimeFraction = 0.5f;
+  shake->shakeAngle = 6.0f;
+  shake->shakeSpeed = 40.0f;
+  shake->tgtActionScale = 1.06f;
+  shake->tgtIdleScale = 1.0f;
+  shake->realtime = true;
+  auto* denied = unlock->sceneObject().AddComponent<NotEnoughMoneyFeedback>();
+  denied->button = unlock;
+  denied->shake = shake;
   tab->unlockButton = unlock;
   tab->unlockPriceText = price;
   w->moneyTab = tab;
@@ -317,6 +335,7 @@ void BuildUnlockProgressSkinWindow(SceneObject& root) {
   SceneObject* panel = Frame(root, kPanel, 0, style.accentColor * glm::vec4(0.98f, 0.85f, 0.6f, 1.0f), &title);
   title->text = "NEW BACKGROUND!";
   auto* w = root.AddComponent<UnlockProgressSkinWindow>();
+  w->designSize = {1000, 1260};
   w->closeButton = CloseButton(panel, kPanel);
   RectTransform& art = UIFactory::CreateRect(panel, "Art", {420, 420}, {0, 130});
   Shape(&art.sceneObject(), "Glow", {560, 560}, glm::vec4(style.accentColor.r, style.accentColor.g, style.accentColor.b, 0.35f),
@@ -369,11 +388,36 @@ std::shared_ptr<platform::Sprite> BackgroundTile(glm::vec3 top, glm::vec3 bottom
 
 void KeelhartSkinsWindow::UpdateView() {
   SkinsWindow::UpdateView();
+  ShowPreview();
+}
+
+void KeelhartSkinsWindow::Update() {
+  auto* skins = RootController<CorvaneTools::ECSGame::MoneySkinController>();
+  if ((skins ? skins->activeSkinInd() : 0) != previewShows_) ShowPreview();
+}
+
+void KeelhartSkinsWindow::ShowPreview() {
   auto* skins = RootController<CorvaneTools::ECSGame::MoneySkinController>();
   const int active = skins ? skins->activeSkinInd() : 0;
+  previewShows_ = active;
   if (preview) preview->sprite = TugSkinIcons::Preview(active).picture;
   if (previewName) previewName->text = Upper(TugSkins::Name(active));
   if (allCollected) allCollected->SetActive(skins && !skins->anySkinLocked());
+}
+
+void NotEnoughMoneyFeedback::OnPointerClick(platform::PointerEventData&) {
+  // The button itself ignores a press while greyed; this is the answer the player gets instead.
+  if (platform::Button* b = button.get(); b && !b->IsInteractable()) Play();
+}
+
+void NotEnoughMoneyFeedback::Play() {
+  auto* skins = RootController<CorvaneTools::ECSGame::MoneySkinController>();
+  if (!skins || !skins->anySkinLocked() || skins->enoughMoney()) return;
+  if (CorvaneTools::ui::TweenInTime* t = shake.get()) {
+    t->SetEnabled(false);
+    t->PlayOnce();
+  }
+  if (KeelhartMoneyView* counter = KeelhartMoneyView::Current()) counter->PlayNotEnough();
 }
 
 void KeelhartMoneySkinItemView::UpdateView() {

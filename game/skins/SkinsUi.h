@@ -4,11 +4,17 @@
 #include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "game/skins/SkinIcons.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace platform {
+class Button;
 class SceneObject;
 class Template;
 }  // namespace platform
+
+namespace CorvaneTools::ui {
+class TweenInTime;
+}
 
 namespace Keelhart {
 
@@ -22,6 +28,24 @@ class KeelhartSkinsWindow : public CorvaneTools::ECSGame::SkinsWindow {
   platform::Ref<platform::SceneObject> allCollected;
 
   void UpdateView() override;
+  /// Keeps the picture on the skin in use, however it changed (an unlock changes it from the tab).
+  void Update() override;
+
+ private:
+  void ShowPreview();
+  int previewShows_ = -1;
+};
+
+/// Answers a press on the unlock button while it is greyed for want of money: the button shakes and
+/// the money counter flashes its not-enough tween.
+class NotEnoughMoneyFeedback : public platform::Component, public platform::IPointerClickHandler {
+ public:
+  platform::Ref<platform::Button> button;
+  platform::Ref<CorvaneTools::ui::TweenInTime> shake;
+
+  void OnPointerClick(platform::PointerEventData& e) override;
+  /// The shake and the counter's tween, when a skin is left to buy and the money is short of it.
+  void Play();
 };
 
 /// A tug-skin slot: the picture when owned, a dark silhouette under a padlock when not; only an

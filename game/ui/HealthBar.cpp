@@ -7,7 +7,7 @@
 #include "game/boats/DamageInterfaces.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/ParticleSystem.h"
+#include "game/ui/HitPuff.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIImage.h"
 
@@ -25,8 +25,7 @@ void HealthBar::TakeRects() {
     if (platform::SceneObject* p = img->sceneObject().parent()) barTr = dynamic_cast<platform::RectTransform*>(&p->transform());
   }
   if (platform::UIImage* d = damageProgress.get()) damageProgressTr = dynamic_cast<platform::RectTransform*>(&d->transform());
-  if (platform::ParticleSystem* ps = damageParticles.get())
-    damageParticlesTr = dynamic_cast<platform::RectTransform*>(&ps->transform());
+  if (HitPuff* ps = damageParticles.get()) damageParticlesTr = dynamic_cast<platform::RectTransform*>(&ps->transform());
   if (barTr) maxWidth = barTr->rect().width;
   SetDamageAlpha(0);
 }
@@ -73,7 +72,7 @@ void HealthBar::ApplyDamage(int32_t health, int32_t damage) {
   const float lost = std::clamp(static_cast<float>(damage), 0.0f, hp);
   SetDamageAlpha(1);
   Layout(lost);
-  if (platform::ParticleSystem* ps = damageParticles.get()) ps->Play();
+  if (HitPuff* ps = damageParticles.get()) ps->Play();
 }
 
 void HealthBar::Layout(float lost) {
@@ -123,9 +122,18 @@ HealthBar* HealthBar::Create(platform::SceneObject* parent, glm::vec2 size) {
   };
   platform::UIImage* damage = leftAnchored("Lost", {1.0f, 0.85f, 0.3f, 1.0f});
   platform::UIImage* fill = leftAnchored("HP", {0.36f, 0.86f, 0.4f, 1.0f});
+  // The puff, over the bar's end: anchored at the bar's left edge like the fill.
+  platform::SceneObject* puffObject = platform::SceneObject::Create("Puff", &back->sceneObject());
+  auto& puffRect = platform::EnsureRectTransform(*puffObject);
+  puffRect.SetAnchors({0, 0.5f}, {0, 0.5f});
+  puffRect.SetSizeDelta({size.y, size.y});
+  auto* puff = puffObject->AddComponent<HitPuff>();
+  puff->raycastTarget = false;
+  puff->color = {1.0f, 0.97f, 0.88f, 0.9f};
   auto* bar = holder->AddComponent<HealthBar>();
   bar->hpProgressImage = fill;
   bar->damageProgress = damage;
+  bar->damageParticles = puff;
   return bar;
 }
 

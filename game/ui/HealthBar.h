@@ -7,7 +7,6 @@
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
-class ParticleSystem;
 class UIImage;
 }  // namespace platform
 
@@ -16,6 +15,8 @@ class IHpCarrier;
 }
 
 namespace Swellmark {
+
+class HitPuff;
 
 /// The ship's health bar on the game screen: the remaining hit points as a bar from the left, the
 /// segment just lost beside it fading out, and a puff at the bar's end on every hit.
@@ -29,7 +30,8 @@ class HealthBar : public platform::Component {
   /// The segment just lost, anchored like the HP bar.
   platform::Ref<platform::UIImage> damageProgress;
   platform::RectRef damageProgressTr;
-  platform::Ref<platform::ParticleSystem> damageParticles;
+  /// The puff played where the bar was cut; anchored like the HP bar.
+  platform::Ref<HitPuff> damageParticles;
   platform::RectRef damageParticlesTr;
   /// The hit points shown.
   float hp = 100;

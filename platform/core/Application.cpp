@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
 
 #ifndef KEELHART_ASSETS_DIR
@@ -49,7 +50,7 @@ fs::path FindAssets() {
 }  // namespace
 
 std::string Application::identifier() { return "com.corvane.keelhart"; }
-std::string Application::version() { return "0.1.0"; }
+std::string Application::version() { return BuildStamp::version; }
 std::string Application::productName() { return "Keelhart"; }
 std::string Application::platform() { return "LinuxPlayer"; }
 

@@ -27,13 +27,6 @@ struct Stmt {
 
 }  // namespace
 
-struct KeyValueStore::Row {
-  int type;
-  long long i;
-  double f;
-  std::string s;
-};
-
 KeyValueStore::KeyValueStore(const fs::path& file) : file_(file) {
   std::string why;
   const OpenResult result = Open(file, why);
@@ -52,10 +45,19 @@ KeyValueStore::KeyValueStore(const fs::path& file) : file_(file) {
   OpenInMemory();
 }
 
-KeyValueStore::~KeyValueStore() { sqlite3_close(db_); }
+KeyValueStore::~KeyValueStore() {
+  // The last chance for changes a full disk held back.
+  if (!unwritten_.empty() || clearUnwritten_) {
+    std::string error;
+    if (!WriteUnwritten(error))
+      Log::Error("Key-value store " + file_.string() + ": " + std::to_string(unwritten_.size()) +
+                 " changes could not be written before it was closed: " + error);
+  }
+  sqlite3_close(db_);
+}
 
 KeyValueStore::OpenResult KeyValueStore::Open(const fs::path& file, std::string& why) {
-  return OpenCheckedSqlite(file, kSchema, db_, why);
+  return OpenCheckedSqlite(file, kSchema, db_, why, {{"prefs", {"key", "type", "ivalue", "fvalue", "svalue"}}});
 }
 
 void KeyValueStore::OpenInMemory() {
@@ -65,6 +67,8 @@ void KeyValueStore::OpenInMemory() {
 }
 
 std::optional<KeyValueStore::Row> KeyValueStore::Read(const std::string& key) const {
+  if (const auto kept = unwritten_.find(key); kept != unwritten_.end()) return kept->second;
+  if (clearUnwritten_) return std::nullopt;
   Stmt st(db_, "SELECT type, ivalue, fvalue, svalue FROM prefs WHERE key = ?1");
   if (!st) return std::nullopt;
   sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -74,53 +78,93 @@ std::optional<KeyValueStore::Row> KeyValueStore::Read(const std::string& key) co
   return r;
 }
 
-void KeyValueStore::Write(const std::string& key, int type, long long i, double f, const std::string* s) {
-  Stmt st(db_, "INSERT OR REPLACE INTO prefs (key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)");
-  if (!st) {
-    Log::Error("Key-value store " + file_.string() + ": cannot write '" + key + "': " + sqlite3_errmsg(db_));
+void KeyValueStore::Write(const std::string& key, std::optional<Row> row) {
+  unwritten_[key] = std::move(row);
+  std::string error;
+  ReportWrite(WriteUnwritten(error), "write '" + key + "'", error);
+}
+
+// Everything kept goes in one transaction: the file then holds all of it or none.
+bool KeyValueStore::WriteUnwritten(std::string& error) {
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  bool ok = !clearUnwritten_ || sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
+  {
+    Stmt put(db_, "INSERT OR REPLACE INTO prefs (key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Stmt remove(db_, "DELETE FROM prefs WHERE key = ?1");
+    ok = ok && put && remove;
+    for (auto it = unwritten_.begin(); ok && it != unwritten_.end(); ++it) {
+      const auto& [key, row] = *it;
+      sqlite3_stmt* st = row ? put.s : remove.s;
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (row) {
+        sqlite3_bind_int(st, 2, row->type);
+        sqlite3_bind_int64(st, 3, row->i);
+        sqlite3_bind_double(st, 4, row->f);
+        if (row->type == kString)
+          sqlite3_bind_text(st, 5, row->s.c_str(), static_cast<int>(row->s.size()), SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_null(st, 5);
+      }
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+  }
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    unwritten_.clear();
+    clearUnwritten_ = false;
+    return true;
+  }
+  error = sqlite3_errmsg(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+void KeyValueStore::ReportWrite(bool written, const std::string& what, const std::string& error) {
+  if (written) {
+    if (failedWrites_ > 0)
+      Log::Info("Key-value store " + file_.string() + ": settings are written again after " +
+                std::to_string(failedWrites_) + " failed writes");
+    failedWrites_ = 0;
     return;
   }
-  sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(st.s, 2, type);
-  sqlite3_bind_int64(st.s, 3, i);
-  sqlite3_bind_double(st.s, 4, f);
-  if (s)
-    sqlite3_bind_text(st.s, 5, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-  else
-    sqlite3_bind_null(st.s, 5);
-  if (sqlite3_step(st.s) != SQLITE_DONE)
-    Log::Error("Key-value store " + file_.string() + ": cannot write '" + key + "': " + sqlite3_errmsg(db_));
+  // A full disk fails every write: one line for the run, the values are kept meanwhile.
+  if (failedWrites_++ == 0)
+    Log::Error("Key-value store " + file_.string() + ": cannot " + what + ": " + error +
+               "; changes are kept in memory and written once the store can be written again");
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const { return Read(key).has_value(); }
 
-void KeyValueStore::DeleteKey(const std::string& key) {
-  Stmt st(db_, "DELETE FROM prefs WHERE key = ?1");
-  if (!st) return;
-  sqlite3_bind_text(st.s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_step(st.s);
-}
+void KeyValueStore::DeleteKey(const std::string& key) { Write(key, std::nullopt); }
 
-void KeyValueStore::DeleteAll() { sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr); }
+void KeyValueStore::DeleteAll() {
+  unwritten_.clear();
+  clearUnwritten_ = true;
+  std::string error;
+  ReportWrite(WriteUnwritten(error), "clear the store", error);
+}
 
 // A value stored under another type reads as the default, as a typed store would answer.
 int KeyValueStore::GetInt(const std::string& key, int def) const {
   auto r = Read(key);
   return r && r->type == kInt ? static_cast<int>(r->i) : def;
 }
-void KeyValueStore::SetInt(const std::string& key, int v) { Write(key, kInt, v, 0, nullptr); }
+void KeyValueStore::SetInt(const std::string& key, int v) { Write(key, Row{kInt, v, 0, {}}); }
 
 float KeyValueStore::GetFloat(const std::string& key, float def) const {
   auto r = Read(key);
   return r && r->type == kFloat ? static_cast<float>(r->f) : def;
 }
-void KeyValueStore::SetFloat(const std::string& key, float v) { Write(key, kFloat, 0, v, nullptr); }
+void KeyValueStore::SetFloat(const std::string& key, float v) { Write(key, Row{kFloat, 0, v, {}}); }
 
 std::string KeyValueStore::GetString(const std::string& key, const std::string& def) const {
   auto r = Read(key);
   return r && r->type == kString ? r->s : def;
 }
-void KeyValueStore::SetString(const std::string& key, const std::string& v) { Write(key, kString, 0, 0, &v); }
+void KeyValueStore::SetString(const std::string& key, const std::string& v) { Write(key, Row{kString, 0, 0, v}); }
 
 namespace {
 std::unique_ptr<KeyValueStore>& PrefsSlot() {

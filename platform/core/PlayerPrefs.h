@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,9 @@ struct sqlite3;
 namespace platform {
 
 /// A key-value store of integers, floats and texts in an SQLite file. Every write is its own
-/// transaction, so a crash never leaves a half-written store.
+/// transaction, so a crash never leaves a half-written store. A write that fails (a full disk) is
+/// kept in memory, read back from there and written with the next write that works; the first
+/// failure of a run of them is logged.
 class KeyValueStore {
  public:
   /// Opens (or creates) the store. A file that is not a usable database is reported with its
@@ -42,13 +45,26 @@ class KeyValueStore {
   /// On failure `why` says what went wrong.
   OpenResult Open(const std::filesystem::path& file, std::string& why);
   void OpenInMemory();
-  struct Row;
+  struct Row {
+    int type;
+    long long i;
+    double f;
+    std::string s;
+  };
   [[nodiscard]] std::optional<Row> Read(const std::string& key) const;
-  void Write(const std::string& key, int type, long long i, double f, const std::string* s);
+  /// Keeps the change (none: the key is deleted) and writes every kept change.
+  void Write(const std::string& key, std::optional<Row> row);
+  bool WriteUnwritten(std::string& error);
+  void ReportWrite(bool written, const std::string& what, const std::string& error);
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   bool inMemory_ = false;
+  /// Changes not yet in the file, by key; none: deleted.
+  std::map<std::string, std::optional<Row>> unwritten_;
+  /// DeleteAll has not reached the file yet: what it holds is gone.
+  bool clearUnwritten_ = false;
+  long long failedWrites_ = 0;
 };
 
 /// The game's store in the persistent data folder ("prefs.sqlite"), opened at first use.

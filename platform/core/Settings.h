@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,23 @@
 namespace platform {
 
 enum class SettingsLoad { Missing, Loaded, Refused };
+
+namespace detail {
+/// "line L, column C" of the 1-based byte offset `byte` in `text` (the end when past it).
+inline std::string TextPosition(const std::string& text, size_t byte) {
+  const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+}  // namespace detail
 
 /// Reads a settings asset file over `out`. A missing file leaves the defaults silently (Missing);
 /// an unreadable, invalid or refused one (a type may check the values it read with
@@ -28,8 +46,14 @@ SettingsLoad LoadSettingsFile(const std::filesystem::path& path, T& out) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // Only where the fault is: the parser's own message quotes the text it read, and a settings
+    // file may hold a password.
+    Log::Error("Settings file " + path.string() + " is not valid JSON (" + detail::TextPosition(text, e.byte) +
+               "); using defaults");
+    return SettingsLoad::Refused;
   } catch (const nlohmann::json::exception& e) {
-    Log::Error("Settings file " + path.string() + " is not valid JSON (" + e.what() + "); using defaults");
+    Log::Error("Settings file " + path.string() + " is not valid JSON (error " + std::to_string(e.id) + "); using defaults");
     return SettingsLoad::Refused;
   }
   T loaded = out;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -30,6 +32,46 @@ fs::path AsideName(const fs::path& file) {
   }
   return aside;
 }
+
+struct Column {
+  std::string name;
+  int pk = 0;
+};
+
+std::vector<Column> Columns(sqlite3* db, const char* table) {
+  std::vector<Column> out;
+  sqlite3_stmt* st = nullptr;
+  // A table name is never outside input here; it is still bound as a value, not spliced in.
+  if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info(?1)", -1, &st, nullptr) != SQLITE_OK) return out;
+  sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    out.push_back({name ? name : "", sqlite3_column_int(st, 1)});
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// A table the file does not have yet is fine: the schema makes it.
+bool HasShape(sqlite3* db, const SqliteTable& t, std::string& why) {
+  const char* table = t.name;
+  const std::vector<Column> have = Columns(db, table);
+  if (have.empty()) return true;
+  bool first = true;
+  for (const char* wanted : t.columns) {
+    const auto it = std::find_if(have.begin(), have.end(), [&](const Column& c) { return c.name == wanted; });
+    if (it == have.end()) {
+      why = "its table " + std::string(table) + " has no column " + wanted;
+      return false;
+    }
+    if (first && (it->pk != 1 || std::count_if(have.begin(), have.end(), [](const Column& c) { return c.pk > 0; }) != 1)) {
+      why = "its table " + std::string(table) + " is not keyed by " + wanted;
+      return false;
+    }
+    first = false;
+  }
+  return true;
+}
 }  // namespace
 
 SqliteOpen SqliteOpenFailed(sqlite3*& db, int rc, std::string& why) {
@@ -39,7 +81,8 @@ SqliteOpen SqliteOpenFailed(sqlite3*& db, int rc, std::string& why) {
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? SqliteOpen::NotADatabase : SqliteOpen::Unavailable;
 }
 
-SqliteOpen OpenCheckedSqlite(const fs::path& file, const char* schema, sqlite3*& db, std::string& why) {
+SqliteOpen OpenCheckedSqlite(const fs::path& file, const char* schema, sqlite3*& db, std::string& why,
+                             std::initializer_list<SqliteTable> shape) {
   if (db) sqlite3_close(db);
   db = nullptr;
   why.clear();
@@ -48,6 +91,8 @@ SqliteOpen OpenCheckedSqlite(const fs::path& file, const char* schema, sqlite3*&
   int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 200);
+    for (const SqliteTable& table : shape)
+      if (!HasShape(db, table, why)) return SqliteOpenFailed(db, SQLITE_NOTADB, why);
     // Reading the schema is what exposes a file that is not a database.
     rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
   }
@@ -67,6 +112,12 @@ SqliteOpen OpenCheckedSqlite(const fs::path& file, const char* schema, sqlite3*&
     sqlite3_finalize(check);
   }
   return SqliteOpenFailed(db, rc, why);
+}
+
+bool SqliteHasColumn(sqlite3* db, const char* table, const char* column) {
+  for (const Column& c : Columns(db, table))
+    if (c.name == column) return true;
+  return false;
 }
 
 bool MoveSqliteAside(const fs::path& file, fs::path& aside, std::string& why) {

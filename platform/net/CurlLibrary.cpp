@@ -24,6 +24,7 @@ Loaded Load(const std::string& soname) {
   lib.Resolve(a.easy_setopt, "curl_easy_setopt");
   lib.Resolve(a.easy_getinfo, "curl_easy_getinfo");
   lib.Resolve(a.easy_strerror, "curl_easy_strerror");
+  lib.Resolve(a.easy_perform, "curl_easy_perform");
   lib.Resolve(a.multi_init, "curl_multi_init");
   lib.Resolve(a.multi_cleanup, "curl_multi_cleanup");
   lib.Resolve(a.multi_add_handle, "curl_multi_add_handle");

@@ -15,6 +15,7 @@ std::vector<Camera*>& Registry() {
 }
 
 glm::ivec2 g_screenSize{540, 960};
+std::optional<glm::ivec2> g_renderResolution;
 
 bool InCurrentEngine(const Camera* c) {
   return c->isActiveAndEnabled() && &c->sceneObject().engine() == Engine::CurrentOrNull();
@@ -49,6 +50,16 @@ std::vector<Camera*> Camera::allCameras() {
 
 glm::ivec2 Camera::screenSize() { return g_screenSize; }
 void Camera::SetScreenSize(glm::ivec2 size) { g_screenSize = glm::max(size, glm::ivec2(1)); }
+
+void Camera::SetRenderResolution(std::optional<glm::ivec2> size) {
+  if (size) size = glm::max(*size, glm::ivec2(1));
+  g_renderResolution = size;
+  if (size) SetScreenSize(*size);
+}
+
+std::optional<glm::ivec2> Camera::renderResolution() { return g_renderResolution; }
+
+void Camera::SetScreenSizeForWindow(glm::ivec2 drawableSize) { SetScreenSize(g_renderResolution.value_or(drawableSize)); }
 
 glm::vec4 Camera::pixelRect() const {
   glm::vec2 s(g_screenSize);

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -49,6 +50,12 @@ class Camera : public Component {
   /// The size of the render target in pixels (the window's drawable size; 540x960 headless).
   [[nodiscard]] static glm::ivec2 screenSize();
   static void SetScreenSize(glm::ivec2 size);
+  /// Draws frames at this size instead of the window's, scaled to the window when shown (as a
+  /// phone's lower resolution is); none draws at the window's size. Sets the screen size too.
+  static void SetRenderResolution(std::optional<glm::ivec2> size);
+  [[nodiscard]] static std::optional<glm::ivec2> renderResolution();
+  /// The screen size for a window of this drawable size: the render resolution when one is set.
+  static void SetScreenSizeForWindow(glm::ivec2 drawableSize);
 
   /// The viewport in pixels: x, y, width, height.
   [[nodiscard]] glm::vec4 pixelRect() const;

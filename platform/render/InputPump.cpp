@@ -9,7 +9,7 @@ namespace platform {
 
 InputPump::InputPump(Window* window) : window_(window) {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) Log::Error(std::string("SDL events cannot start: ") + SDL_GetError());
-  if (window_) Camera::SetScreenSize(window_->drawableSize());
+  if (window_) Camera::SetScreenSizeForWindow(window_->drawableSize());
 }
 
 InputPump::~InputPump() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
@@ -48,7 +48,7 @@ void InputPump::Handle(Engine& engine, const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-          if (window_) Camera::SetScreenSize(window_->drawableSize());
+          if (window_) Camera::SetScreenSizeForWindow(window_->drawableSize());
           break;
         default:
           break;

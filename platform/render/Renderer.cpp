@@ -92,8 +92,58 @@ struct Renderer::Gl {
   std::vector<uint8_t> scratch;
   uint64_t reportedMesh = 0;  // a mesh version whose fault was already logged
 
+  // The frame's target when it is drawn at another size than the window's.
+  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+  glm::ivec2 frameSize{0, 0};
+
   ~Gl() {
-    if (instanceVbo && gpu::LiveContext()) glDeleteBuffers(1, &instanceVbo);
+    if (!gpu::LiveContext()) return;
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    ReleaseFrameTarget();
+  }
+
+  void ReleaseFrameTarget() {
+    if (frameFbo) glDeleteFramebuffers(1, &frameFbo);
+    if (frameColor) glDeleteRenderbuffers(1, &frameColor);
+    if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
+    frameFbo = frameColor = frameDepth = 0;
+    frameSize = {0, 0};
+  }
+
+  // Binds a target of `size` to draw into; false (the window's own buffer bound) when it cannot be made.
+  bool BindFrameTarget(glm::ivec2 size) {
+    if (frameFbo && frameSize == size) {
+      glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+      return true;
+    }
+    ReleaseFrameTarget();
+    glGenFramebuffers(1, &frameFbo);
+    glGenRenderbuffers(1, &frameColor);
+    glGenRenderbuffers(1, &frameDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ReleaseFrameTarget();
+      return false;
+    }
+    frameSize = size;
+    return true;
+  }
+
+  // Scales the drawn frame onto the window's buffer and binds that again.
+  void PresentFrameTarget(glm::ivec2 windowSize) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   void ResetState() {
@@ -370,7 +420,7 @@ Renderer::Renderer(Window& window) : window_(window), gl_(std::make_unique<Gl>()
   frameStart_ = lastPresent_ = Clock::now();
   glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
   glDepthFunc(GL_LEQUAL);
-  Camera::SetScreenSize(window_.drawableSize());
+  Camera::SetScreenSizeForWindow(window_.drawableSize());
 }
 
 Renderer::~Renderer() = default;
@@ -436,9 +486,13 @@ void Renderer::DrawOccluders(const ScreenOccluders& occluders, RenderStats& stat
 }
 
 void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
-  Camera::SetScreenSize(window_.drawableSize());
+  const glm::ivec2 windowSize = window_.drawableSize();
+  glm::ivec2 size = Camera::renderResolution().value_or(windowSize);
+  // Another resolution is drawn into a target of its own and scaled onto the window at the end.
+  const bool ownTarget = size != windowSize && gl_->BindFrameTarget(size);
+  if (!ownTarget) size = windowSize;
+  Camera::SetScreenSize(size);
   gl_->ResetState();
-  const glm::ivec2 size = window_.drawableSize();
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -451,6 +505,7 @@ void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
     ++stats.cameras;
   }
   glBindVertexArray(0);
+  if (ownTarget) gl_->PresentFrameTarget(windowSize);
 }
 
 void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {

@@ -58,8 +58,8 @@ std::optional<Rect> g_safeArea;
 ScreenOrientation g_orientation = ScreenOrientation::Unknown;
 std::string g_deviceModel = "Desktop";
 
-// SDL reports window points with the origin at the top left; the screen is drawable pixels with
-// the origin at the bottom left.
+// SDL reports window points with the origin at the top left; the screen is the pixels drawn (the
+// drawable size, or the resolution chosen in its place) with the origin at the bottom left.
 glm::vec2 FromWindowPoint(uint32_t windowId, int x, int y) {
   glm::vec2 scale(1.0f);
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -67,6 +67,10 @@ glm::vec2 FromWindowPoint(uint32_t windowId, int x, int y) {
       int ww = 0, wh = 0, dw = 0, dh = 0;
       SDL_GetWindowSize(w, &ww, &wh);
       SDL_GL_GetDrawableSize(w, &dw, &dh);
+      if (const auto drawn = Camera::renderResolution()) {
+        dw = drawn->x;
+        dh = drawn->y;
+      }
       if (ww > 0 && wh > 0 && dw > 0 && dh > 0) scale = {static_cast<float>(dw) / ww, static_cast<float>(dh) / wh};
     }
   }

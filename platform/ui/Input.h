@@ -32,6 +32,8 @@ enum class KeyCode : int32_t {
   Return = SDLK_RETURN,
   KeypadEnter = SDLK_KP_ENTER,
   Escape = SDLK_ESCAPE,
+  /// A phone's Back key.
+  AppBack = SDLK_AC_BACK,
   Space = SDLK_SPACE,
   Delete = SDLK_DELETE,
   UpArrow = SDLK_UP,

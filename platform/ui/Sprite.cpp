@@ -387,10 +387,29 @@ std::shared_ptr<Sprite> ProceduralSprites::Cross() {
   });
 }
 
+std::shared_ptr<Sprite> ProceduralSprites::Hand(bool outline) {
+  const std::string name = outline ? "HandOutline" : "Hand";
+  return Cached(Cache(), name, [&] {
+    const float grow = outline ? 6.0f : 0.0f;
+    Shape s{[grow](glm::vec2 p) {
+              float d = SegmentDistance(p, {-8, 6}, {-8, 46}) - 11.0f;                     // index finger
+              d = std::min(d, RoundedBoxDistance(p - glm::vec2(5, -18), {25, 22}, 12.0f));  // palm
+              for (const glm::vec2 k : {glm::vec2(9, 6), glm::vec2(23, 2)})                // curled fingers
+                d = std::min(d, glm::length(p - k) - 9.5f);
+              d = std::min(d, SegmentDistance(p, {-22, -16}, {-33, 2}) - 8.5f);             // thumb
+              d = std::min(d, RoundedBoxDistance(p - glm::vec2(6, -48), {20, 9}, 5.0f));    // cuff
+              return d - grow;
+            },
+            nullptr};
+    return Rasterize(name, 96, 128, s);
+  });
+}
+
 std::shared_ptr<Sprite> ProceduralSprites::Find(const std::string& name) {
   static const std::map<std::string, std::shared_ptr<Sprite> (*)()> fixed = {
       {"Circle", &Circle}, {"Star", &Star},         {"Coin", &Coin},   {"Arrow", &Arrow},
-      {"Triangle", &Triangle}, {"CheckMark", &CheckMark}, {"Cross", &Cross}, {"SoftCircle", &SoftCircle}};
+      {"Triangle", &Triangle}, {"CheckMark", &CheckMark}, {"Cross", &Cross}, {"SoftCircle", &SoftCircle},
+      {"Hand", [] { return Hand(false); }}, {"HandOutline", [] { return Hand(true); }}};
   if (auto it = fixed.find(name); it != fixed.end()) return it->second();
   const std::string prefix = "RoundedRect";
   if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() && name.size() <= prefix.size() + 3 &&

@@ -111,6 +111,9 @@ class ProceduralSprites {
   static std::shared_ptr<Sprite> Cross();
   /// A soft round shadow that fades out to its edge.
   static std::shared_ptr<Sprite> SoftCircle();
+  /// A hand pointing up with its index finger, the fingertip at the top centre; `outline` gives
+  /// the same hand grown by a rim, to lie under it in a darker colour.
+  static std::shared_ptr<Sprite> Hand(bool outline = false);
   /// A sprite by the name it is made under ("Star", "RoundedRect48", ...), or null for an unknown name.
   static std::shared_ptr<Sprite> Find(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "app/KeelhartApp.h"
 #include "CorvaneTools/services/BuildMode.h"
@@ -203,6 +204,37 @@ TEST(AppTest, FrameDeltaMustBeAPositiveFiniteNumber) {
       EXPECT_THAT(err, testing::HasSubstr("--dt"));
       EXPECT_THAT(err, testing::HasSubstr("positive finite number of seconds"));
     }
+  }
+}
+
+TEST(AppTest, CountsBelowTheirLeastSayTheLeastAndNotTheTypesRange) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* says;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--frames", "-1"}, "--frames: must be 0 or more, got -1"},
+      {{"--frames", "0"}, ""},
+      {{"--frames", "12x"}, "--frames: must be a whole number, got '12x'"},
+      {{"--frames", "99999999999999999999"}, "--frames: is too large"},
+      {{"--autoplay", "--levels", "0"}, "--levels: must be 1 or more, got 0"},
+      {{"--autoplay", "--levels", "3"}, ""},
+      {{"--screenshot", "a.png", "--screenshot-every", "-2"}, "--screenshot-every: must be 1 or more, got -2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"keelhart"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[c.args.size() - 2] + std::string(" ") + c.args.back());
+    Keelhart::app::AppOptions o;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    auto exit = Keelhart::app::ParseOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), o);
+    const std::string err = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exit.has_value(), *c.says != '\0') << err;
+    if (!*c.says) continue;
+    EXPECT_NE(exit.value_or(0), 0);
+    EXPECT_THAT(err, testing::HasSubstr(c.says));
+    EXPECT_LT(err.size(), 200u) << "no 300-digit bound";
   }
 }
 

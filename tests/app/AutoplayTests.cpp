@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <fstream>
 #include <optional>
 #include <unistd.h>
@@ -17,8 +18,10 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 
 nlohmann::json RunBot(const std::filesystem::path& dir, long long frames, bool lose = false, int levels = 1, double dt = 0.02,
-                      std::optional<uint64_t> jitter = {}) {
+                      std::optional<uint64_t> jitter = {}, glm::ivec2 screen = {540, 960}) {
   Keelhart::app::AppOptions o;
+  o.width = screen.x;
+  o.height = screen.y;
   o.headless = true;
   o.autoplay = true;
   o.autoplayLose = lose;
@@ -113,6 +116,46 @@ TEST(AutoplayTest, SameDeltaAndSeedGiveTheSameStateHash) {
   EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
   std::filesystem::remove_all(a);
   std::filesystem::remove_all(b);
+}
+
+// The finger strokes in the joystick's own units: a phone's resolution must not change how the
+// tug is steered, down to the last bit, whether the bot wins or rams the rocks.
+TEST(AutoplayTest, TheScreensSizeDoesNotChangeTheRun) {
+  for (const bool lose : {false, true}) {
+    SCOPED_TRACE(lose ? "losing" : "winning");
+    auto a = TempDir("size-a"), b = TempDir("size-b");
+    const nlohmann::json small = RunBot(a, kFrameLimit, lose, 1, 0.02, {}, {540, 960});
+    const nlohmann::json large = RunBot(b, kFrameLimit, lose, 1, 0.02, {}, {1080, 1920});
+    EXPECT_EQ(small["autoplay"], large["autoplay"]);
+    EXPECT_EQ(small["stateHash"], large["stateHash"]);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+  }
+}
+
+// Every level as the bot plays it, in portrait and in landscape: the camera keeps both boats in
+// view (5 % in from every edge) and, upright, the ship low enough to show the river ahead; the
+// view never turns. The figures come from the camera's projection, so they need no drawing.
+TEST(AutoplayTest, TheCameraFramesBothBoatsOnEveryLevelInPortraitAndLandscape) {
+  for (const glm::ivec2 screen : {glm::ivec2{540, 960}, glm::ivec2{1280, 720}}) {
+    const bool portrait = screen.y > screen.x;
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    auto dir = TempDir("camera");
+    const nlohmann::json r = RunBot(dir, static_cast<long long>(4000.0 / 0.02), false, 0, 0.02, {}, screen);
+    const nlohmann::json& camera = r["camera"];
+    ASSERT_EQ(camera["levels"].size(), r["level"]["locationsCount"].get<size_t>()) << camera.dump();
+    double seconds = 0;
+    for (const nlohmann::json& level : r["autoplay"]) seconds += level["gameSeconds"].get<double>();
+    EXPECT_NEAR(camera["playingFrames"].get<double>(), seconds / 0.02, 2.0 * r["autoplay"].size());
+    for (const nlohmann::json& level : camera["levels"]) {
+      EXPECT_GE(level["bothBoatsVisible"].get<double>(), 0.99) << level.dump();
+      if (portrait) {
+        EXPECT_GE(level["shipInLowerTwoThirds"].get<double>(), 0.95) << level.dump();
+      }
+      EXPECT_EQ(level["maxTurnDegPerSec"].get<double>(), 0.0) << level.dump();
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 TEST(AutoplayTest, RammingTheRocksSinksTheShipAndCountsEveryHit) {

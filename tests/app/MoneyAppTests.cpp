@@ -126,6 +126,53 @@ TEST(MoneyApp, QuittingMidPaymentKeepsWhatLandedAndTheRestFollowsAfterTheNextSta
   std::filesystem::remove_all(dir);
 }
 
+/// The saved level index, or -1 when the save has none.
+int SavedLevelIndex(const std::filesystem::path& file) {
+  const auto image = UnversionedWorldData::LoadVersionIndependant(file);
+  if (!image) return -1;
+  for (const auto& e : image->entities)
+    if (const auto* l = e.FindComponent("CorvaneTools.ECSGame.Locations.LocationsData"))
+      return std::get<int32_t>(*l->Find("currLocationInd"));
+  return -1;
+}
+
+// The bot wins level 1 with seed 3 and taps NEXT at about frame 2415; the 50 coins land until
+// about frame 2628 and the window closes a few frames later. Quit at any moment, the world on
+// disk holds the payout and the move past the level together or neither, and the next start
+// shows the menu of the level it names with the money it holds.
+TEST(MoneyApp, QuittingWhileAWinsCoinsFlyKeepsThePayoutWithTheMovePastTheLevel) {
+  struct Case {
+    long long quitAt;
+    int32_t index;
+    double money;
+  };
+  for (const Case& c : {Case{2400, 0, 0}, Case{2425, 1, 50}, Case{2500, 1, 50}, Case{2600, 1, 50}, Case{2630, 1, 50}}) {
+    SCOPED_TRACE("quit at frame " + std::to_string(c.quitAt));
+    const auto dir = TempDir("win-" + std::to_string(c.quitAt));
+    Keelhart::app::AppOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = 2;
+    o.frames = c.quitAt;
+    o.dt = 0.02;
+    o.seed = 3;
+    o.dataDir = (dir / "data").string();
+    o.report = (dir / "report.json").string();
+    ASSERT_EQ(Keelhart::app::RunKeelhart(o), 0);
+    const nlohmann::json quit = nlohmann::json::parse(std::ifstream(o.report));
+    ASSERT_EQ(quit["autoplay"].size(), 1u);
+    ASSERT_EQ(quit["autoplay"][0]["result"], "win");
+    ASSERT_EQ(quit["level"]["state"], "win") << "the quit came while the win window was up";
+    EXPECT_EQ(SavedLevelIndex(dir / "data" / "SaveWorld.dat"), c.index);
+
+    const nlohmann::json next = RunAndReport(dir, 300);
+    EXPECT_EQ(next["money"]["amount"], c.money);
+    EXPECT_EQ(next["level"]["index"], c.index);
+    EXPECT_EQ(next["level"]["state"], "inMenu");
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(MoneyApp, ReportHasTheMoneyAndTheCountersText) {
   const auto dir = TempDir("report");
   const nlohmann::json report = RunAndReport(dir, 3);

@@ -25,6 +25,12 @@ std::optional<bool> SoakEffectPlaying() {
   return fx ? std::optional<bool>(fx->isPlaying()) : std::nullopt;
 }
 
+/// An ad has been asked for and has not finished: loading or on screen.
+bool AdInFlight() {
+  services::AdsManager* m = services::AdsManager::instance;
+  return m && m->isShowingAd();
+}
+
 std::string Format(const std::string& format, int32_t value) {
   std::string out = format;
   const std::string token = "{0}", text = std::to_string(value);
@@ -50,6 +56,9 @@ std::string EndLevelWindow::shownText() const {
 }
 
 void EndLevelWindow::Activated() {
+  // A showing that ended under an ad (its success hid the window) left the others held.
+  adRunning_ = false;
+  SetHeldInteractable(true);
   LevelBasedView::SetLevelText("");
   if (platform::UIText* t = shownTextLabel.get()) t->text = shownText();
   Haptic::Vibrate(HapticType::Medium);
@@ -63,6 +72,33 @@ void EndLevelWindow::OnRestartLevelPressed() {
 
 void EndLevelWindow::SetButtonsShown(bool shown) {
   if (platform::SceneObject* b = buttonsParent.get()) b->SetActive(shown);
+}
+
+void EndLevelWindow::HoldWhileAdRuns(services::WatchAdButtonView* ad, std::vector<platform::Ref<platform::Button>> others) {
+  if (!ad) return;
+  for (auto& b : others)
+    if (b) heldByAd_.push_back(std::move(b));
+  platform::Ref<EndLevelWindow> self(this);
+  ad->SubscribeWatchAdPressed([self] {
+    EndLevelWindow* w = self.get();
+    if (!w) return;
+    w->adRunning_ = true;
+    w->SetHeldInteractable(false);
+  });
+}
+
+void EndLevelWindow::SetHeldInteractable(bool interactable) {
+  for (auto& ref : heldByAd_)
+    if (platform::Button* b = ref.get()) b->interactable = interactable;
+}
+
+void EndLevelWindow::Update() {
+  // The ad request starts the ad at once (its loading counts as showing), so a press that is not
+  // followed by a running ad did not take, and one whose ad has ended has been answered.
+  if (adRunning_ && !AdInFlight()) {
+    adRunning_ = false;
+    SetHeldInteractable(true);
+  }
 }
 
 // ---- WinLevelWindow ----
@@ -82,11 +118,23 @@ void WinLevelWindow::Created() {
     ad->SubscribeAdWatched([self] {
       if (WinLevelWindow* w = self.get()) w->OnXRewardAdWatched();
     });
+    HoldWhileAdRuns(ad, {nextLevelButton});
   }
 }
 
 void WinLevelWindow::OnDestroy() {
   if (platform::Button* b = nextLevelButton.get()) b->onClick.Unsubscribe(nextToken_);
+  HoldShownLevel(false);
+}
+
+void WinLevelWindow::HoldShownLevel(bool hold) {
+  if (hold) {
+    heldView_ = LocationsView::instance();
+    if (LocationsView* v = heldView_.get()) v->HoldShownLocation(true);
+    return;
+  }
+  if (LocationsView* v = heldView_.get()) v->HoldShownLocation(false);
+  heldView_ = nullptr;
 }
 
 void WinLevelWindow::Activated() {
@@ -172,7 +220,14 @@ void WinLevelWindow::ShowNextWindow(int32_t moneyMultiplier) {
 platform::Routine WinLevelWindow::NextWindow(int32_t moneyMultiplier) {
   platform::Ref<WinLevelWindow> self(this);
   SetButtonsShown(false);
-  if (WinnableLocationsController* c = levelsController()) c->GiveWinMoney(moneyMultiplier);
+  // The payout and the move past the level are made in one step, so that a save in between (the
+  // game quit or killed while the coins fly) never holds the one without the other; the level
+  // just won stays on screen behind the coins all the same.
+  if (WinnableLocationsController* c = levelsController()) {
+    c->GiveWinMoney(moneyMultiplier);
+    HoldShownLevel(true);
+    if (!c->ChangeLocation()) HoldShownLevel(false);
+  }
   if (SoakEffectPlaying()) {
     // Plain frame loops: g++ 12 destroys a capturing lambda inside a co_await expression twice.
     while (self && !self->moneySoakIsPlaying()) co_await platform::NextFrame{};
@@ -184,7 +239,7 @@ platform::Routine WinLevelWindow::NextWindow(int32_t moneyMultiplier) {
   for (int i = 0; i < 3; ++i) co_await platform::NextFrame{};
   if (!self) co_return;
   SetShown(false);
-  if (WinnableLocationsController* c = levelsController()) c->ChangeLocation();
+  HoldShownLevel(false);
   MainMenuWindow::Show();
 }
 
@@ -203,6 +258,7 @@ void LoseLevelWindow::Created() {
     ad->SubscribeAdWatched([self] {
       if (LoseLevelWindow* w = self.get()) w->OnContinueAdWatched();
     });
+    HoldWhileAdRuns(ad, {restartLevelButton});
   }
 }
 

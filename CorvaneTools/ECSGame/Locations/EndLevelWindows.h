@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CorvaneTools/ECSGame/Locations/RewardViews.h"
 #include "CorvaneTools/services/ads/WatchAdButtonView.h"
@@ -15,6 +16,7 @@
 namespace CorvaneTools::ECSGame::Locations {
 
 class WinnableLocationsController;
+class LocationsView;
 
 /// A window shown after a level: it clears the level caption while shown and names the level with
 /// what became of it.
@@ -40,9 +42,18 @@ class EndLevelWindow : public ui::Window {
 
   void Awake() override { Created(); }
   void OnEnable() override { Activated(); }
+  void Update() override;
 
  protected:
   void SetButtonsShown(bool shown);
+  /// From a tap on `ad` until no ad is loading or on screen, `others` cannot be pressed: a choice
+  /// made while the ad still loads would be taken at once and the ad's result ignored.
+  void HoldWhileAdRuns(services::WatchAdButtonView* ad, std::vector<platform::Ref<platform::Button>> others);
+
+ private:
+  void SetHeldInteractable(bool interactable);
+  std::vector<platform::Ref<platform::Button>> heldByAd_;
+  bool adRunning_ = false;
 };
 
 /// The win window: the stars, the reward, the x2 or x3 offer for a rewarded ad, and next. Either
@@ -77,6 +88,8 @@ class WinLevelWindow : public EndLevelWindow {
   [[nodiscard]] std::string shownText() const override;
   void Created() override;
   void Activated() override;
+  /// Hidden by another window (a level jump shows the menu), it holds the won level no longer.
+  void OnDisable() override { HoldShownLevel(false); }
   void OnDestroy() override;
   /// Sets the reward on the reward view; finishes at once.
   virtual platform::Routine ShowingReward();
@@ -91,7 +104,10 @@ class WinLevelWindow : public EndLevelWindow {
   platform::Routine XRewardAdWatched();
   platform::Routine NextWindow(int32_t moneyMultiplier);
   void OnXRewardAdWatched();
+  /// Keeps the level just won on screen behind the window (see LocationsView::HoldShownLocation).
+  void HoldShownLevel(bool hold);
   platform::RoutineHandle activation_;
+  platform::Ref<LocationsView> heldView_;
   platform::Event<>::Token nextToken_ = 0;
   /// One payment per showing, whichever button came first.
   bool paying_ = false;

@@ -52,7 +52,7 @@ void LocationsView::UpdateView() {
   if (can && prevLocationInd >= 0 && !prevCanChange) OnChangeLocationBecomeAvailable();
   prevCanChange = can;
   const int32_t i = c->currLocationInd();
-  if (i == prevLocationInd) return;
+  if (i == prevLocationInd || holdShown_) return;
   ShowLocation(i);
   OnLocationShown();
   if (prevLocationInd != -2) OnLocationChanged(i);

@@ -66,9 +66,14 @@ class LocationsView : public platform::Component {
 
   /// Shows the current location when it is not the one shown, and reports a change becoming possible.
   void UpdateView();
+  /// While held, the shown location stays on screen even when the index has moved on (a window
+  /// still plays over the level just won); the first UpdateView after the release catches up.
+  void HoldShownLocation(bool hold) { holdShown_ = hold; }
+  [[nodiscard]] bool shownLocationHeld() const { return holdShown_; }
 
  private:
   static inline LocationsView* instance_ = nullptr;
+  bool holdShown_ = false;
   platform::Ref<GameRoot> subscribedRoot_;
   uint64_t worldInitedToken_ = 0;
 };

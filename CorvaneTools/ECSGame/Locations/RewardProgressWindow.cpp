@@ -4,6 +4,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
+#include "CorvaneTools/ECSGame/Skins/SkinsViews.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
 #include "CorvaneTools/common/Utils.h"
 #include "platform/core/Engine.h"
@@ -30,6 +31,8 @@ void RewardProgressWindow::Created() {
     b->SubscribeAdWatched([self] {
       if (RewardProgressWindow* w = self.get()) w->StartRoutine(w->MultiplyReward());
     });
+  HoldWhileAdRuns(restartLevelButton.get(), {nextLevelButton});
+  HoldWhileAdRuns(multiplyRewardButton.get(), {nextLevelButton});
 }
 
 void RewardProgressWindow::OnDestroy() {
@@ -102,6 +105,9 @@ platform::Routine RewardProgressWindow::GivingRewardAnimated(AdType type) {
 void RewardProgressWindow::ShowUnlockWindow() { UnlockProgressSkinWindow::Show(); }
 
 void RewardProgressWindow::UpdateFillValue(float value) {
+  // The skin being earned; with every skin owned there is none, and the images keep their look.
+  if (IRewardProgressSource* c = controller(); c && c->skinIndToUnlock() >= 0)
+    ProgressSkinItemView::Show(skinIco.get(), skinIcoFilled.get(), c->skinIndToUnlock(), value);
   if (platform::UIImage* full = skinIcoFilled.get()) full->fillAmount = value;
   if (platform::UIText* t = progressText.get()) t->text = Utils::ToShownPercents(value);
 }

@@ -59,6 +59,26 @@ struct Attempt {
   std::string why;
 };
 
+/// Saves fail in runs (a full disk fails every autosave until space is freed): the first failure
+/// of a run is logged, the rest are counted, and the first save that works again says so.
+struct SaveFailures {
+  std::filesystem::path file;
+  long long count = 0;
+};
+
+void ReportSave(const std::filesystem::path& file, bool saved, const std::string& error) {
+  static SaveFailures failures;
+  if (failures.file != file) failures = {file, 0};
+  if (saved) {
+    if (failures.count > 0)
+      platform::Log::Info("The world is saved to " + file.string() + " again after " + std::to_string(failures.count) +
+                          " failed saves");
+    failures.count = 0;
+    return;
+  }
+  if (failures.count++ == 0) platform::Log::Error(error + " (later failures are not logged until a save works again)");
+}
+
 /// Set while a save that failed to load sits at the save path and could not be moved aside.
 bool& SavingBlocked() {
   static bool blocked = false;
@@ -169,19 +189,21 @@ std::filesystem::path Serialization::path() {
 }
 
 bool Serialization::SaveWorld() {
+  const std::filesystem::path file = path();
   if (SavingBlocked()) {
-    platform::Log::Error("Not saving: the save at " + path().string() +
-                         " failed to load and could not be moved aside, so it is kept as it is");
+    ReportSave(file, false, "Not saving: the save at " + file.string() +
+                                " failed to load and could not be moved aside, so it is kept as it is");
     return false;
   }
-  std::optional<UnversionedWorldData> image;
+  std::string error;
+  bool saved = false;
   try {
-    image = UnversioningConverter::VersionedToUnversioned();
+    saved = UnversioningConverter::VersionedToUnversioned().SaveVersionIndependant(file, error);
   } catch (const std::exception& e) {
-    platform::Log::Error("Cannot save the world to " + path().string() + ": " + e.what());
-    return false;
+    error = e.what();
   }
-  return image->SaveVersionIndependant(path());
+  ReportSave(file, saved, saved ? std::string() : "Cannot save the world to " + file.string() + ": " + error);
+  return saved;
 }
 
 bool Serialization::TryLoadWorld(const MigratedFromTo& onMigratedFromTo, const HasController& hasController) {

@@ -26,8 +26,9 @@ class Serialization {
   /// How many saves that failed to load are kept beside the save; older ones are removed.
   static constexpr int kKeptBrokenSaves = 3;
 
-  /// Writes the live world to path(); false (logged) when that failed, leaving the old save. Also
-  /// false while a save that failed to load could not be moved aside, so that it is never replaced.
+  /// Writes the live world to path(); false when that failed, leaving the old save. The first
+  /// failure of a run of them is logged, and the save that works again. Also false while a save
+  /// that failed to load could not be moved aside, so that it is never replaced.
   static bool SaveWorld();
   /// Replaces the live world with the save. False when there is no save, it cannot be read, its
   /// header check fails, it does not convert, or (with hasController) it lacks the one entity of

@@ -11,19 +11,21 @@
 namespace CorvaneTools::ECSGame {
 
 bool UnversionedWorldData::SaveVersionIndependant(const std::filesystem::path& path) const {
+  std::string error;
+  if (SaveVersionIndependant(path, error)) return true;
+  platform::Log::Error("Cannot save the world to " + path.string() + ": " + error);
+  return false;
+}
+
+bool UnversionedWorldData::SaveVersionIndependant(const std::filesystem::path& path, std::string& error) const {
   std::vector<uint8_t> bytes;
   try {
     bytes = ToBytes();
   } catch (const std::exception& e) {
-    platform::Log::Error("Cannot save the world to " + path.string() + ": " + e.what());
+    error = e.what();
     return false;
   }
-  std::string error;
-  if (!AtomicFile::Replace(path, bytes, error)) {
-    platform::Log::Error("Cannot save the world to " + path.string() + ": " + error);
-    return false;
-  }
-  return true;
+  return AtomicFile::Replace(path, bytes, error);
 }
 
 std::vector<uint8_t> UnversionedWorldData::ToBytes() const {

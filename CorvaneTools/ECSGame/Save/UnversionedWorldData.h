@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/IBinarySerializable.h"
@@ -21,6 +22,8 @@ class UnversionedWorldData : public IBinarySerializable {
   /// False, with an error logged that names the path and the cause, when anything fails; the
   /// previous file is then untouched.
   bool SaveVersionIndependant(const std::filesystem::path& path) const;
+  /// The same, saying what failed in `error` instead of logging it.
+  bool SaveVersionIndependant(const std::filesystem::path& path, std::string& error) const;
   /// The whole file: the version header, then Write. Throws SaveError for an inconsistent image.
   [[nodiscard]] std::vector<uint8_t> ToBytes() const;
   void Write(BinaryWriter& bw) const override;

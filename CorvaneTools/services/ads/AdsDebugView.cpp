@@ -114,7 +114,7 @@ void AdsDebugView::RegisterTemplate() {
     platform::EnsureRectTransform(root).Stretch();
     auto* view = root.AddComponent<AdsDebugView>();
     // Rows from the top of the tab, each 1000 wide.
-    float y = -70;
+    float y = -40;
     auto row = [&](const std::string& name, float height) {
       platform::RectTransform& r = UIFactory::CreateRect(&root, name, {1000, height});
       r.SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -133,18 +133,31 @@ void AdsDebugView::RegisterTemplate() {
         x += width + 16;
       }
     };
-    auto counter = [&](const char* caption, platform::Ref<platform::UIText>* slot) {
+    // A caption at the left and its value at the right; a long value shrinks rather than being cut.
+    auto counter = [&](const char* caption, platform::Ref<platform::UIText>* slot, float captionWidth = 700) {
       SceneObject* r = row(caption, 60);
-      UIFactory::CreateLabel(r, "Caption", caption, 40, {700, 60}, TextAnchor::MiddleLeft, false, style)->rectTransform().SetAnchoredPosition({-150, 0});
-      platform::UIText* value = UIFactory::CreateLabel(r, "Value", "0", 40, {300, 60}, TextAnchor::MiddleRight, true, style);
-      value->rectTransform().SetAnchoredPosition({350, 0});
+      UIFactory::CreateLabel(r, "Caption", caption, 40, {captionWidth, 60}, TextAnchor::MiddleLeft, false, style)
+          ->rectTransform()
+          .SetAnchoredPosition({-500 + captionWidth * 0.5f, 0});
+      const float valueWidth = 1000 - captionWidth;
+      platform::UIText* value = UIFactory::CreateLabel(r, "Value", "0", 40, {valueWidth, 60}, TextAnchor::MiddleRight, true, style);
+      value->rectTransform().SetAnchoredPosition({500 - valueWidth * 0.5f, 0});
+      value->horizontalOverflow = platform::UIText::HorizontalWrap::Overflow;
+      value->resizeTextForBestFit = true;
+      value->resizeTextMinSize = 22;
+      value->resizeTextMaxSize = 40;
       *slot = value;
     };
 
-    view->adSourceTitle = UIFactory::CreateLabel(row("Source", 80), "Title", "No ads source", style.headerSize / 2 + 12,
-                                                 {1000, 80}, TextAnchor::MiddleCenter, true, style);
+    // The source in use is the button that cannot be pressed; the title below names the real
+    // network, which is what "No ads source" is about.
+    UIFactory::CreateLabel(row("SourceCaption", 50), "Caption", "Ads come from", 34, {1000, 50}, TextAnchor::MiddleLeft, false,
+                           style)
+        ->color = style.mutedTextColor;
     buttons(row("Sources", 110), {{"Real", &view->realAds}, {"Mocked", &view->mockedAds}, {"Omit", &view->omitAds}},
             style.secondaryColor);
+    counter("Real ad network", &view->adSourceTitle, 400);
+    view->adSourceTitle->text = "No ads source";
     view->rewardedAvailable = UIFactory::CreateToggle(row("RewardedAvailable", 70), "Toggle", "Rewarded available", {1000, 70}, style);
     view->rewardedAvailable->interactable = false;
     view->interstitialAvailable =
@@ -157,7 +170,7 @@ void AdsDebugView::RegisterTemplate() {
     counter("Rewarded successes", &view->rewardedSuccesses);
     counter("Rewarded fails", &view->rewardedFails);
     counter("Interstitial successes", &view->interstitialSuccesses);
-    counter("Internet", &view->internet);
+    counter("Internet", &view->internet, 260);
     view->maxSDKParent = UIFactory::CreateLabel(row("MaxSDK", 60), "Label", "AppLovin MAX", 40, {1000, 60}, TextAnchor::MiddleCenter, false, style)->sceneObject().parent();
     view->gmaSDKParent = UIFactory::CreateLabel(row("GmaSDK", 60), "Label", "Google Mobile Ads", 40, {1000, 60}, TextAnchor::MiddleCenter, false, style)->sceneObject().parent();
   });

@@ -43,17 +43,21 @@ void Analytics::Install(std::unique_ptr<AnalyticsDelivery> delivery) {
 }
 
 void Analytics::Send(std::string channel, std::string name, AnalyticsParameters parameters) {
-  delivery().Send({std::move(channel), std::move(name), std::move(parameters), 0, {}});
+  delivery().Send({std::move(channel), std::move(name), std::move(parameters), 0, {}, {}});
 }
 
 void Analytics::Compose(std::string channel, std::string name, AnalyticsParameters parameters) {
-  delivery().Compose({std::move(channel), std::move(name), std::move(parameters), 0, {}});
+  delivery().Compose({std::move(channel), std::move(name), std::move(parameters), 0, {}, {}});
 }
 
 void Analytics::Poll() { delivery().Poll(); }
 
 void Analytics::Flush() {
   if (TheState().delivery) TheState().delivery->Flush();
+}
+
+void Analytics::FinishInFlight(double maxSeconds) {
+  if (TheState().delivery) TheState().delivery->FinishInFlight(maxSeconds);
 }
 
 void Analytics::Close() {

@@ -24,6 +24,9 @@ class Analytics {
   static void Poll();
   /// Commits what was queued.
   static void Flush();
+  /// Waits at most this long for the batch on its way (a quit's grace), so that the next run
+  /// does not send again what the collector already has.
+  static void FinishInFlight(double maxSeconds);
   /// Commits and closes the queue; the next use opens it again.
   static void Close();
 

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, "
-    "name TEXT NOT NULL, parameters TEXT NOT NULL, utc INTEGER NOT NULL, run TEXT NOT NULL);"
+    "name TEXT NOT NULL, parameters TEXT NOT NULL, utc INTEGER NOT NULL, run TEXT NOT NULL, "
+    "eventId TEXT NOT NULL DEFAULT '');"
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
 
 struct Stmt {
@@ -77,10 +78,12 @@ QueuedEvent ReadRow(sqlite3_stmt* s) {
   q.event.parameters = DecodeParameters(ColumnText(s, 3));
   q.event.utcTicks = sqlite3_column_int64(s, 4);
   q.event.runId = ColumnText(s, 5);
+  q.event.id = ColumnText(s, 6);
   return q;
 }
 
-constexpr const char* kSelectOldest = "SELECT id, channel, name, parameters, utc, run FROM events ORDER BY id LIMIT ?1";
+constexpr const char* kSelectOldest =
+    "SELECT id, channel, name, parameters, utc, run, eventId FROM events ORDER BY id LIMIT ?1";
 
 long long ReadDropped(sqlite3* db) {
   Stmt st(db, "SELECT value FROM meta WHERE key = 'dropped'");
@@ -97,7 +100,7 @@ AnalyticsQueue::AnalyticsQueue(const fs::path& file, size_t maxEvents) : file_(f
   std::string why;
   const OpenResult result = Open(file, why);
   if (result == OpenResult::Ok) return;
-  // Only a file that is not a database is moved aside; one that is busy or out of reach is left
+  // Only a file that is not a queue is moved aside; one that is busy or out of reach is left
   // alone and the events of this run are kept in memory.
   std::error_code ec;
   fs::path aside;
@@ -112,36 +115,60 @@ AnalyticsQueue::AnalyticsQueue(const fs::path& file, size_t maxEvents) : file_(f
 }
 
 AnalyticsQueue::~AnalyticsQueue() {
-  Commit();
+  if (!Commit() && !pending_.empty())
+    platform::Log::Error("Analytics queue " + file_.string() + ": " + std::to_string(pending_.size()) +
+                         " events could not be written before it was closed");
   Finalize();
   sqlite3_close(db_);
 }
 
 AnalyticsQueue::OpenResult AnalyticsQueue::Open(const fs::path& file, std::string& why) {
   Finalize();
-  const OpenResult opened = platform::OpenCheckedSqlite(file, kSchema, db_, why);
+  // The event id is not required: a queue of an earlier build gets it from Migrate.
+  const OpenResult opened = platform::OpenCheckedSqlite(
+      file, kSchema, db_, why,
+      {{"events", {"id", "channel", "name", "parameters", "utc", "run"}}, {"meta", {"key", "value"}}});
   if (opened != OpenResult::Ok) return opened;
   // The write-ahead log makes a commit an append without a sync: a lost commit costs the
   // newest events, never the file.
   sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  {
+  if (Migrate(why) && Prepare(why)) {
     Stmt count(db_, "SELECT COUNT(*) FROM events");
     if (count && sqlite3_step(count.s) == SQLITE_ROW) {
-      size_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
-      dropped_ = ReadDropped(db_);
-      if (Prepare()) {
-        // A file from a build with a larger bound is cut down to this one's.
-        if (size_ > maxEvents_) {
-          DropOldest(size_ - maxEvents_);
-          Commit();
+      stored_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
+      storedDropped_ = ReadDropped(db_);
+      // A file from a build with a larger bound is cut down to this one's.
+      if (stored_ > maxEvents_) {
+        size_t removed = 0;
+        std::string cutWhy;
+        const bool cut = InTransaction(
+            [&] { return DropOldest(stored_ - maxEvents_, removed) && SaveDropped(storedDropped_ + static_cast<long long>(removed)); }, cutWhy);
+        if (cut) {
+          stored_ -= removed;
+          storedDropped_ += static_cast<long long>(removed);
         }
-        return OpenResult::Ok;
+        Report(cut, "cannot drop the events beyond " + std::to_string(maxEvents_), cutWhy, "they stay for now");
       }
+      return OpenResult::Ok;
     }
+    why = sqlite3_errmsg(db_);
   }
-  const int rc = sqlite3_errcode(db_);
   Finalize();
-  return platform::SqliteOpenFailed(db_, rc, why);
+  return platform::SqliteOpenFailed(db_, SQLITE_CANTOPEN, why);
+}
+
+// Queues of earlier builds have no event ids: their events get one made of their run and row,
+// which no event of a later run can have.
+bool AnalyticsQueue::Migrate(std::string& why) {
+  if (platform::SqliteHasColumn(db_, "events", "eventId")) return true;
+  return InTransaction(
+      [this] {
+        return sqlite3_exec(db_,
+                            "ALTER TABLE events ADD COLUMN eventId TEXT NOT NULL DEFAULT '';"
+                            "UPDATE events SET eventId = run || '-' || id",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+      },
+      why);
 }
 
 void AnalyticsQueue::OpenInMemory() {
@@ -150,19 +177,25 @@ void AnalyticsQueue::OpenInMemory() {
   if (db_) sqlite3_close(db_);
   sqlite3_open(":memory:", &db_);
   sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-  size_ = 0;
-  Prepare();
+  stored_ = 0;
+  std::string why;
+  Prepare(why);
 }
 
-bool AnalyticsQueue::Prepare() {
+bool AnalyticsQueue::Prepare(std::string& why) {
   Finalize();
-  sqlite3_prepare_v3(db_, "INSERT INTO events (channel, name, parameters, utc, run) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                     SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
-  sqlite3_prepare_v3(db_, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT ?1)", -1,
-                     SQLITE_PREPARE_PERSISTENT, &dropOldest_, nullptr);
-  sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('dropped', ?1)", -1,
-                     SQLITE_PREPARE_PERSISTENT, &saveDropped_, nullptr);
-  return insert_ && dropOldest_ && saveDropped_;
+  sqlite3_prepare_v3(db_,
+                     "INSERT INTO events (channel, name, parameters, utc, run, eventId) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                     -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  if (insert_)
+    sqlite3_prepare_v3(db_, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id LIMIT ?1)", -1,
+                       SQLITE_PREPARE_PERSISTENT, &dropOldest_, nullptr);
+  if (dropOldest_)
+    sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('dropped', ?1)", -1,
+                       SQLITE_PREPARE_PERSISTENT, &saveDropped_, nullptr);
+  if (insert_ && dropOldest_ && saveDropped_) return true;
+  why = sqlite3_errmsg(db_);
+  return false;
 }
 
 void AnalyticsQueue::Finalize() {
@@ -172,64 +205,99 @@ void AnalyticsQueue::Finalize() {
   }
 }
 
-void AnalyticsQueue::Begin() {
-  if (inTransaction_) return;
-  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-    inTransaction_ = true;
-  else
-    ReportFailure("cannot begin a transaction");
-}
-
-void AnalyticsQueue::Commit() {
-  if (!inTransaction_) return;
-  inTransaction_ = false;
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    ReportFailure("cannot commit");
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Stmt count(db_, "SELECT COUNT(*) FROM events");
-    if (count && sqlite3_step(count.s) == SQLITE_ROW) size_ = static_cast<size_t>(sqlite3_column_int64(count.s, 0));
+template <class Step>
+bool AnalyticsQueue::InTransaction(Step step, std::string& why) {
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    return false;
   }
+  if (step() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  // Read before the rollback, which answers for itself.
+  why = sqlite3_errmsg(db_);
+  for (sqlite3_stmt* s : {insert_, dropOldest_, saveDropped_}) sqlite3_reset(s);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
-void AnalyticsQueue::ReportFailure(const std::string& what) {
-  // One line per run of failures: a full disk would otherwise log on every event.
-  if (failureReported_) return;
-  failureReported_ = true;
-  platform::Log::Error("Analytics queue " + (inMemory_ ? std::string("in memory") : file_.string()) + ": " + what +
-                       " (" + sqlite3_errmsg(db_) + ")");
-}
-
-void AnalyticsQueue::DropOldest(size_t count) {
-  Begin();
-  sqlite3_reset(dropOldest_);
-  sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
-  if (sqlite3_step(dropOldest_) != SQLITE_DONE) {
-    ReportFailure("cannot drop the oldest events");
+void AnalyticsQueue::Report(bool ok, const std::string& what, const std::string& why, const std::string& then) {
+  const std::string where = "Analytics queue " + (inMemory_ ? std::string("in memory") : file_.string());
+  if (ok) {
+    if (failures_ > 0)
+      platform::Log::Info(where + " is written again after " + std::to_string(failures_) + " failed attempts");
+    failures_ = 0;
     return;
   }
-  const auto removed = static_cast<size_t>(sqlite3_changes(db_));
-  size_ -= std::min(size_, removed);
-  dropped_ += static_cast<long long>(removed);
+  if (failures_++ == 0)
+    platform::Log::Error(where + ": " + what + " (" + why + "); " + then);
+}
+
+bool AnalyticsQueue::DropOldest(size_t count, size_t& removed) {
+  sqlite3_reset(dropOldest_);
+  sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
+  if (sqlite3_step(dropOldest_) != SQLITE_DONE) return false;
+  removed = static_cast<size_t>(sqlite3_changes(db_));
+  return true;
+}
+
+bool AnalyticsQueue::SaveDropped(long long total) {
   sqlite3_reset(saveDropped_);
-  sqlite3_bind_int64(saveDropped_, 1, dropped_);
-  if (sqlite3_step(saveDropped_) != SQLITE_DONE) ReportFailure("cannot count the dropped events");
+  sqlite3_bind_int64(saveDropped_, 1, total);
+  return sqlite3_step(saveDropped_) == SQLITE_DONE;
+}
+
+bool AnalyticsQueue::InsertPending() {
+  for (const AnalyticsEvent& event : pending_) {
+    sqlite3_reset(insert_);
+    BindText(insert_, 1, event.channel);
+    BindText(insert_, 2, event.name);
+    BindText(insert_, 3, EncodeParameters(event.parameters));
+    sqlite3_bind_int64(insert_, 4, event.utcTicks);
+    BindText(insert_, 5, event.runId);
+    BindText(insert_, 6, event.id);
+    if (sqlite3_step(insert_) != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 void AnalyticsQueue::Append(const AnalyticsEvent& event) {
-  if (size_ >= maxEvents_) DropOldest(size_ - maxEvents_ + 1);
-  Begin();
-  sqlite3_reset(insert_);
-  BindText(insert_, 1, event.channel);
-  BindText(insert_, 2, event.name);
-  BindText(insert_, 3, EncodeParameters(event.parameters));
-  sqlite3_bind_int64(insert_, 4, event.utcTicks);
-  BindText(insert_, 5, event.runId);
-  if (sqlite3_step(insert_) == SQLITE_DONE) {
-    ++size_;
-    failureReported_ = false;
-  } else {
-    ReportFailure("cannot queue the event \"" + event.name + "\"");
+  // While the file refuses them, the uncommitted events alone keep to the bound.
+  if (pending_.size() >= maxEvents_) {
+    pending_.pop_front();
+    ++pendingDropped_;
   }
+  pending_.push_back(event);
+}
+
+size_t AnalyticsQueue::size() const { return std::min(maxEvents_, stored_ + pending_.size()); }
+
+long long AnalyticsQueue::dropped() const {
+  const size_t total = stored_ + pending_.size();
+  return storedDropped_ + pendingDropped_ + static_cast<long long>(total > maxEvents_ ? total - maxEvents_ : 0);
+}
+
+bool AnalyticsQueue::Commit() {
+  if (pending_.empty() && pendingDropped_ == 0) return true;
+  size_t removed = 0;
+  std::string why;
+  // The oldest go first, from the file when it holds them: together they keep to the bound.
+  const size_t total = stored_ + pending_.size();
+  const size_t excess = total > maxEvents_ ? std::min(total - maxEvents_, stored_) : 0;
+  const bool ok = InTransaction(
+      [&] {
+        return (excess == 0 || DropOldest(excess, removed)) && InsertPending() &&
+               ((removed == 0 && pendingDropped_ == 0) ||
+                SaveDropped(storedDropped_ + pendingDropped_ + static_cast<long long>(removed)));
+      },
+      why);
+  if (ok) {
+    stored_ = stored_ - std::min(stored_, removed) + pending_.size();
+    storedDropped_ += pendingDropped_ + static_cast<long long>(removed);
+    pendingDropped_ = 0;
+    pending_.clear();
+  }
+  Report(ok, "cannot commit " + std::to_string(pending_.size()) + " events", why,
+         "they are kept in memory and written once the file can be written again");
+  return ok;
 }
 
 std::vector<QueuedEvent> AnalyticsQueue::Oldest(size_t limit) {
@@ -242,16 +310,20 @@ std::vector<QueuedEvent> AnalyticsQueue::Oldest(size_t limit) {
 }
 
 void AnalyticsQueue::RemoveUpTo(int64_t lastId) {
-  Begin();
-  Stmt st(db_, "DELETE FROM events WHERE id <= ?1");
-  if (!st) return;
-  sqlite3_bind_int64(st.s, 1, lastId);
-  if (sqlite3_step(st.s) != SQLITE_DONE) {
-    ReportFailure("cannot remove delivered events");
-    return;
-  }
-  size_ -= std::min(size_, static_cast<size_t>(sqlite3_changes(db_)));
-  Commit();
+  std::string why;
+  size_t removed = 0;
+  const bool ok = InTransaction(
+      [&] {
+        Stmt st(db_, "DELETE FROM events WHERE id <= ?1");
+        if (!st) return false;
+        sqlite3_bind_int64(st.s, 1, lastId);
+        if (sqlite3_step(st.s) != SQLITE_DONE) return false;
+        removed = static_cast<size_t>(sqlite3_changes(db_));
+        return true;
+      },
+      why);
+  if (ok) stored_ -= std::min(stored_, removed);
+  Report(ok, "cannot remove delivered events", why, "they are sent again later, with the same ids");
 }
 
 std::optional<std::vector<QueuedEvent>> AnalyticsQueue::ReadFile(const fs::path& file, long long& dropped,
@@ -282,7 +354,10 @@ std::optional<std::vector<QueuedEvent>> AnalyticsQueue::ReadFile(const fs::path&
   sqlite3_busy_timeout(db, 500);
   std::vector<QueuedEvent> out;
   {
-    Stmt st(db, "SELECT id, channel, name, parameters, utc, run FROM events ORDER BY id");
+    // A queue of an earlier build has no ids yet: they are shown as the game will make them.
+    const bool hasIds = platform::SqliteHasColumn(db, "events", "eventId");
+    Stmt st(db, hasIds ? "SELECT id, channel, name, parameters, utc, run, eventId FROM events ORDER BY id"
+                       : "SELECT id, channel, name, parameters, utc, run, run || '-' || id FROM events ORDER BY id");
     if (!st) {
       why = file.string() + ": not an analytics queue (" + sqlite3_errmsg(db) + ")";
       sqlite3_close_v2(db);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,9 +20,11 @@ struct QueuedEvent {
   AnalyticsEvent event;
 };
 
-/// A bounded, ordered queue of events in an SQLite file. Appends go into one open transaction that
-/// `Commit` ends, so that a burst of events costs one commit. A file that is not a usable database
-/// is moved aside and replaced; a file that cannot be reached leaves the queue in memory.
+/// A bounded, ordered queue of events in an SQLite file. Appends wait in memory until `Commit`
+/// writes them in one transaction, so that a burst of events costs one commit; a commit that
+/// fails (a full disk) keeps them for the next one. A file that is not a usable queue (not a
+/// database, or tables of another shape) is moved aside and replaced; a file that cannot be
+/// reached leaves the queue in memory.
 class AnalyticsQueue {
  public:
   /// An empty path keeps the queue in memory.
@@ -32,16 +35,19 @@ class AnalyticsQueue {
 
   /// Appends an event; beyond the bound the oldest are dropped and counted.
   void Append(const AnalyticsEvent& event);
-  /// Ends the open transaction, if any.
-  void Commit();
-  /// Up to `limit` oldest events, oldest first.
+  /// Writes the appended events; false when the file refused them (they are kept for the next try).
+  bool Commit();
+  /// Up to `limit` oldest committed events, oldest first.
   [[nodiscard]] std::vector<QueuedEvent> Oldest(size_t limit);
   /// Removes the events with ids up to and including `lastId`.
   void RemoveUpTo(int64_t lastId);
 
-  [[nodiscard]] size_t size() const { return size_; }
+  /// Committed and uncommitted events.
+  [[nodiscard]] size_t size() const;
+  /// Appended events that are not in the file yet.
+  [[nodiscard]] size_t uncommitted() const { return pending_.size(); }
   /// Events dropped because the queue was full, over all runs.
-  [[nodiscard]] long long dropped() const { return dropped_; }
+  [[nodiscard]] long long dropped() const;
   [[nodiscard]] size_t maxEvents() const { return maxEvents_; }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   [[nodiscard]] bool inMemory() const { return inMemory_; }
@@ -54,12 +60,19 @@ class AnalyticsQueue {
  private:
   using OpenResult = platform::SqliteOpen;
   OpenResult Open(const std::filesystem::path& file, std::string& why);
+  bool Migrate(std::string& why);
   void OpenInMemory();
-  bool Prepare();
+  bool Prepare(std::string& why);
   void Finalize();
-  void Begin();
-  void DropOldest(size_t count);
-  void ReportFailure(const std::string& what);
+  /// Runs `step` in a transaction; false, with the cause in `why` and nothing changed, when any
+  /// part of it fails.
+  template <class Step>
+  bool InTransaction(Step step, std::string& why);
+  bool DropOldest(size_t count, size_t& removed);
+  bool SaveDropped(long long total);
+  bool InsertPending();
+  /// One line for each run of failures: a full disk fails every commit until space is freed.
+  void Report(bool ok, const std::string& what, const std::string& why, const std::string& then);
 
   std::filesystem::path file_;
   size_t maxEvents_;
@@ -68,10 +81,14 @@ class AnalyticsQueue {
   sqlite3_stmt* dropOldest_ = nullptr;
   sqlite3_stmt* saveDropped_ = nullptr;
   bool inMemory_ = false;
-  bool inTransaction_ = false;
-  bool failureReported_ = false;
-  size_t size_ = 0;
-  long long dropped_ = 0;
+  long long failures_ = 0;
+  /// Rows in the file.
+  size_t stored_ = 0;
+  /// Dropped as the file counts them.
+  long long storedDropped_ = 0;
+  /// Dropped from the uncommitted events while the file refused them.
+  long long pendingDropped_ = 0;
+  std::deque<AnalyticsEvent> pending_;
 };
 
 }  // namespace CorvaneTools::services

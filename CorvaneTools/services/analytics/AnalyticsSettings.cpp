@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "CorvaneTools/services/analytics/ClickHouse.h"
+
 namespace CorvaneTools::services {
 
 bool AnalyticsSettings::Validate(std::string& error) const {
@@ -20,6 +22,10 @@ bool AnalyticsSettings::Validate(std::string& error) const {
   if (!std::isfinite(retryMinSeconds) || !std::isfinite(retryMaxSeconds) || retryMinSeconds <= 0 ||
       retryMaxSeconds < retryMinSeconds || retryMaxSeconds > 86400) {
     error = "retryMinSeconds must be above 0 and at most retryMaxSeconds, which is at most 86400";
+    return false;
+  }
+  if (!ClickHouse::IsTableName(clickhouseTable)) {
+    error = "clickhouseTable must be a table name (letters, digits and _, optionally after a database name and a dot)";
     return false;
   }
   return true;

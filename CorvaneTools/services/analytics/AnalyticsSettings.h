@@ -22,11 +22,17 @@ class AnalyticsSettings : public platform::SettingsScriptable<AnalyticsSettings>
   /// Back-off after a failed batch: doubles from the first value up to the second.
   double retryMinSeconds = 2;
   double retryMaxSeconds = 600;
+  /// http:// or https:// address of a ClickHouse server's HTTP interface; when set, batches go
+  /// there as inserts instead of to the collector. The password is never a setting (ClickHousePassword).
+  std::string clickhouseUrl;
+  std::string clickhouseTable = "keelhart_events";
+  /// Empty: the server's default user.
+  std::string clickhouseUser;
 
   [[nodiscard]] bool Validate(std::string& error) const;
   BOOST_DESCRIBE_CLASS(AnalyticsSettings, (),
                        (collectorUrl, batchSize, maxQueuedEvents, requestTimeoutSeconds, retryMinSeconds,
-                        retryMaxSeconds),
+                        retryMaxSeconds, clickhouseUrl, clickhouseTable, clickhouseUser),
                        (), ())
 };
 

@@ -78,15 +78,17 @@ void SecretString::Wipe() { WipeString(value_); }
 
 std::filesystem::path SmtpPassword::filePath() { return platform::Application::persistentDataPath() / kFileName; }
 
-void SmtpPassword::TakeFromEnvironment() {
-  char* env = std::getenv(kEnvironmentVariable);
+void TakeSecretFromEnvironment(const char* variable, SecretString& into) {
+  char* env = std::getenv(variable);
   if (!env) return;
-  TakenFromEnvironment() = SecretString(env);
+  into = SecretString(env);
   // The start-up environment block stays readable in /proc/<pid>/environ after unsetenv.
   volatile char* p = env;
   for (size_t i = 0; p[i]; ++i) p[i] = 0;
-  ::unsetenv(kEnvironmentVariable);
+  ::unsetenv(variable);
 }
+
+void SmtpPassword::TakeFromEnvironment() { TakeSecretFromEnvironment(kEnvironmentVariable, TakenFromEnvironment()); }
 
 void SmtpPassword::Forget() { TakenFromEnvironment().Wipe(); }
 
@@ -94,27 +96,32 @@ std::optional<SecretString> SmtpPassword::Load(std::string& problem) {
   problem.clear();
   TakeFromEnvironment();
   if (!TakenFromEnvironment().empty()) return TakenFromEnvironment();
+  return ReadOwnerOnlySecret(filePath(), "SMTP password", problem);
+}
 
-  const std::string path = filePath().string();
+std::optional<SecretString> ReadOwnerOnlySecret(const std::filesystem::path& file, const std::string& what,
+                                                std::string& problem) {
+  problem.clear();
+  const std::string path = file.string();
   // Checked on the opened file itself, so that it cannot be swapped between the check and the read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) problem = "Cannot open the SMTP password file " + path + ": " + std::strerror(errno);
+    if (errno != ENOENT) problem = "Cannot open the " + what + " file " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
   struct stat st {};
   std::optional<SecretString> result;
   if (::fstat(fd, &st) != 0) {
-    problem = "Cannot read the SMTP password file " + path + ": " + std::strerror(errno);
+    problem = "Cannot read the " + what + " file " + path + ": " + std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    problem = "The SMTP password file " + path + " is not a regular file; not using it";
+    problem = "The " + what + " file " + path + " is not a regular file; not using it";
   } else if (st.st_uid != ::geteuid()) {
-    problem = "The SMTP password file " + path + " belongs to another user; not using it";
+    problem = "The " + what + " file " + path + " belongs to another user; not using it";
   } else if ((st.st_mode & 077) != 0) {
-    problem = "The SMTP password file " + path + " may be read or changed by group or others (mode " +
+    problem = "The " + what + " file " + path + " may be read or changed by group or others (mode " +
               ModeText(st.st_mode) + "); not using it: make it readable by its owner only (chmod 600 " + path + ")";
   } else if (st.st_size > 1024) {
-    problem = "The SMTP password file " + path + " is larger than 1 KiB; not using it";
+    problem = "The " + what + " file " + path + " is larger than 1 KiB; not using it";
   } else {
     std::string text(static_cast<size_t>(st.st_size), '\0');
     size_t got = 0;
@@ -129,7 +136,7 @@ std::optional<SecretString> SmtpPassword::Load(std::string& problem) {
     WipeString(text);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (line.empty())
-      problem = "The SMTP password file " + path + " is empty";
+      problem = "The " + what + " file " + path + " is empty";
     else
       result = SecretString(std::move(line));
     WipeString(line);

@@ -55,6 +55,15 @@ class SecretString {
   std::string value_;
 };
 
+/// Moves the variable's value into `into` and out of the environment, wiping the bytes the
+/// environment kept; nothing changes when the variable is not set.
+void TakeSecretFromEnvironment(const char* variable, SecretString& into);
+/// The first line of `file`, used only when it is a regular file of the current user that neither
+/// group nor others may read or write; none when it is missing (`problem` empty) or refused
+/// (`problem` says why, naming the file and `what` it holds).
+[[nodiscard]] std::optional<SecretString> ReadOwnerOnlySecret(const std::filesystem::path& file, const std::string& what,
+                                                              std::string& problem);
+
 /// The sending account's app password: the environment variable KEELHART_SMTP_PASSWORD, else the
 /// first line of the file "smtp_password" in the persistent data folder. The file is used only
 /// when it is a regular file of the current user that neither group nor others may read or write.

@@ -6,6 +6,7 @@
 
 #include "CorvaneTools/ECSGame/Player/Money/MoneyText.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
+#include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/Haptic.h"
 #include "platform/core/Engine.h"
 
@@ -110,7 +111,7 @@ void IncomeMultiplierView::FixedUpdate() {
   if (activeParent && activeParent->activeSelf() != running) activeParent->SetActive(running);
   if (!running) return;
   if (multiplierLabel) multiplierLabel->text = "x" + std::to_string(static_cast<long long>(std::nearbyint(product)));
-  if (remainingTime) remainingTime->text = "(" + MoneyText::ToShownTime(remaining) + ")";
+  if (remainingTime) remainingTime->text = "(" + Utils::ToShownTime(remaining) + ")";
 }
 
 }  // namespace CorvaneTools::ui

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Locations/RewardProgressWindow.h"
 #include "CorvaneTools/ECSGame/Locations/RewardViews.h"
+#include "CorvaneTools/ECSGame/Skins/SkinViewConfigs.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/services/ads/X1X3EarningView.h"
@@ -15,6 +17,7 @@
 #include "CorvaneTools/ui/Windows.h"
 #include "RootFixture.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIText.h"
 
@@ -171,7 +174,18 @@ class RewardProgressWindowTest : public RootFixture {
     o->SetActive(false);
     window = o->AddComponent<CountingProgressWindow>();
     window->progressText = platform::UIFactory::CreateLabel(o, "Percent", "", 40, {100, 50});
+    window->skinIco = platform::UIFactory::CreateImage(o, "Skin", {100, 100}, glm::vec4(1));
     window->skinIcoFilled = platform::UIFactory::CreateImage(o, "Filled", {100, 100}, glm::vec4(1));
+    // Three skins; the one being earned is the second.
+    auto* skins = engine->CreateObject("Skins")->AddComponent<CorvaneTools::ECSGame::ProgressSkinsViewConfig>();
+    for (const std::string name : {"Dawn", "Dusk", "Night"}) {
+      CorvaneTools::ECSGame::ProgressSkinViewConfig item;
+      item.ico = std::make_shared<platform::Sprite>();
+      item.ico->name = name;
+      item.icoFilled = std::make_shared<platform::Sprite>();
+      item.icoFilled->name = name + " filled";
+      skins->items.push_back(item);
+    }
     window->nextLevelButton = platform::UIFactory::CreateButton(o, "Next", "Next", {200, 100}, glm::vec4(1));
     stack->AddComponent<CorvaneTools::ui::Windows>();
   }
@@ -184,6 +198,9 @@ TEST_F(RewardProgressWindowTest, FillsTheLevelsShareThenOffersNextAndUnlocksAtAH
   EXPECT_TRUE(window->shown()) << "at once";
   EXPECT_FALSE(window->nextLevelButton->sceneObject().activeSelf());
   EXPECT_EQ(window->progressText->text, "50%");
+  ASSERT_TRUE(window->skinIco->sprite && window->skinIcoFilled->sprite) << "the skin being earned is shown";
+  EXPECT_EQ(window->skinIco->sprite->name, "Dusk");
+  EXPECT_EQ(window->skinIcoFilled->sprite->name, "Dusk filled");
   for (int i = 0; i < 5; ++i) engine->Frame();
   EXPECT_GT(window->skinIcoFilled->fillAmount, 0.5f);
   EXPECT_LT(window->skinIcoFilled->fillAmount, 0.8f) << "filling over half a second";

@@ -2,6 +2,7 @@
 
 #include "CorvaneTools/ECSGame/DurableProcess.h"
 #include "CorvaneTools/ECSGame/GameTime.h"
+#include "CorvaneTools/ECSGame/SoftPause.h"
 #include "RootFixture.h"
 #include "platform/core/Log.h"
 
@@ -193,6 +194,93 @@ TEST(DurableProcessUtilsTest, SplitTable) {
   EXPECT_FLOAT_EQ(DurableProcessUtils::SpeedUp(DurableProcess::Create(1), 3).speed(), 3.0f);
   EXPECT_FLOAT_EQ(DurableProcess{}.speed(), 1.0f);  // zero-filled runs at speed 1
   EXPECT_FLOAT_EQ(DurableProcessUtils::Add(DurableProcess::Create(2), DurableProcess::Create(3)).duration, 5.0f);
+}
+
+}  // namespace
+}  // namespace testing_root
+
+namespace testing_root {
+namespace {
+
+using CorvaneTools::ECSGame::SoftPause;
+
+class SoftPauseTest : public RootFixture {
+ protected:
+  void SetUp() override {
+    RootFixture::SetUp();
+    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.05, nullptr, &utc});
+    TestRoot::declare = DeclareTimeControllers;
+    MakeRoot();
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) engine->Frame();
+  }
+};
+
+TEST_F(SoftPauseTest, EasesTheClockToAStopAndBackAndTakesAgainWhileEasingBack) {
+  SoftPause pause(0.25f);
+  pause.Take();
+  EXPECT_TRUE(pause.holding());
+  Run(2);
+  EXPECT_GT(engine->timeScale(), 0.0f) << "eased, not cut";
+  EXPECT_LT(engine->timeScale(), 1.0f);
+  Run(10);
+  EXPECT_EQ(engine->timeScale(), 0.0f);
+  pause.Give();
+  Run(2);
+  EXPECT_GT(engine->timeScale(), 0.0f);
+  pause.Take();  // before the clock is back: it stops again
+  Run(20);
+  EXPECT_EQ(engine->timeScale(), 0.0f);
+  EXPECT_TRUE(pause.holding());
+  pause.Give();
+  Run(20);
+  EXPECT_EQ(engine->timeScale(), 1.0f);
+  EXPECT_FALSE(pause.holding());
+  EXPECT_FALSE(GameTime::IsChangingSoft);
+}
+
+TEST_F(SoftPauseTest, NeverLiftsAPauseSomeoneElseHolds) {
+  // Already paused (an ad, the developer panel): taking and giving leave the clock stopped.
+  GameTime::Pause();
+  SoftPause pause;
+  pause.Take();
+  EXPECT_FALSE(pause.holding());
+  Run(10);
+  pause.Give();
+  Run(10);
+  EXPECT_EQ(engine->timeScale(), 0.0f);
+  GameTime::Unpause();
+
+  // Set going by someone else while taken, then paused by them: giving back does not lift theirs.
+  pause.Take();
+  Run(10);
+  ASSERT_EQ(engine->timeScale(), 0.0f);
+  GameTime::Unpause();
+  Run(1);
+  GameTime::Pause();
+  pause.Give();
+  Run(10);
+  EXPECT_EQ(engine->timeScale(), 0.0f);
+}
+
+TEST_F(SoftPauseTest, AnOwnerGoneBeforeTheEaseEndsStillGivesTheClockBack) {
+  {
+    SoftPause pause(0.25f);
+    pause.Take();
+    Run(2);
+  }
+  Run(20);
+  EXPECT_EQ(engine->timeScale(), 1.0f);
+  EXPECT_FALSE(GameTime::IsChangingSoft);
+}
+
+TEST_F(SoftPauseTest, ASoftChangeCutOffWithItsEngineLeavesNoChangeBehind) {
+  engine->RunRoutine(GameTime::PauseSoft(0.5f));
+  Run(2);
+  ASSERT_TRUE(GameTime::IsChangingSoft);
+  engine.reset();
+  EXPECT_FALSE(GameTime::IsChangingSoft);
 }
 
 }  // namespace

@@ -62,35 +62,6 @@ TEST(MoneyText, ToStringWithSuffixes) {
   EXPECT_EQ(MoneyText::ToShownMoney(123456, true), "$123.5K");
 }
 
-TEST(MoneyText, ToShownTime) {
-  constexpr float kDay = 86400, kMonth = 2592000, kYear = 31536000;
-  struct Case {
-    float seconds;
-    const char* text;
-  };
-  const Case cases[] = {
-      {3600, "1 h"},
-      {3661, "1 h 1 m 1 s"},
-      {59, "59 s"},
-      {25 * 3600, "1 d 1 h"},
-      {0, "0 s"},
-      {59.9f, "59 s"},
-      {60, "1 m"},
-      {61, "1 m 1 s"},
-      {3660, "1 h 1 m"},
-      {3601, "1 h"},  // seconds are shown only beside minutes
-      {kDay, "1 d"},
-      {kDay + 60, "1 d"},
-      {kMonth, "1 m"},
-      {kMonth + 2 * kDay, "1 m 2 d"},
-      {kYear, "1 y"},
-      {kYear + kDay, "1 y"},
-      {kYear + kMonth, "1 y 1 m"},
-      {kYear + 2 * kMonth + 3 * kDay, "1 y 2 m 3 d"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MoneyText::ToShownTime(c.seconds), c.text) << "seconds " << c.seconds;
-}
-
 TEST(MoneyChunks, ChunksAreWholeAndAddUpToTheRoundedTotal) {
   auto chunks = [](double total, int n) {
     std::vector<double> out;
@@ -323,6 +294,11 @@ TEST_F(MoneyTest, MultiplierViewShowsTheRunningProductAndTheTimeLeft) {
   EXPECT_EQ(multiplierView->remainingTime->text, "(1 m 4 s)");
   Frames(66 * 50);
   EXPECT_FALSE(active->activeSelf());
+  // Decades: the years alone pass what a 32-bit count of seconds holds.
+  constexpr float kYear = 31536000, kDay = 86400;
+  money->AddMultiplier(2, 80 * kYear + 45 * kDay);
+  Frames(2);
+  EXPECT_EQ(multiplierView->remainingTime->text, "(80 y 1 m 15 d)");
 }
 
 TEST_F(MoneyTest, SteadyRegularIncomeIsEstimatedPerMinute) {

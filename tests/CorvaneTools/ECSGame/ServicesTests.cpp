@@ -9,6 +9,7 @@
 #include "CorvaneTools/services/Haptic.h"
 #include "CorvaneTools/services/InPrefs.h"
 #include "RootFixture.h"
+#include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"
 #include "tests/support/LogCapture.h"
 
@@ -95,6 +96,38 @@ TEST_F(ServicesTest, BuildInfoLineWithoutManifest) {
   EXPECT_FALSE(BuildInfo::instance().isCloud);
   EXPECT_EQ(BuildInfo::instance().cloudBuildNumber, "-1");
   EXPECT_FALSE(BuildInfoManager::cloudManifest().has_value());
+}
+
+// An asset that leaves the build's facts open (the repository ships none) gets them from the
+// configure-time stamp, so that the line names the build.
+TEST_F(ServicesTest, ALocalBuildLineNamesTheStampedBuild) {
+  Write(assets / "settings/DataVersion.json", R"({"_versionInd": 1})");
+  BuildInfo::Reload();
+  const std::string line = BuildInfoManager::buildInfo();
+  const std::string commit = platform::BuildStamp::commit;
+  EXPECT_EQ(line, std::string(platform::BuildStamp::version) + "(" + platform::BuildStamp::buildNumber +
+                      ")-1-Develop-NFR-LinuxPlayer-" + BuildInfo::instance().commitHashShort() + "-Local-" +
+                      platform::BuildStamp::date);
+  EXPECT_THAT(platform::BuildStamp::date, ::testing::MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.[0-9][0-9]"));
+  EXPECT_EQ(platform::Application::version(), platform::BuildStamp::version);
+  if (!commit.empty()) {  // built from a git checkout
+    EXPECT_THAT(commit, ::testing::MatchesRegex("[0-9a-f]{40}(\\+dirty)?"));
+    EXPECT_THAT(line, ::testing::HasSubstr("-" + commit.substr(0, 10)));
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("()")));
+  }
+}
+
+TEST(BuildInfoHash, TheShortHashKeepsTheDirtyMark) {
+  struct Case {
+    const char* hash;
+    const char* shortHash;
+  };
+  for (const Case& c : {Case{"0123456789abcdef", "0123456789"}, Case{"0123456789abcdef+dirty", "0123456789+dirty"},
+                        Case{"feedbeef", "feedbeef"}, Case{"feedbeef+dirty", "feedbeef+dirty"}, Case{"", ""}}) {
+    BuildInfo info;
+    info.commitHash = c.hash;
+    EXPECT_EQ(info.commitHashShort(), c.shortHash) << c.hash;
+  }
 }
 
 TEST_F(ServicesTest, CloudBuildTakesTheBuildNumberForVersionZero) {

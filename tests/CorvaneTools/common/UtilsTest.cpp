@@ -265,7 +265,11 @@ TEST(UtilsText, ShownTimePicksItsRowByTheLargestUnits)
         {3660, "1 h 1 m"},
         {0, "0 s"},
         {59.9f, "59 s"},
+        {60, "1 m"},
+        {61, "1 m 1 s"},
+        {86460, "1 d"},
         {120, "2 m"},
+        {70 * 31536000.0f, "70 y"},
         {65.9f, "1 m 5 s"},
         {NAN, "0 s"},
     };

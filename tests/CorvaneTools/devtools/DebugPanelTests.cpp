@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
+#include "CorvaneTools/devtools/ServiceDebugItems.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIFactory.h"
@@ -101,9 +104,15 @@ TEST_F(DebugPanelTest, CornerTapsToggleThePanelOnlyWithinTheWindow) {
     Frames(2);
     EXPECT_EQ(panel->shown(), c.opens);
     if (panel->shown()) {
-      // The same gesture closes it.
+      // Taps on the tab buttons that reach into the corner are theirs, however quick.
+      const long long onTab = next() + 5;
+      for (int f : {0, 10, 20}) CornerTap(onTab + f, {50, 1900});
+      RunScript();
+      Frames(2);
+      EXPECT_TRUE(panel->shown()) << "the first tab's button is not part of the gesture";
+      // The same gesture on a free part of the corner (below the tab bar) closes it.
       const long long again = next() + 5;
-      for (int f : {0, 10, 20}) CornerTap(again + f);
+      for (int f : {0, 10, 20}) CornerTap(again + f, {50, 1660});
       RunScript();
       Frames(2);
       EXPECT_FALSE(panel->shown());
@@ -157,6 +166,52 @@ TEST_F(DebugPanelTest, ItemsShareTabsByNameUnderModuleHeadersAndAreBuiltOnFirstS
   panel->tabView->SetShownTab(0);
   panel->tabView->SetShownTab(1);
   EXPECT_EQ(g_awakes, 3);  // kept, not built again
+}
+
+TEST_F(DebugPanelTest, TabsAreOrderedByTheirFirstItemAscendingTiesInTheOrderMet) {
+  RegisterItem("test/Hc", {"HC", "HC"}, 0);
+  RegisterItem("test/Ecs", {"ECS", "ECS_X"}, -0.5f);
+  // The largest -priority of each tab: common 1, Logs 1, HC 0, ECS 0.5.
+  settings->itemViews = {"test/ItemB", "test/Logs", "test/Hc", "test/ItemA", "test/Ecs"};
+  Make();
+  std::vector<std::string> names;
+  for (auto& t : panel->shownTabs) names.push_back(t->tabName);
+  EXPECT_EQ(names, (std::vector<std::string>{"HC", "ECS", "common", "Logs"}));
+}
+
+TEST_F(DebugPanelTest, OnALandscapeScreenThePanelTurnsOnceToFillItAndKeepsItsClipping) {
+  platform::Screen::SetSize(1920, 1080);
+  Make();
+  panel->SetShown(true);
+  Frames(1);
+  platform::RectTransform& menu = platform::EnsureRectTransform(*panel->debugMenuParent);
+  const glm::vec3 up = menu.localRotation * glm::vec3(0, 1, 0);
+  EXPECT_NEAR(up.x, -1, 1e-4f) << "a quarter turn";
+  auto* panelCanvas = panel->sceneObject().GetComponent<platform::Canvas>();
+  ASSERT_NE(panelCanvas, nullptr);
+  const platform::Rect panelArea = panelCanvas->rectTransform().rect();
+  EXPECT_FLOAT_EQ(menu.sizeDelta().x, panelArea.height);
+  EXPECT_FLOAT_EQ(menu.sizeDelta().y, panelArea.width);
+  panel->SetShown(false);
+  panel->SetShown(true);
+  EXPECT_NEAR((menu.localRotation * glm::vec3(0, 1, 0)).x, -1, 1e-4f) << "turned only once";
+  panel->tabView->SetShownTab(0);
+  Frames(1);
+  const auto masks = Tab("common")->sceneObject().GetComponentsInChildren<platform::RectMask2D>(true);
+  ASSERT_FALSE(masks.empty());
+  for (auto* mask : masks)
+    EXPECT_TRUE(mask->enabled()) << "a scrolled list stays clipped under the tab bar";
+}
+
+TEST_F(DebugPanelTest, ABuildModeChosenInThePanelNeverLocksItsUserOut) {
+  Make();
+  panel->SetShown(true);
+  auto* modes = canvasObject->AddComponent<CorvaneTools::devtools::BuildModesDebugView>();
+  modes->SetMode(BuildModeType::Release);
+  panel->SetShown(false);
+  panel->SetShown(true);
+  EXPECT_TRUE(panel->shown()) << "no password ships: the pad could never be passed";
+  EXPECT_FALSE(panel->passwordView->sceneObject().activeSelf());
 }
 
 TEST_F(DebugPanelTest, AWholeTabItemSharingItsTabIsReportedAndDisabledModulesAreLeftOut) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "CorvaneTools/services/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -44,6 +46,15 @@ TEST_F(DebugSettingsTest, TheChosenSpeedSurvivesARestartOnlyWhereItIsKeptAndNeve
   EXPECT_EQ(DebugSettings::instance().timeSpeed(), 1.0f);
   DebugSettings::KeepLocally();
   EXPECT_EQ(DebugSettings::instance().timeSpeed(), 4.0f);
+  std::string kept;
+  std::getline(std::ifstream(dir.path() / DebugSettings::kLocalFileName), kept);
+  EXPECT_EQ(kept, R"({"_timeSpeed":4.0})");
+
+  // A file kept under the field's earlier name still gives its speed.
+  std::ofstream(dir.path() / DebugSettings::kLocalFileName, std::ios::trunc) << R"({"timeSpeed_": 2})";
+  Reset(BuildModeType::Develop);
+  DebugSettings::KeepLocally();
+  EXPECT_EQ(DebugSettings::instance().timeSpeed(), 2.0f);
 
   Reset(BuildModeType::Release);
   DebugSettings::KeepLocally();

@@ -84,7 +84,7 @@ TEST_F(LogsCapturerTest, TheLogsTabShowsARowPerEntryMarksTheChosenOneAndReportsT
   ASSERT_NE(view, nullptr);
   Log::Info("first");
   Log::Error("second");
-  Log::Info("third");
+  Log::Info("first");  // the same line again: another entry
   engine.Frame();
   auto active = [&] {
     int n = 0;
@@ -97,8 +97,11 @@ TEST_F(LogsCapturerTest, TheLogsTabShowsARowPerEntryMarksTheChosenOneAndReportsT
   EXPECT_FALSE(view->views[0]->generalErrorParent->activeSelf());
 
   view->views[2]->OnSelected();
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(view->views[i]->selectedParent->activeSelf(), i == 2);
-  EXPECT_EQ(view->selectedView->message->text, "third");
+  for (int frame = 0; frame < 2; ++frame) {
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(view->views[i]->selectedParent->activeSelf(), i == 2) << i;
+    engine.Frame();  // and so it stays as the rows are kept up to date
+  }
+  EXPECT_EQ(view->selectedView->message->text, "first");
 
   capturer->ClearLogs();
   engine.Frame();

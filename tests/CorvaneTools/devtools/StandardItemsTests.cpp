@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
+#include "CorvaneTools/devtools/DebugItemLayout.h"
+#include "CorvaneTools/devtools/DebugSettings.h"
 #include "CorvaneTools/devtools/FrameDebugItems.h"
 #include "CorvaneTools/devtools/SceneDisablingView.h"
 #include "CorvaneTools/devtools/StandardDebugItems.h"
@@ -12,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "tests/CorvaneTools/ui/UiFrameworkFixture.h"
 #include "tests/support/LogCapture.h"
@@ -83,7 +86,33 @@ TEST_F(StandardItemsTest, PlayPauseShowsTheButtonThatChangesTheClockAndTheSpaceK
   EXPECT_TRUE(CorvaneTools::ECSGame::GameTime::paused());
   EXPECT_TRUE(view->playButton->activeSelf());
   EXPECT_FALSE(view->pauseButton->activeSelf());
+
+  // A space typed into a text field is text.
+  platform::InputField* field = platform::UIFactory::CreateInputField(canvasObject, "Field", "", {400, 100});
+  Frames(1);
+  field->ActivateInputField();
+  input.Key(next(), platform::KeyCode::Space, true);
+  input.Key(next() + 1, platform::KeyCode::Space, false);
+  RunScript();
+  Frames(1);
+  EXPECT_TRUE(CorvaneTools::ECSGame::GameTime::paused()) << "the clock is left as it was";
+  field->DeactivateInputField();
   CorvaneTools::ECSGame::GameTime::Unpause();
+}
+
+TEST_F(StandardItemsTest, TheChosenSpeedsButtonIsTheGreenOne) {
+  auto* time = Build<GameTimeDebugView>(GameTimeDebugView::kTemplatePath);
+  ASSERT_EQ(time->speedButtons.size(), std::size(GameTimeDebugView::kSpeeds));
+  auto green = [&](size_t i) {
+    return time->speedButtons[i]->sceneObject().GetComponent<platform::UIImage>()->color == DebugColors::green;
+  };
+  Frames(1);
+  EXPECT_TRUE(green(2)) << "x1 at start";
+  GameTimeDebugView::SetSpeed(8);
+  Frames(1);
+  for (size_t i = 0; i < time->speedButtons.size(); ++i) EXPECT_EQ(green(i), i == 5) << i;
+  GameTimeDebugView::SetSpeed(1);
+  DebugSettings::UseDefaults();
 }
 
 TEST_F(StandardItemsTest, NumberFieldsApplyOnlyWhatParses) {
@@ -126,6 +155,14 @@ TEST_F(StandardItemsTest, NumberFieldsApplyOnlyWhatParses) {
   EXPECT_EQ(slept, 14);
   EXPECT_EQ(sleeps->label->text, "sleep = 7");
   EXPECT_TRUE(log.Has({"change sleep from 0 to 7"}));
+  for (const char* refused : {"100000", "1001", "-5"}) {
+    sleeps->field->SetText(refused);
+    sleeps->OnSetPressed();
+    EXPECT_EQ(DebugSleeps::sleepMS, 7) << refused << ": a frame that long leaves no way to undo it";
+  }
+  sleeps->field->SetText("1000");
+  sleeps->OnSetPressed();
+  EXPECT_EQ(DebugSleeps::sleepMS, 1000);
   sleeps->field->SetText("0");
   sleeps->OnSetPressed();
   DebugSleeps::sleeper = nullptr;

@@ -452,6 +452,35 @@ TEST_F(SaveFile, FailedWritesLeaveThePreviousSaveAndNameTheCause) {
   EXPECT_EQ(LoadedIds(), 1);
 }
 
+TEST_F(SaveFile, AFullDiskLogsOneLinePerRunOfFailedSavesAndTheRecovery) {
+  SaveIds(1);
+  const int status = InChild([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit roomy = limit;
+    limit.rlim_cur = 256;
+    for (int i = 0; i < 200; ++i) ECSUtils::CreateEntity(Ids{i});
+    LogCapture log;
+    auto failedLines = [&log] {
+      int n = 0;
+      for (const std::string& e : log.Errors()) n += e.find("Cannot save the world") != std::string::npos;
+      return n;
+    };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    for (int autosave = 0; autosave < 30; ++autosave)
+      if (Serialization::SaveWorld()) return 1;
+    if (failedLines() != 1) return 10 + failedLines();
+    ::setrlimit(RLIMIT_FSIZE, &roomy);
+    if (!Serialization::SaveWorld()) return 2;
+    if (!log.Find({"saved to", "again after 30 failed saves"}, platform::LogType::Log)) return 3;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (Serialization::SaveWorld() || failedLines() != 2) return 4;
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "10 + n: n lines for one run of failures";
+}
+
 TEST_F(SaveFile, ApplySaveFromStrReplacesOnlyTheFile) {
   SaveIds(8);
   const std::string text = SerializationUtils::EncodeToString(ReadBytes(Serialization::path()));

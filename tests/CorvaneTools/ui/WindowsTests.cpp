@@ -478,3 +478,73 @@ TEST_F(WindowsTest, MessageWindowCustomizationAppliesOnlyWhatIsPresent) {
 }
 
 }  // namespace
+
+TEST(WindowsFit, TheScaleFitsTheDesignInTheSafeAreaAndNeverGrows) {
+  struct Case {
+    glm::vec2 safe, design;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, {1080, 1920}, 1.0f},    // the reference screen
+      {{1440, 2560}, {1080, 1920}, 1.0f},    // a larger one: not grown
+      {{1920, 1080}, {1080, 1920}, 0.5625f}, // turned: the short side decides
+      {{1176, 1763}, {1000, 1440}, 1.0f},    // content smaller than the screen
+      {{1920, 1080}, {1000, 1440}, 0.75f},
+      {{1000, 1000}, {0, 0}, 1.0f},          // no design size: left alone
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Windows::FitScale(c.safe, c.design), c.scale) << c.safe.x << "x" << c.safe.y;
+}
+
+class FitWindow : public Window {};
+
+TEST_F(WindowsTest, EveryWindowOfTheStackCoversTheSafeAreaScaledToFit) {
+  // A wide screen with a cut-out on the left: the canvas is 1920 x 1080 units.
+  platform::Screen::SetSize(1280, 720);
+  platform::Screen::SetSafeArea(platform::Rect{80, 0, 1200, 720});
+  // One shown through the stack, one made from a template, one switched on directly.
+  win->SetShown(true);
+  static const platform::Template tpl("FitWindow", [](SceneObject& root) {
+    platform::EnsureRectTransform(root);
+    root.AddComponent<FitWindow>()->designSize = {1000, 1440};
+  });
+  auto* made = Window::Show<FitWindow>(&tpl);
+  ASSERT_NE(made, nullptr);
+  made->closeOthers = false;
+  menu->closeOthers = false;
+  menu->sceneObject().SetActive(true);
+  engine->Frame();
+  canvas->UpdateLayout();
+  const auto screenRect = [](const Window& w) {
+    const auto c = static_cast<const platform::RectTransform&>(w.transform()).GetWorldCorners();
+    return platform::Rect::MinMax(glm::vec2(c[0]), glm::vec2(c[2]));
+  };
+  for (Window* w : std::initializer_list<Window*>{menu, made}) {
+    const platform::Rect r = screenRect(*w);
+    EXPECT_NEAR(r.x, 80, 0.01f);
+    EXPECT_NEAR(r.y, 0, 0.01f);
+    EXPECT_NEAR(r.width, 1200, 0.01f);
+    EXPECT_NEAR(r.height, 720, 0.01f);
+  }
+  // 1080 canvas units of height: the reference design shrinks to 0.5625, the smaller one to 0.75.
+  EXPECT_FLOAT_EQ(menu->transform().localScale.x, 0.5625f);
+  EXPECT_FLOAT_EQ(made->transform().localScale.x, 0.75f);
+  // Laid out otherwise on a wide screen, with less height needed there.
+  made->designSizeWide = {2000, 1350};
+  engine->Frame();
+  EXPECT_FLOAT_EQ(made->transform().localScale.x, 0.8f);
+  platform::Screen::SetSize(720, 1280);
+  platform::Screen::SetSafeArea(std::nullopt);
+  canvas->UpdateLayout();  // the canvas takes the new size (drawing does it each frame)
+  engine->Frame();
+  EXPECT_FLOAT_EQ(made->transform().localScale.x, 1.0f) << "tall again: designSize";
+  platform::Screen::SetSize(1280, 720);
+  // A window that opts out keeps what its builder gave it.
+  win->fitSafeArea = false;
+  auto& rt = static_cast<platform::RectTransform&>(win->transform());
+  rt.Stretch();
+  rt.localScale = glm::vec3(1.0f);
+  win->SetShown(true);
+  engine->Frame();
+  EXPECT_FLOAT_EQ(win->transform().localScale.x, 1.0f);
+  platform::Screen::SetSafeArea(std::nullopt);
+}

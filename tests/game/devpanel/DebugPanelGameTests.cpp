@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <memory>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/devtools/ConfigDebugView.h"
+#include "CorvaneTools/devtools/ConfigExportImport.h"
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "CorvaneTools/devtools/FrameDebugItems.h"
@@ -27,6 +31,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/ui/HealthBar.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScriptedInput.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UIText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -172,6 +178,55 @@ TEST_F(DebugPanelGameTest, LiveTuningInTheConfigTabReachesTheTugsBodyAndTheShips
       << "the bar scales by the tuned maximum";
 }
 
+TEST_F(DebugPanelGameTest, TheConfigTabFollowsEachLevelsTuningAndASavedBalanceReachesLaterLevels) {
+  StartLevel();
+  ShowTab("Config");
+  ASSERT_NE((Editor<DebugPanelIntEditor, ShipConfig>("HP")), nullptr);
+  Editor<DebugPanelIntEditor, ShipConfig>("HP")->OnEndEdit("9");
+  Editor<DebugPanelFloatEditor, TugboatConfig>("mass")->OnEndEdit("1500");
+  ASSERT_TRUE(ConfigExportImport::Save());
+  DebugPanel::instance->SetShown(false);
+
+  ECSCommonDebugView::NextLocation();
+  Run(3);
+  ShipConfig* live = ShipConfig::instance;
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->HP, 9) << "the balance saved during the last level";
+  EXPECT_FLOAT_EQ(TugboatConfig::instance->mass, 1500);
+
+  ShowTab("Config");
+  auto* hp = Editor<DebugPanelIntEditor, ShipConfig>("HP");
+  ASSERT_NE(hp, nullptr) << "an editor of the new level's ship";
+  EXPECT_EQ(hp->input->text(), "9");
+  hp->OnEndEdit("7");
+  EXPECT_EQ(live->HP, 7);
+  EXPECT_EQ(hp->input->text(), "7");
+}
+
+TEST_F(DebugPanelGameTest, PasteAndLoadSayWhenThereWasNothingToApply) {
+  ShowTab("Config");
+  ConfigDebugView* config = ConfigDebugView::instance;
+  ASSERT_NE(config, nullptr);
+  auto press = [&](const char* name) {
+    for (platform::Button* b : config->sceneObject().GetComponentsInChildren<platform::Button>(true))
+      if (b->sceneObject().name() == name) b->onClick.Invoke();
+    return config->status->text;
+  };
+  platform::Clipboard::SetText("  \n");
+  EXPECT_EQ(press("Paste"), "The clipboard holds no balance: nothing applied");
+  std::ofstream(ConfigExportImport::path(), std::ios::trunc) << "";
+  EXPECT_EQ(press("Load"), "The saved balance is empty: nothing loaded");
+  EXPECT_EQ(press("Save"), "Saved to the device");
+  EXPECT_EQ(press("Load"), "Loaded");
+}
+
+TEST_F(DebugPanelGameTest, CornerTapsOpenThePanelWithoutStartingTheLevel) {
+  for (int i = 0; i < 3; ++i) input.Tap(engine->frameCount() + 2 + 10 * i, {20, 940});
+  Run(40);
+  EXPECT_TRUE(DebugPanel::instance->shown());
+  EXPECT_EQ(KeelhartRoot::instance->levels->state(), State::inMenu) << "no tap of the gesture reached the menu";
+}
+
 TEST_F(DebugPanelGameTest, EveryListedItemIsBuiltOnItsTabWithoutErrors) {
   DebugPerformanceLocalSettings::SetCpuSpeed(2e6);  // measured once per device: not here
   test_support::LogCapture log;
@@ -221,6 +276,13 @@ TEST_F(DebugPanelGameTest, ThePerformanceSwitchesTurnTheGamesCodeAndControllersO
   }
   perf->SimulateAll();
   EXPECT_EQ(DebugPerformanceSettings::instance().prefabsBudget[0].simulatedCount, 4);
+
+  std::vector<std::string> groups;
+  for (platform::Toggle* t : perf->groupsParent->GetComponentsInChildren<platform::Toggle>(true))
+    for (platform::UIText* label : t->sceneObject().GetComponentsInChildren<platform::UIText>(true))
+      if (!label->text.empty()) groups.push_back(label->text);
+  ASSERT_FALSE(groups.empty());
+  EXPECT_NE(std::find(groups.begin(), groups.end(), "Water: 1 total 1 enabled 0 disabled"), groups.end()) << groups[0];
   DebugPerformanceSettings::UseDefaults();
 }
 

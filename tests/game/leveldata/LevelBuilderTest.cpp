@@ -117,6 +117,11 @@ TEST_F(LevelBuilderTest, EveryShippedLevelParsesBuildsAndCanBeSailed) {
   // The first level teaches steering: wide water and few obstacles.
   EXPECT_GE(all.levels.front().river.width, 22.0f);
   EXPECT_LE(all.levels.front().obstacles.size(), 4u);
+  // ... and gives a new player time to find the finger's way before the first rock: some fifteen
+  // seconds of pushing the ship straight on.
+  float firstObstacle = all.levels.front().river.length;
+  for (const ObstacleDef& o : all.levels.front().obstacles) firstObstacle = std::min(firstObstacle, o.at.distance);
+  EXPECT_GE(firstObstacle - all.levels.front().shipSpawn.distance, 55.0f);
 }
 
 TEST_F(LevelBuilderTest, ObstaclesGetTheirCollidersAndDamageAndMarkersTheirPoses) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "game/leveldata/LevelBalance.h"
 #include "game/leveldata/LevelParser.h"
 #include "tests/support/TempDir.h"
 
@@ -48,7 +52,7 @@ TEST(LevelParser, ReadsEveryPart) {
                   {"kind": "rock", "position": [0, 0, 35], "size": 2}],
     "decorations": [{"kind": "house", "distance": 25, "offset": 30, "scale": 1.5}],
     "cameras": [{"offset": [0, 20, -10], "pitch": 60, "yaw": 5, "smooth": 0.3, "maxSpeed": 12}, {}],
-    "balance": {"ShipConfig": {"hp": 7, "name": "x", "on": false}})"),
+    "balance": {"ShipConfig": {"HP": 7, "maxSpeed": 3.2}, "TugboatConfig": {"mass": 500}})"),
                                         "a.json");
   ASSERT_TRUE(r) << r.error;
   const LevelDef& d = *r.level;
@@ -70,7 +74,8 @@ TEST(LevelParser, ReadsEveryPart) {
   EXPECT_EQ(d.decorations[0].kind, DecorationKind::house);
   ASSERT_EQ(d.cameras.size(), 2u);
   EXPECT_FLOAT_EQ(d.cameras[0].maxSpeed, 12.0f);
-  EXPECT_EQ(d.balance["ShipConfig"]["hp"], 7);
+  EXPECT_EQ(d.balance["ShipConfig"]["HP"], 7);
+  EXPECT_EQ(d.balance["TugboatConfig"]["mass"], 500);
 }
 
 struct BadCase {
@@ -127,8 +132,6 @@ TEST(LevelParser, BrokenFilesNameTheFieldAndTheFault) {
       {"too many cameras", Level(R"("cameras": )" + Repeat("{}", 9)), "cameras: has 9 entries, at most 8 allowed"},
       {"camera pitch", Level(R"("cameras": [{"pitch": 90}])"), "cameras[0].pitch: should be from -89 to 89, got 90"},
       {"balance not an object", Level(R"("balance": [1])"), "balance: should be an object of balance types"},
-      {"balance nested", Level(R"("balance": {"ShipConfig": {"hp": {"a": 1}}})"),
-       "balance.ShipConfig.hp: should be a number, a text or true/false"},
       {"seed negative", Level(R"("banks": {"seed": -1})"), "banks.seed: should be from 0 to 4294967295, got -1"},
       {"bank style", Level(R"("banks": {"style": "lava"})"), "banks.style: should be one of meadow, forest, autumn, sand"},
       {"newer format", Level(R"("format": 2)"), "format: this game reads format 1"},
@@ -143,6 +146,45 @@ TEST(LevelParser, BrokenFilesNameTheFieldAndTheFault) {
     else
       EXPECT_EQ(r.error, expected) << c.name;
   }
+}
+
+// The boats' tuning is checked like the rest of the file: a level that would sail a ship without
+// hit points, or push a tug faster than the physics can follow, is left out with the field named.
+TEST(LevelParser, BadBalanceFieldsNameTheFieldAndLeaveTheLevelOut) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"ShipConfig": {"speed": 3.2}})", "balance.ShipConfig.speed: unknown field"},
+      {R"({"ShipConfig": {"hp": 5}})", "balance.ShipConfig.hp: unknown field"},
+      {R"({"FloatingConfig": {"tensionForce": 2}})",
+       "balance.FloatingConfig: not a balance type a level can set (TugboatConfig, ShipConfig)"},
+      {R"({"ShipConfig": 5})", "balance.ShipConfig: should be an object of field values"},
+      {R"({"ShipConfig": {"HP": 0}})", "balance.ShipConfig.HP: should be from 1 to 1000, got 0"},
+      {R"({"ShipConfig": {"HP": -3}})", "balance.ShipConfig.HP: should be from 1 to 1000, got -3"},
+      {R"({"ShipConfig": {"HP": 2.5}})", "balance.ShipConfig.HP: should be a whole number"},
+      {R"({"ShipConfig": {"HP": "5"}})", "balance.ShipConfig.HP: should be a whole number"},
+      {R"({"ShipConfig": {"mass": 0}})", "balance.ShipConfig.mass: should be from 10 to 100000, got 0"},
+      {R"({"TugboatConfig": {"mass": -900}})", "balance.TugboatConfig.mass: should be from 10 to 100000, got -900"},
+      {R"({"TugboatConfig": {"moveForce": 1e38}})",
+       "balance.TugboatConfig.moveForce: should be from 0.5 to 100, got 1e+38"},
+      {R"({"ShipConfig": {"moveForce": -1}})", "balance.ShipConfig.moveForce: should be from 0 to 100, got -1"},
+      {R"({"TugboatConfig": {"maxSpeed": 1e10}})",
+       "balance.TugboatConfig.maxSpeed: should be from 0.5 to 25, got 1e+10"},
+      {R"({"TugboatConfig": {"maxSpeed": 0}})", "balance.TugboatConfig.maxSpeed: should be from 0.5 to 25, got 0"},
+      {R"({"TugboatConfig": {"rotationSpeed": true}})", "balance.TugboatConfig.rotationSpeed: should be a number"},
+      {R"({"TugboatConfig": {"maxSpeed": null}})", "balance.TugboatConfig.maxSpeed: should be a number"},
+      // A good block before a bad one: the level is still left out, so nothing of it applies.
+      {R"({"TugboatConfig": {"mass": 500}, "ShipConfig": {"HP": 0}})",
+       "balance.ShipConfig.HP: should be from 1 to 1000, got 0"},
+  };
+  for (const auto& [balance, error] : cases) {
+    const LevelParseResult r = ParseLevel(Level(R"("balance": )" + balance), "levels/10-bad.json");
+    EXPECT_FALSE(r) << balance;
+    EXPECT_EQ(r.error, "levels/10-bad.json: " + error) << balance;
+  }
+  // JSON text cannot spell a NaN, but a balance built in code can carry one.
+  const nlohmann::json nan = {{"ShipConfig", {{"maxSpeed", std::nan("")}}}};
+  const std::optional<BalanceFault> fault = CheckLevelBalance(nan, "balance");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->path + ": " + fault->what, "balance.ShipConfig.maxSpeed: should be a finite number");
 }
 
 TEST(LevelParser, TextOverTheSizeCapIsRefusedUnread) {

@@ -17,9 +17,11 @@
 #include "CorvaneTools/ui/UI.h"
 #include "platform/ui/UIText.h"
 #include "CorvaneTools/ui/Windows.h"
+#include "game/boats/HullAboveWater.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/level/KeelhartLevelView.h"
+#include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
 #include "game/levels_flow/KeelhartEndLevelWindows.h"
 #include "game/levels_flow/KeelhartLevelsView.h"
@@ -112,6 +114,38 @@ TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {
   for (int f = 3; f < 100; ++f) input.Move(next() + f, {420, 600});
   Run(100);
   EXPECT_GT(glm::distance(tug()->transform().position(), beforeDrag), 3.0f) << "a held drag pushes the tug";
+}
+
+TEST_F(GamePlayTest, TheTugsDrawnDeckStaysAboveTheWaterWhileItShovesTheShip) {
+  // From the start of the level the tug pushes the ship's stern, in its wake, for 20 seconds: its
+  // body bobs deep when it drops from riding the waves and at the knocks of the push, but the drawn
+  // deck's edge must never go under the surface (the hull would vanish, the cabin float).
+  auto* river = engine->FindObjectOfType<RiverWater>();
+  auto* model = engine->FindObjectOfType<HullAboveWater>();
+  ASSERT_TRUE(river && model);
+  input.Tap(next(), {270, 400});
+  Run(3);
+  ASSERT_EQ(levels().state(), State::playing);
+  input.Key(next(), platform::KeyCode::UpArrow, true);
+  float lowestDrawn = 1e9f, lowestBody = 1e9f, nearestShip = 1e9f;
+  for (int f = 0; f < 1000 && levels().state() == State::playing; ++f) {
+    engine->Frame();
+    // The deck's edge (0.6 over the origin): bow, waist and stern on both sides.
+    for (float x : {-0.9f, 0.9f})
+      for (float z : {-1.9f, 0.0f, 1.9f}) {
+        const glm::vec3 p = model->transform().TransformPoint({x, 0.6f, z});
+        lowestDrawn = std::min(lowestDrawn, p.y - river->GetWaterHeight(p));
+      }
+    lowestBody = std::min(lowestBody, model->LowestDeckEdge());
+    nearestShip = std::min(nearestShip, glm::distance(tug()->transform().position(), ship()->transform().position()));
+  }
+  EXPECT_LT(nearestShip, 8.5f) << "the tug reached the ship's stern";
+  EXPECT_LT(lowestBody, 0.0f) << "the body itself dips under: the case the lift is for";
+  EXPECT_GT(lowestDrawn, 0.05f) << "lowest drawn deck edge over the water";
+  Run(400);
+  input.Key(next(), platform::KeyCode::UpArrow, false);
+  Run(600);
+  EXPECT_LT(model->lift(), 0.3f) << "the model settles back as the bobbing calms";
 }
 
 /// The game scene loaded while the log is listened to.
@@ -282,8 +316,16 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
 
   EXPECT_EQ(money(), 0.0);
   EXPECT_EQ(counter(), "0");
+  platform::Ref<CorvaneTools::ECSGame::Locations::LevelView> won = KeelhartLevelsView::instance()->shownLocationView();
+  ASSERT_TRUE(won);
   ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
   EXPECT_FALSE(win()->buttonsParent->activeSelf()) << "one choice per win";
+  // The world moves past the level with the payout, so that no save holds one without the other;
+  // the level just won stays behind the coins.
+  EXPECT_EQ(levels().currLocationInd(), 1);
+  Run(10);
+  EXPECT_TRUE(won);
+  EXPECT_EQ(KeelhartLevelsView::instance()->shownLocationView(), won.get());
   // Paid in chunks as the coins land, the window waiting for the last one.
   std::vector<double> steps;
   ASSERT_TRUE(RunUntil([&] {
@@ -299,6 +341,7 @@ TEST_F(WinWindowTest, NextPaysTheRewardAndShowsTheNextLevelsMenu) {
   EXPECT_EQ(levels().state(), State::inMenu);
   EXPECT_EQ(levels().currLocationInd(), 1);
   Run(3);
+  EXPECT_FALSE(won) << "the next level is built once the window has closed";
   ASSERT_NE(ship(), nullptr);
   EXPECT_TRUE(ship()->Alive);
 }
@@ -332,6 +375,47 @@ TEST_F(WinWindowTest, AFailedAdKeepsTheOfferAndPaysNothing) {
   EXPECT_TRUE(win()->buttonsParent->activeSelf()) << "the player may still choose";
   EXPECT_EQ(money(), 0.0);
   EXPECT_EQ(win()->rewardView->rewardText->text, "50");
+  // NEXT, held while the ad ran, takes the plain reward again.
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  EXPECT_EQ(money(), 50.0);
+}
+
+// A level jump while the coins fly takes the window away, and the level jumped to is built at once.
+TEST_F(WinWindowTest, AJumpWhileTheCoinsFlyBuildsTheLevelJumpedTo) {
+  WinAndWaitForTheButtons();
+  platform::Ref<CorvaneTools::ECSGame::Locations::LevelView> won = KeelhartLevelsView::instance()->shownLocationView();
+  ASSERT_TRUE(TapButton(win()->nextLevelButton.get()));
+  Run(10);
+  ASSERT_TRUE(won) << "held behind the coins";
+  levels().DebugChangeLocation(0);
+  Run(3);
+  EXPECT_FALSE(win()->shown());
+  EXPECT_FALSE(won);
+  ASSERT_NE(ship(), nullptr);
+  EXPECT_TRUE(MenuShown());
+  ASSERT_TRUE(RunUntil([] { return !CorvaneTools::ui::MoneySoakEffect::IsPlaying(); }, 10.0f));
+  Run(5);
+  EXPECT_EQ(levels().currLocationInd(), 0);
+  EXPECT_EQ(money(), 50.0) << "the payout still lands";
+}
+
+// Between the tap on the offer and its ad's end (0.5 s of loading in develop builds, then the
+// video) the other choice cannot be taken: NEXT then would pay x1 and the ad's reward be lost.
+TEST_F(WinWindowTest, NextWaitsWhileTheOfferedAdLoadsAndShows) {
+  WinAndWaitForTheButtons();
+  const int factor = win()->xRewardForAd;
+  const std::optional<glm::vec2> nextAt = TapPoint(win()->nextLevelButton.get());
+  ASSERT_TRUE(nextAt);
+  ASSERT_TRUE(TapButton(win()->xAdRewardForButton->button.get()));
+  ASSERT_EQ(engine->FindObjectOfType<CorvaneTools::services::RewardedNativeWindow>(), nullptr) << "still loading";
+  input.Tap(next(), *nextAt);
+  Run(3);
+  EXPECT_FALSE(CorvaneTools::ui::MoneySoakEffect::IsPlaying()) << "nothing paid";
+  WatchTheAd();
+  ASSERT_TRUE(RunUntil([] { return MenuShown(); }, 10.0f));
+  EXPECT_EQ(money(), 50.0 * factor);
+  EXPECT_EQ(levels().currLocationInd(), 1);
 }
 
 TEST_F(LoseWindowTest, ContinueForAnAdPlaysTheSameLevelOnWithAWholeShip) {
@@ -382,6 +466,23 @@ TEST_F(LoseWindowTest, AJumpToAnotherLevelLeavesNoEndWindowBehind) {
   levels().DebugChangeLocation(1);
   EXPECT_FALSE(RunUntil([] { return lose()->shown(); }, 2.0f));
   EXPECT_TRUE(MenuShown());
+}
+
+TEST_F(LoseWindowTest, RestartWaitsWhileTheContinueAdLoads) {
+  LoseAndWaitForTheWindow();
+  const std::optional<glm::vec2> restartAt = TapPoint(lose()->restartLevelButton.get());
+  ASSERT_TRUE(restartAt);
+  ASSERT_TRUE(TapButton(lose()->continueForAdButton->button.get()));
+  input.Tap(next(), *restartAt);
+  Run(3);
+  EXPECT_TRUE(lose()->shown());
+  EXPECT_FALSE(MenuShown());
+  WatchTheAd();
+  EXPECT_EQ(levels().state(), State::playing) << "the ad's continue, not the restart";
+  // The next loss offers both again.
+  for (int f = 0; f < 1500 && levels().state() == State::playing; ++f) engine->Frame();
+  ASSERT_TRUE(RunUntil([] { return lose()->shown(); }, 1.0f));
+  EXPECT_TRUE(lose()->restartLevelButton->IsInteractable());
 }
 
 TEST_F(LoseWindowTest, RestartShowsTheSameLevelsMenuWithAWholeShip) {

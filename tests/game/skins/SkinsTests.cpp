@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,7 +17,15 @@
 #include "game/scenes/GameScenes.h"
 #include "game/skins/KeelhartSelectorView.h"
 #include "game/skins/KeelhartSkinConfigs.h"
+#include "game/money/KeelhartMoneyUi.h"
+#include "game/skins/SkinsUi.h"
 #include "game/skins/TugSkins.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "game/boats/TugMover.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -271,6 +280,55 @@ TEST_F(SkinsInGameTest, TheSkinsButtonOpensTheWindowWhoseUnlockButtonBuysAndWhos
   Run(1);
   EXPECT_FALSE(w->shown());
   EXPECT_TRUE(menu->shown());
+}
+
+TEST_F(SkinsInGameTest, ThePreviewFollowsAnUnlockAndAGreyedUnlockAnswersWithAShakeAndTheCounter) {
+  Locations::MainMenuWindow::Find()->_buttonCustomization->Press();
+  Run(1);
+  auto* w = dynamic_cast<KeelhartSkinsWindow*>(Window());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->previewName->text, "CLASSIC");
+  MoneySkinTabView& tab = *w->moneyTab;
+  // The label's box ends well before the price chip begins (best fit keeps the text in its box).
+  platform::SceneObject* label = tab.unlockButton->sceneObject().FindChild("Label");
+  platform::SceneObject* price = tab.unlockButton->sceneObject().FindChild("Price");
+  ASSERT_TRUE(label && price);
+  platform::Canvas::EnsureAllLaidOut();
+  const float labelRight = static_cast<platform::RectTransform&>(label->transform()).GetWorldCorners()[2].x;
+  const float priceLeft = static_cast<platform::RectTransform&>(price->FindChild("Chip")->transform()).GetWorldCorners()[0].x;
+  EXPECT_GT(priceLeft - labelRight, 20.0f) << "a gap between UNLOCK and its price";
+  auto* feedback = tab.unlockButton->GetComponent<NotEnoughMoneyFeedback>();
+  KeelhartMoneyView* counter = KeelhartMoneyView::Current();
+  ASSERT_TRUE(feedback && feedback->shake && counter && counter->notEnoughTween);
+
+  // Short of the price: a press reaches the greyed button as the dispatcher delivers it.
+  KeelhartRoot::instance->money->AddMoney(150, false);
+  Run(1);
+  ASSERT_FALSE(tab.unlockButton->interactable);
+  platform::PointerEventData press;
+  platform::ExecuteEvents::Execute<platform::IPointerClickHandler>(
+      &tab.unlockButton->sceneObject(), [&](platform::IPointerClickHandler& h) { h.OnPointerClick(press); });
+  EXPECT_EQ(skins().activeSkinInd(), 0) << "nothing bought";
+  EXPECT_TRUE(feedback->shake->enabled());
+  EXPECT_TRUE(counter->notEnoughTween->enabled());
+  Run(60);
+  EXPECT_FALSE(feedback->shake->enabled()) << "a short shake";
+  EXPECT_FALSE(counter->notEnoughTween->enabled());
+
+  // With the money the button buys, and the preview shows the skin put on.
+  KeelhartRoot::instance->money->AddMoney(100, false);
+  Run(1);
+  ASSERT_TRUE(tab.unlockButton->interactable);
+  platform::ExecuteEvents::Execute<platform::IPointerClickHandler>(
+      &tab.unlockButton->sceneObject(), [&](platform::IPointerClickHandler& h) { h.OnPointerClick(press); });
+  Run(1);
+  const int bought = skins().activeSkinInd();
+  ASSERT_NE(bought, 0);
+  EXPECT_FALSE(feedback->shake->enabled()) << "a purchase does not shake";
+  std::string name = TugSkins::Name(bought);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(w->previewName->text, name);
+  EXPECT_EQ(w->preview->sprite, TugSkinIcons::Preview(bought).picture);
 }
 
 TEST_F(SkinsInGameTest, TheSkinsWindowHidesTheGameScreenDuringPlay) {

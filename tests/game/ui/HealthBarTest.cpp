@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/glm.hpp>
+
 #include "game/boats/DamageInterfaces.h"
 #include "game/ui/HealthBar.h"
+#include "game/ui/HitPuff.h"
+#include "platform/ui/Graphic.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UIFactory.h"
@@ -75,6 +80,37 @@ TEST(HealthBar, WidthsOfTheBarAndTheLostSegment) {
   engine.DestroyImmediate(&next->sceneObject());
   bar->UpdateValues();
   EXPECT_FLOAT_EQ(bar->hp, 0);
+}
+
+TEST(HealthBar, EveryHitBurstsAPuffAtTheCutEndOfTheBarThatClearsAway) {
+  platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
+  platform::SceneObject* screen = &platform::UIFactory::CreateRect(nullptr, "screen", {1080, 1920}).sceneObject();
+  HealthBar* bar = HealthBar::Create(screen, {500, 40});
+  ASSERT_NE(bar->damageParticles.get(), nullptr);
+  HitPuff& puff = *bar->damageParticles;
+  auto* carrier = engine.CreateObject("ship")->AddComponent<FakeCarrier>();
+  bar->Init(carrier);
+  carrier->Set(5);  // the start at full HP plays it too, at the full bar's end
+  engine.Frame();
+  for (int i = 0; i < 30; ++i) engine.Frame();
+  ASSERT_FALSE(puff.isPlaying()) << "gone after its lifetime";
+
+  carrier->Set(3);
+  EXPECT_EQ(puff.particleCount(), puff.burstCount);
+  EXPECT_FLOAT_EQ(bar->damageParticlesTr->anchoredPosition().x, 300) << "where the bar now ends";
+  engine.Frame();
+  engine.Frame();
+  float spread = 0;
+  for (const HitPuff::Blob& b : puff.blobs()) spread = std::max(spread, glm::length(b.position));
+  EXPECT_GT(spread, 0.0f) << "the blobs fly out";
+  platform::VertexHelper vh;
+  puff.PopulateMesh(vh);
+  EXPECT_EQ(vh.vertices.size(), 4u * static_cast<size_t>(puff.particleCount()));
+  for (int i = 0; i < 30; ++i) engine.Frame();
+  EXPECT_FALSE(puff.isPlaying());
+  vh.Clear();
+  puff.PopulateMesh(vh);
+  EXPECT_TRUE(vh.vertices.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/PlayerPrefs.h"
 #include "tests/platform/core/CoreTestSupport.h"
+#include "tests/support/FullDiskVfs.h"
 
 using namespace platform;
 using namespace core_test;
@@ -106,6 +107,60 @@ TEST_F(KeyValueStoreTest, AGarbageFileIsReportedMovedAsideAndReplacedByAnEmptySt
   const std::vector<std::string> aside = AsideContents();
   ASSERT_EQ(aside.size(), 2u);
   EXPECT_TRUE(aside == garbage) << "every unusable file is kept byte for byte";
+}
+
+TEST_F(KeyValueStoreTest, AStoreWhoseTableHasAnotherShapeIsMovedAsideLikeAGarbageFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"other columns", "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER)"},
+      {"not keyed", "CREATE TABLE prefs (key TEXT, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT)"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = ReadAll(file);
+    LogCapture log;
+    {
+      KeyValueStore s(file);
+      EXPECT_FALSE(s.inMemory());
+      s.SetInt("coins", 5);
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_NE(log.Find({file.string(), "was unreadable", "prefs", "kept as"}, LogType::Error), nullptr);
+    EXPECT_EQ(AsideContents(), std::vector<std::string>{before}) << "moved aside untouched";
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("coins"), 5) << "later runs write to the new store";
+  }
+}
+
+TEST_F(KeyValueStoreTest, WritesOnAFullDiskAreKeptReadBackAndWrittenLaterWithOneLogLine) {
+  test_support::FullDiskVfs disk;
+  LogCapture log;
+  {
+    KeyValueStore s(file);
+    s.SetInt("level_count", 1);
+    s.SetString("gone", "x");
+    disk.full = true;
+    for (int i = 2; i <= 20; ++i) s.SetInt("level_count", i);
+    s.SetFloat("volume", 0.5f);
+    s.DeleteKey("gone");
+    EXPECT_GT(disk.refused.load(), 0);
+    EXPECT_EQ(s.GetInt("level_count"), 20) << "the latest value, not the one on disk";
+    EXPECT_EQ(s.GetFloat("volume"), 0.5f);
+    EXPECT_FALSE(s.HasKey("gone"));
+    EXPECT_EQ(log.Count(LogType::Error), 1u) << "one line for the run of failures";
+    EXPECT_NE(log.Find({file.string(), "cannot write", "disk is full", "kept in memory"}, LogType::Error), nullptr);
+    disk.full = false;
+    s.SetInt("other", 1);
+    EXPECT_NE(log.Find({"written again after 21 failed writes"}), nullptr);
+  }
+  KeyValueStore s(file);
+  EXPECT_EQ(s.GetInt("level_count"), 20);
+  EXPECT_EQ(s.GetFloat("volume"), 0.5f);
+  EXPECT_FALSE(s.HasKey("gone"));
 }
 
 TEST_F(KeyValueStoreTest, AnUnusablePlaceFallsBackToMemoryAndTouchesNothing) {

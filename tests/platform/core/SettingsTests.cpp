@@ -106,7 +106,7 @@ TEST_F(SettingsTest, ABadFileIsReportedWithItsPathAndTheFaultAndGivesTheDefaults
     const char* fault;
   };
   const Case cases[] = {
-      {R"({"volume": 0.5,)", "not valid JSON (["},
+      {R"({"volume": 0.5,)", "not valid JSON (line 1, column 16)"},
       {"", "not valid JSON"},
       {"\xff\xfe\x00garbage"sv, "not valid JSON"},
       {"[1, 2]", "'<root>' should be an object"},
@@ -134,6 +134,17 @@ TEST_F(SettingsTest, ABadFileIsReportedWithItsPathAndTheFaultAndGivesTheDefaults
     EXPECT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.Find({Settings::path().string(), c.fault}, LogType::Error), nullptr)
         << (log.messages.empty() ? "no message" : log.messages[0].text);
+  }
+  // A broken file may hold a secret: the report says where the fault is, never what was read.
+  for (const char* broken : {R"({"lives": 4711x})", R"({"lives": 4711)", "{\n  \"title\": \"s3cret"}) {
+    SCOPED_TRACE(broken);
+    LogCapture log;
+    Write(broken);
+    EXPECT_EQ(Settings::instance(), GameSettings{});
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].text.find("not valid JSON (line "), std::string::npos) << log.messages[0].text;
+    EXPECT_EQ(log.messages[0].text.find("471"), std::string::npos) << log.messages[0].text;
+    EXPECT_EQ(log.messages[0].text.find("s3c"), std::string::npos) << log.messages[0].text;
   }
 }
 

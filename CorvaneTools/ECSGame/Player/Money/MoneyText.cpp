@@ -48,35 +48,4 @@ std::string MoneyText::ToShownMoney(double amount, bool dollarSign) {
   return dollarSign ? "$" + ToStringWithSuffixes(amount) : ToStringWithSuffixes(amount);
 }
 
-std::string MoneyText::ToShownTime(float seconds) {
-  // 32-bit float arithmetic with each part truncated toward zero, as the timers have always shown it.
-  auto take = [&seconds](int unit) {
-    const auto n = static_cast<int>(seconds / static_cast<float>(unit));
-    seconds -= static_cast<float>(n * unit);
-    return n;
-  };
-  const int years = take(31'536'000);
-  const int months = take(2'592'000);
-  const int days = take(86'400);
-  const int hours = take(3'600);
-  const int minutes = take(60);
-  const auto secs = static_cast<int>(seconds);
-  const auto s = [](int v) { return std::to_string(v); };
-  if (years != 0) {
-    if (months == 0) return s(years) + " y";
-    if (days != 0) return s(years) + " y " + s(months) + " m " + s(days) + " d";
-    return s(years) + " y " + s(months) + " m";
-  }
-  if (months != 0) return days == 0 ? s(months) + " m" : s(months) + " m " + s(days) + " d";
-  if (days != 0) return hours == 0 ? s(days) + " d" : s(days) + " d " + s(hours) + " h";
-  if (hours != 0) {
-    if (minutes == 0) return s(hours) + " h";
-    if (secs != 0) return s(hours) + " h " + s(minutes) + " m " + s(secs) + " s";
-    return s(hours) + " h " + s(minutes) + " m";
-  }
-  if (minutes == 0) return s(secs) + " s";
-  if (secs == 0) return s(minutes) + " m";
-  return s(minutes) + " m " + s(secs) + " s";
-}
-
 }  // namespace CorvaneTools::ECSGame::Player::Money

@@ -3,7 +3,7 @@
 
 namespace CorvaneTools::ECSGame::Player::Money {
 
-/// The money and time texts every view shows.
+/// The money texts every view shows (durations: Utils::ToShownTime).
 class MoneyText {
  public:
   MoneyText() = delete;
@@ -12,8 +12,6 @@ class MoneyText {
   [[nodiscard]] static std::string ToStringWithSuffixes(double value);
   /// ToStringWithSuffixes with a leading "$" when `dollarSign`.
   [[nodiscard]] static std::string ToShownMoney(double amount, bool dollarSign);
-  /// The two largest units of a duration: "1 h", "1 h 1 m 1 s", "59 s", "1 d 1 h", "2 m 3 d".
-  [[nodiscard]] static std::string ToShownTime(float seconds);
 };
 
 }  // namespace CorvaneTools::ECSGame::Player::Money

@@ -35,7 +35,7 @@ class AnalyticsDeliveryTest : public ::testing::Test {
     return def;
   }
   static AnalyticsEvent Event(std::string name, AnalyticsParameters parameters = {}) {
-    return {"FB", std::move(name), std::move(parameters), 0, {}};
+    return {"FB", std::move(name), std::move(parameters), 0, {}, {}};
   }
   /// Polls until the batch on its way is answered.
   static bool Answered(AnalyticsDelivery& d) {
@@ -60,7 +60,7 @@ TEST_F(AnalyticsDeliveryTest, DeliversQueuedEventsInJsonBatchesAndRemovesThemOnl
   const std::string hostile = "x'); DROP TABLE events; -- \"quoted\" \xc3\xa9";
   d.Send(Event("Level started", {{"level number", std::string("3")}, {"count", int32_t{-7}}, {"ok", true}}));
   d.Send(Event(hostile, {{hostile, hostile}}));
-  d.Send({"GA", "progression", {{"status", std::string("Start")}}, 0, {}});
+  d.Send({"GA", "progression", {{"status", std::string("Start")}}, 0, {}, {}});
   ASSERT_EQ(d.queued(), 3u);
 
   ASSERT_TRUE(PumpUntil(d, [&] { return d.queued() == 0; }));
@@ -70,6 +70,7 @@ TEST_F(AnalyticsDeliveryTest, DeliversQueuedEventsInJsonBatchesAndRemovesThemOnl
   ASSERT_EQ(bodies[0]["events"].size(), 2u);
   ASSERT_EQ(bodies[1]["events"].size(), 1u);
   const nlohmann::json expectedFirst = {
+      {"id", "run-1-1"},
       {"channel", "FB"},
       {"name", "Level started"},
       {"parameters",
@@ -151,6 +152,68 @@ TEST_F(AnalyticsDeliveryTest, AnErrorAnswerKeepsTheBatchAndRetriesWithDoublingBa
   d.Send(Event("again"));
   ASSERT_TRUE(Answered(d));
   EXPECT_DOUBLE_EQ(d.nextAttemptAt() - now, 2.0);
+}
+
+TEST_F(AnalyticsDeliveryTest, EveryEventHasItsOwnIdWhichRetriesAndLaterRunsSendAgainUnchanged) {
+  Collector collector(dir.path(), 0, "500");
+  AnalyticsDeliveryDef def = Def(collector.url());
+  def.runId.clear();
+  std::string firstRun;
+  {
+    AnalyticsDelivery d(def);
+    firstRun = d.runId();
+    EXPECT_EQ(firstRun.size(), 32u) << "128 bits in hex";
+    EXPECT_EQ(firstRun.find_first_not_of("0123456789abcdef"), std::string::npos) << firstRun;
+    d.Send(Event("a"));
+    d.Compose({"AM", "composed", {}, 0, {}, {}});
+    d.Send(Event("b"));
+    EXPECT_EQ(d.recent()[1].id, firstRun + "-2") << "composed-only events have ids too";
+    ASSERT_TRUE(Answered(d));
+    now = d.nextAttemptAt();
+    ASSERT_TRUE(Answered(d));
+  }
+  // The next run (its own run id) sends the same two events once more, then its own.
+  collector.SetMode("ok");
+  AnalyticsDelivery d(def);
+  EXPECT_NE(d.runId(), firstRun);
+  d.Send(Event("c"));
+  ASSERT_TRUE(PumpUntil(d, [&] { return d.queued() == 0; }));
+  std::vector<std::vector<std::string>> ids;
+  for (const auto& body : collector.Bodies()) {
+    ids.emplace_back();
+    for (const auto& e : body["events"]) ids.back().push_back(e["id"]);
+  }
+  const std::vector<std::string> first = {firstRun + "-1", firstRun + "-3"};
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_EQ(ids[1], first) << "a retry carries the same ids";
+  EXPECT_EQ(ids[2], (std::vector<std::string>{firstRun + "-1", firstRun + "-3", d.runId() + "-1"}));
+}
+
+TEST_F(AnalyticsDeliveryTest, AQuitWaitsForTheBatchOnItsWayWithinItsGrace) {
+  Collector collector(dir.path(), 0, "slow");
+  AnalyticsDeliveryDef def = Def(collector.url());
+  {
+    AnalyticsDelivery d(def);
+    d.Send(Event("answered"));
+    d.Poll();
+    ASSERT_TRUE(d.requestInFlight());
+    EXPECT_TRUE(d.FinishInFlight(20));
+    EXPECT_EQ(d.queued(), 0u);
+    EXPECT_EQ(d.sent(), 1);
+  }
+  collector.SetMode("hang");
+  {
+    AnalyticsDelivery d(def);
+    d.Send(Event("kept"));
+    d.Poll();
+    ASSERT_TRUE(PumpUntil(d, [&] { return collector.Bodies().size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(d.FinishInFlight(0.2)) << "the grace ends the wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+  AnalyticsQueue reopened(dir.path() / "analytics.sqlite", 10);
+  EXPECT_EQ(reopened.size(), 1u) << "a batch cut off stays queued";
 }
 
 TEST_F(AnalyticsDeliveryTest, ASlowServerDoesNotStallFrames) {
@@ -285,7 +348,7 @@ TEST_F(AnalyticsDeliveryTest, TheRecentEventsKeepTheLastFiftyIncludingComposedOn
   AnalyticsDelivery d(Def(""));
   for (int i = 0; i < 60; ++i) {
     if (i % 2)
-      d.Compose({"AM", "c" + std::to_string(i), {}, 0, {}});
+      d.Compose({"AM", "c" + std::to_string(i), {}, 0, {}, {}});
     else
       d.Send(Event("s" + std::to_string(i)));
   }
@@ -306,7 +369,7 @@ TEST_F(AnalyticsDeliveryTest, ParameterValuesAndOrderSurviveTheQueue) {
                                           {"empty", std::string()}};
   {
     AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
-    q.Append({"AM", "n", parameters, 42, "r"});
+    q.Append({"AM", "n", parameters, 42, "r", "r-1"});
   }
   AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
   const auto all = q.Oldest(10);
@@ -325,7 +388,7 @@ TEST_F(AnalyticsDeliveryTest, ACorruptQueueIsMovedAsideAndReplaced) {
     AnalyticsQueue q(file, 10);
     EXPECT_FALSE(q.inMemory());
     EXPECT_EQ(q.size(), 0u);
-    q.Append({"FB", "after", {}, 0, "r"});
+    q.Append({"FB", "after", {}, 0, "r", "r-1"});
   }
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_TRUE(log.Has({"Analytics queue", file.string(), "kept as", "replaced"}));
@@ -347,7 +410,7 @@ TEST_F(AnalyticsDeliveryTest, AQueueThatCannotBeReachedLivesInMemory) {
   std::filesystem::create_directories(dir.path() / "analytics.sqlite");
   AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
   EXPECT_TRUE(q.inMemory());
-  q.Append({"FB", "kept", {}, 0, "r"});
+  q.Append({"FB", "kept", {}, 0, "r", "r-1"});
   EXPECT_EQ(q.size(), 1u);
   EXPECT_TRUE(log.Has("kept in memory"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "analytics.sqlite"));
@@ -356,7 +419,7 @@ TEST_F(AnalyticsDeliveryTest, AQueueThatCannotBeReachedLivesInMemory) {
 TEST_F(AnalyticsDeliveryTest, TheToolReaderSeesQueuedEventsAndNamesWhatItCannotRead) {
   {
     AnalyticsQueue q(dir.path() / "analytics.sqlite", 10);
-    q.Append({"FB", "one", {{"k", int32_t{1}}}, kUtc, "r"});
+    q.Append({"FB", "one", {{"k", int32_t{1}}}, kUtc, "r", "r-1"});
     q.Commit();
     long long dropped = -1;
     std::string why;

@@ -5,12 +5,14 @@ answer is written. How it answers is read from MODE_FILE at each request:
   ok      200 with a small JSON body
   500     500 Internal Server Error
   hang    reads the request and never answers
+  slow    answers as ok one second after the request (a collector far away or busy)
   garbage writes bytes that are not HTTP and closes
 """
 import http.server
 import socketserver
 import sys
 import threading
+import time
 
 
 def main():
@@ -38,13 +40,18 @@ def main():
                 self.wfile.flush()
                 self.close_connection = True
                 return
+            if mode == "slow":
+                time.sleep(1.0)
             status = 500 if mode == "500" else 200
             answer = b'{"accepted": true}' if status == 200 else b"broken"
-            self.send_response(status)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(answer)))
-            self.end_headers()
-            self.wfile.write(answer)
+            try:
+                self.send_response(status)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(answer)))
+                self.end_headers()
+                self.wfile.write(answer)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the game was killed or quit before the answer: that is what some tests do
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         daemon_threads = True
