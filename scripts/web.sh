@@ -49,7 +49,8 @@ fetch() {
   dir=$cache/src/$pkg-$version
   if [ ! -d "$dir/done" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq --download-only "$pkg=$version" > /dev/null &&
+    # apt's note that root downloads without its sandbox says nothing here.
+    (cd "$dir" && apt-get source -qq --download-only "$pkg=$version" 2>&1 > /dev/null | { grep -v unsandboxed || true; } >&2 &&
       dpkg-source -x --no-check ./*.dsc tree > /dev/null && mkdir done)
   fi
   echo "$dir"
