@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,5 +55,27 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
 
 /// Runs the game (or a developer scene) and returns the process exit code.
 int RunKeelhart(const AppOptions& options);
+
+/// A started run of the game, one frame at a time: for a frame loop the program does not own (a
+/// browser's animation frames). RunKeelhart is Start, Frame until false, Finish.
+class KeelhartRun {
+ public:
+  /// Starts the game or the developer scene; none when it cannot (`exitCode` says how it ended).
+  [[nodiscard]] static std::unique_ptr<KeelhartRun> Start(const AppOptions& options, int& exitCode);
+  ~KeelhartRun();
+  /// One frame; false once the run is over (a quit was asked for, or the frames are done).
+  bool Frame();
+  /// Handles the window's pending events now, between frames: a page being hidden gets no next
+  /// frame before it may be closed.
+  void HandleEventsNow();
+  /// Ends the run through the normal quit path (the game saves) and writes the report when asked
+  /// for; `report`, when given, receives it too. Returns the exit code.
+  int Finish(nlohmann::json* report = nullptr);
+
+ private:
+  KeelhartRun() = default;
+  struct Parts;
+  std::unique_ptr<Parts> p_;
+};
 
 }  // namespace Keelhart::app

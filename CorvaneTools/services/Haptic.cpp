@@ -6,6 +6,7 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/InPrefs.h"
 #include "platform/core/Application.h"
+#include "platform/core/Vibrator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -22,8 +23,8 @@ const bool g_playedReset = platform::ProcessState::RegisterLastingReset("vibrati
 
 bool Haptic::available() {
   if (platform::Application::isEditor()) return settings().availableInEditor;
-  // Neither a vibrator nor impact feedback exists on a desktop.
-  return false;
+  // Neither a vibrator nor impact feedback exists on a desktop; a phone's browser may have one.
+  return platform::Vibrator::available();
 }
 
 bool Haptic::on() { return available() && VibroOn().value(); }
@@ -37,7 +38,8 @@ void Haptic::Vibrate(HapticType type) {
     platform::Log::Info(std::string("Haptic.Vibrate(") + boost::describe::enum_to_string(type, "?") +
                         ") called (enabled=" + (enabled ? "True" : "False") + ")");
   if (!enabled) return;
-  ++g_played;  // the device call of a phone port goes here
+  ++g_played;
+  platform::Vibrator::Vibrate(GetAndroidMS(type));
 }
 
 int Haptic::GetAndroidMS(HapticType type) {

@@ -315,13 +315,26 @@ struct Renderer::Gl {
   static constexpr size_t kChunkBytes = 256 * 1024;
 
   // Writes rows (top down, `rowBytes` each) as GL rows, whose order is bottom up.
-  void UploadRows(const Texture& t, int x, int y, int w, int rows, const uint8_t* src, size_t rowBytes, GLenum format) {
-    const size_t chunkRows = std::max<size_t>(1, kChunkBytes / std::max<size_t>(rowBytes, 1));
+  // `expand`: one-byte coverage goes up as white RGBA texels with that alpha.
+  void UploadRows(const Texture& t, int x, int y, int w, int rows, const uint8_t* src, size_t rowBytes, GLenum format,
+                  bool expand = false) {
+    const size_t outBytes = expand ? rowBytes * 4 : rowBytes;
+    const size_t chunkRows = std::max<size_t>(1, kChunkBytes / std::max<size_t>(outBytes, 1));
     for (int done = 0; done < rows;) {
       const int n = static_cast<int>(std::min<size_t>(chunkRows, static_cast<size_t>(rows - done)));
-      scratch.resize(rowBytes * static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i)
-        std::memcpy(&scratch[static_cast<size_t>(i) * rowBytes], src + static_cast<size_t>(done + n - 1 - i) * rowBytes, rowBytes);
+      scratch.resize(outBytes * static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* row = src + static_cast<size_t>(done + n - 1 - i) * rowBytes;
+        uint8_t* out = &scratch[static_cast<size_t>(i) * outBytes];
+        if (!expand) {
+          std::memcpy(out, row, rowBytes);
+          continue;
+        }
+        for (size_t k = 0; k < rowBytes; ++k) {
+          out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = 255;
+          out[4 * k + 3] = row[k];
+        }
+      }
       const int glY = t.height() - (y + done + n);
       glTexSubImage2D(GL_TEXTURE_2D, 0, x, glY, w, n, format, GL_UNSIGNED_BYTE, scratch.data());
       done += n;
@@ -336,7 +349,13 @@ struct Renderer::Gl {
       glBindTexture(GL_TEXTURE_2D, h.id);
       return;
     }
-    const bool r8 = t.format() == TextureFormat::R8;
+    // WebGL has no texture swizzle: there one-byte textures are stored as white RGBA.
+#ifdef __EMSCRIPTEN__
+    const bool expand = t.format() == TextureFormat::R8;
+#else
+    const bool expand = false;
+#endif
+    const bool r8 = t.format() == TextureFormat::R8 && !expand;
     const GLenum format = r8 ? GL_RED : GL_RGBA;
     const size_t bpp = static_cast<size_t>(t.bytesPerPixel());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -374,17 +393,17 @@ struct Renderer::Gl {
         h.format = static_cast<int>(t.format());
       }
       const size_t rowBytes = static_cast<size_t>(t.width()) * bpp;
-      UploadRows(t, 0, 0, t.width(), t.residentRows(), t.pixels().data(), rowBytes, format);
+      UploadRows(t, 0, 0, t.width(), t.residentRows(), t.pixels().data(), rowBytes, format, expand);
       t.ReleaseGeneratedPixels();
       if (t.residentRows() < t.height()) {
         // The rows kept only on the GPU start as the fill colour.
         const glm::u8vec4 f = t.fill();
-        const uint8_t texel[4] = {f.r, f.g, f.b, f.a};
-        std::vector<uint8_t> row(rowBytes);
+        const uint8_t texel[4] = {expand ? uint8_t(255) : f.r, expand ? uint8_t(255) : f.g, expand ? uint8_t(255) : f.b, f.a};
+        std::vector<uint8_t> row(expand ? rowBytes * 4 : rowBytes);
         for (size_t i = 0; i < row.size(); ++i) row[i] = r8 ? f.a : texel[i % 4];
         const size_t chunkRows = std::max<size_t>(1, kChunkBytes / rowBytes);
-        std::vector<uint8_t> block(rowBytes * chunkRows);
-        for (size_t i = 0; i < chunkRows; ++i) std::memcpy(&block[i * rowBytes], row.data(), rowBytes);
+        std::vector<uint8_t> block(row.size() * chunkRows);
+        for (size_t i = 0; i < chunkRows; ++i) std::memcpy(&block[i * row.size()], row.data(), row.size());
         for (int y = t.residentRows(); y < t.height();) {
           const int n = std::min(static_cast<int>(chunkRows), t.height() - y);
           glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.height() - (y + n), t.width(), n, format, GL_UNSIGNED_BYTE, block.data());
@@ -397,7 +416,7 @@ struct Renderer::Gl {
     // Partial writes since the last upload; after a whole upload they still carry what lives on
     // the GPU alone.
     for (const Texture::PendingWrite& w : t.TakePendingWrites())
-      UploadRows(t, w.x, w.y, w.w, w.h, w.bytes.data(), static_cast<size_t>(w.w) * bpp, format);
+      UploadRows(t, w.x, w.y, w.w, w.h, w.bytes.data(), static_cast<size_t>(w.w) * bpp, format, expand);
     scratch.clear();
     scratch.shrink_to_fit();
   }

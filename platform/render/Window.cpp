@@ -10,6 +10,9 @@
 namespace platform {
 
 bool Window::ChooseVideoDriver() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a page always has its canvas
+#endif
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && *driver) return false;
   const char* x11 = std::getenv("DISPLAY");

@@ -112,9 +112,11 @@ std::string UtcStamp() {
 
 /// Renames without replacing anything at the new name; false with errno set when it did not.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: the check and the rename are not atomic, but only this
+#endif
+  // A file system (or a C library, as a page's) without the flag: the check and the rename are not atomic, but only this
   // process writes the folder.
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0) {

@@ -1,0 +1,60 @@
+// The game in a browser page: the page's query string is the command line, the browser's animation
+// frames are the frame loop, the data folder lives in IndexedDB and the report goes to the page.
+#ifdef __EMSCRIPTEN__
+#include "app/KeelhartWeb.h"
+
+#include <SDL.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "platform/web/Page.h"
+
+namespace Keelhart::app {
+
+std::vector<std::string> PageArguments() {
+  static const std::vector<std::string> kPageFlags = {"frames", "dt",     "dt-jitter", "seed",         "build-mode",
+                                                      "scene",  "autoplay", "levels",  "autoplay-lose"};
+  return platform::web::QueryArguments(platform::web::PageQuery(), kPageFlags);
+}
+
+int RunKeelhartInPage(AppOptions o) {
+  if (o.dataDir.empty()) o.dataDir = platform::web::StorageFolder();
+  // The report goes to the page when the run ends, not to a file.
+  o.report.clear();
+  // The window takes the canvas's size as the page's style sets it; the drawable follows the
+  // device pixel ratio.
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
+      cssHeight >= 1) {
+    o.width = static_cast<int>(std::lround(cssWidth));
+    o.height = static_cast<int>(std::lround(cssHeight));
+  }
+  int exitCode = 0;
+  KeelhartRun* run = KeelhartRun::Start(o, exitCode).release();
+  if (!run) return exitCode;
+  // Hidden, the page pauses the game at once through the window's own focus path (the game saves
+  // on pause); the storage is written right after.
+  platform::web::OnVisibilityChange([run](bool hidden) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = hidden ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    run->HandleEventsNow();
+  });
+  platform::web::RunOnAnimationFrames([run] { return run->Frame(); },
+                                      [run] {
+                                        nlohmann::json report;
+                                        run->Finish(&report);
+                                        platform::web::OnVisibilityChange({});
+                                        delete run;
+                                        // Published once the quit's save is in IndexedDB, so that a
+                                        // reload after the report finds it.
+                                        platform::web::SyncStorage(
+                                            [text = report.dump()] { platform::web::PublishReport(text); });
+                                      });
+  return 0;
+}
+
+}  // namespace Keelhart::app
+#endif
