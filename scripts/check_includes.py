@@ -13,7 +13,7 @@ PLATFORM_BASE = {"platform/ecs", "platform/core"}
 FRAMEWORK = {"CorvaneTools/common", "CorvaneTools/ECSGame", "CorvaneTools/ui", "CorvaneTools/services",
              "CorvaneTools/devtools"}
 PLATFORM = {"platform/ecs", "platform/core", "platform/net", "platform/render", "platform/physics",
-            "platform/spline", "platform/ui", "platform/replay"}
+            "platform/spline", "platform/ui", "platform/replay", "platform/web"}
 
 ALLOWED = {
     "platform/ecs": set(),
@@ -24,6 +24,8 @@ ALLOWED = {
     "platform/spline": PLATFORM_BASE,
     "platform/ui": PLATFORM_BASE | {"platform/render"},
     "platform/replay": PLATFORM_BASE | {"platform/render", "platform/ui"},
+    # The browser's backends, over the core only.
+    "platform/web": PLATFORM_BASE,
     # The framework's folders still include one another; each may use the whole engine layer.
     **{m: PLATFORM | FRAMEWORK for m in FRAMEWORK},
     "game": PLATFORM | FRAMEWORK,
