@@ -121,6 +121,7 @@ host_include() {
 
 build_game() {
   local obj=$root/build/web-obj out=$root/build/web t0=$SECONDS
+  mkdir -p "$root/build"
   host_include
   emcmake cmake -S "$root" -B "$obj" -DCMAKE_BUILD_TYPE=Release -DKEELHART_TESTS=OFF -DKEELHART_BENCH=OFF \
     -DKEELHART_WEB_PREFIX="$cache/prefix" -DKEELHART_WEB_HOST_INCLUDE="$cache/host-include" > "$obj.log" 2>&1 ||
