@@ -5,20 +5,7 @@
 # everything the game gets comes through the X server. Skips (77) without Xvfb or xdotool.
 set -u
 game="$1"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs xvfb and xdotool)"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display"
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/xvfb_lib.sh"
 /usr/bin/python3 - "$game" "$work" <<'PY'
 import json, os, queue, subprocess, sys, threading, time
 
