@@ -41,6 +41,7 @@
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIText.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -51,29 +52,9 @@ using namespace CorvaneTools::devtools;
 using State = CorvaneTools::ECSGame::Level::State;
 
 /// The real game scene, headless at 50 frames a second, with the developer panel the game makes.
-class DebugPanelGameTest : public ::testing::Test {
+class DebugPanelGameTest : public test_support::HeadlessGameTest {
  protected:
-  void SetUp() override {
-    unsetenv("KEELHART_LEVELS_DIR");
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    DebugSettings::UseDefaults();
-    platform::Screen::SetSize(540, 960);
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
-  }
-  void TearDown() override {
-    engine.reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
-  }
+  void Prepare() override { DebugSettings::UseDefaults(); }
   void StartLevel() {
     input.Tap(engine->frameCount() + 1, {270, 400});
     Run(3);
@@ -103,10 +84,6 @@ class DebugPanelGameTest : public ::testing::Test {
     return *root().Get<T>();
   }
 
-  test_support::TempDir dir{"kh-panel"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(DebugPanelGameTest, TheStandardItemsResetChangeMoneyJumpLevelsAndSpeedTheGame) {

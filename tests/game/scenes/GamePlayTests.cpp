@@ -35,6 +35,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "CorvaneTools/ui/input/TouchesView.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -45,43 +46,12 @@ using namespace Keelhart;
 using State = CorvaneTools::ECSGame::Level::State;
 
 /// The real game scene, headless at 50 frames a second on a 540 x 960 screen.
-class GamePlayTest : public ::testing::Test {
+class GamePlayTest : public test_support::HeadlessGameTest {
  protected:
-  /// The level folder to play; empty: the authored levels.
-  virtual std::string levelsFolder() const { return ""; }
-  void SetUp() override {
-    if (levelsFolder().empty())
-      unsetenv("KEELHART_LEVELS_DIR");
-    else
-      setenv("KEELHART_LEVELS_DIR", levelsFolder().c_str(), 1);
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Screen::SetSize(540, 960);
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
-  }
-  void TearDown() override {
-    engine.reset();
-    unsetenv("KEELHART_LEVELS_DIR");
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
-  }
   [[nodiscard]] long long next() const { return engine->frameCount() + 1; }
   [[nodiscard]] KeelhartLevelsController& levels() const { return *KeelhartRoot::instance->levels; }
   [[nodiscard]] Ship* ship() const { return engine->FindObjectOfType<Ship>(); }
   [[nodiscard]] TugMover* tug() const { return engine->FindObjectOfType<TugMover>(); }
-
-  test_support::TempDir dir{"kh-play"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(GamePlayTest, ATapStartsLevelOneAndTheKeysAndAFingerSteerTheTug) {

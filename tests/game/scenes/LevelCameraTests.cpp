@@ -28,6 +28,7 @@
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIText.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -38,40 +39,17 @@ using State = CorvaneTools::ECSGame::Level::State;
 
 /// The game scene, headless, on a level with two camera rigs: one 40 degrees down from behind,
 /// one 75 degrees down from above.
-class LevelCameraTest : public ::testing::Test {
+class LevelCameraTest : public test_support::HeadlessGameTest {
  protected:
+  [[nodiscard]] std::string levelsFolder() const override { return test_support::FixturesDir() + "/levels/rigs"; }
+  void Prepare() override { CorvaneTools::devtools::DebugSettings::UseDefaults(); }
   void SetUp() override {
-    setenv("KEELHART_LEVELS_DIR", (test_support::FixturesDir() + "/levels/rigs").c_str(), 1);
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    CorvaneTools::devtools::DebugSettings::UseDefaults();
-    platform::Input::Reset();
-    platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
+    HeadlessGameTest::SetUp();
     view = engine->FindObjectOfType<KeelhartLevelView>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->camera);
     camera = view->camera->camera.get();
     ASSERT_NE(camera, nullptr);
-  }
-  void TearDown() override {
-    engine.reset();
-    unsetenv("KEELHART_LEVELS_DIR");
-    CorvaneTools::devtools::DebugSettings::UseDefaults();
-    platform::Input::Reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
   }
   /// Degrees the camera looks down.
   [[nodiscard]] float Pitch() const {
@@ -86,10 +64,6 @@ class LevelCameraTest : public ::testing::Test {
     ADD_FAILURE() << "no button " << name;
   }
 
-  test_support::TempDir dir{"kh-camera"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
   KeelhartLevelView* view = nullptr;
   platform::Camera* camera = nullptr;
 };

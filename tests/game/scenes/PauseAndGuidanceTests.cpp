@@ -32,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -43,39 +44,14 @@ using State = CorvaneTools::ECSGame::Level::State;
 
 /// The real game scene, headless at 50 frames a second on a 540 x 960 screen, over the level
 /// folder of the fixture (empty: the authored levels), in release mode (the pause is for players).
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public test_support::HeadlessGameTest {
  protected:
   virtual std::string fixture() const { return ""; }
-  void SetUp() override {
-    if (fixture().empty())
-      unsetenv("KEELHART_LEVELS_DIR");
-    else
-      setenv("KEELHART_LEVELS_DIR", (test_support::FixturesDir() + "/levels/" + fixture()).c_str(), 1);
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
+  [[nodiscard]] std::string levelsFolder() const override {
+    return fixture().empty() ? "" : test_support::FixturesDir() + "/levels/" + fixture();
+  }
+  void Prepare() override {
     CorvaneTools::services::BuildModeSettings::instance()._mode = CorvaneTools::services::BuildModeType::Release;
-    platform::Input::Reset();
-    platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
-  }
-  void TearDown() override {
-    engine.reset();
-    unsetenv("KEELHART_LEVELS_DIR");
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Input::Reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
   }
   void RunSeconds(float seconds) { Run(static_cast<int>(seconds / 0.02f + 0.5f)); }
   [[nodiscard]] long long next() const { return engine->frameCount() + 1; }
@@ -110,11 +86,6 @@ class GameScreenTest : public ::testing::Test {
     input.Key(next(), key, true).Key(next() + 1, key, false);
     Run(2);
   }
-
-  test_support::TempDir dir{"kh-screen"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(GameScreenTest, ThePauseButtonStopsTheClockSoftlyAndResumePlaysOn) {

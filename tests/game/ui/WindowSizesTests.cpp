@@ -29,6 +29,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -55,29 +56,9 @@ Rect ScreenRectOf(const platform::RectTransform& rt) {
 }
 
 /// The game scene, headless, on a screen of the given size.
-class WindowSizesTest : public ::testing::TestWithParam<ScreenSize> {
+class WindowSizesTest : public test_support::HeadlessGameTest, public ::testing::WithParamInterface<ScreenSize> {
  protected:
-  void SetUp() override {
-    unsetenv("KEELHART_LEVELS_DIR");
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Screen::SetSize(GetParam().w, GetParam().h);
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
-  }
-  void TearDown() override {
-    engine.reset();
-    platform::Screen::SetSize(540, 960);
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
-  }
+  [[nodiscard]] glm::ivec2 screenSize() const override { return {GetParam().w, GetParam().h}; }
   /// Every drawn graphic under `window`, with its screen rectangle.
   static std::vector<std::pair<const platform::Graphic*, Rect>> Drawn(const CorvaneTools::ui::Window& window) {
     platform::Canvas::EnsureAllLaidOut();
@@ -112,10 +93,6 @@ class WindowSizesTest : public ::testing::TestWithParam<ScreenSize> {
     }
   }
 
-  test_support::TempDir dir{"kh-sizes"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_P(WindowSizesTest, EveryWindowLiesInsideTheSafeArea) {
