@@ -401,7 +401,7 @@ int RunKeelhart(const AppOptions& given) {
       if (recorder) recorder->BeginFrame();
       if (player && !player->BeginFrame()) break;
       engine.Frame();
-      camera.Sample(engine);
+      if (!o.report.empty()) camera.Sample(engine);
       if (recorder) recorder->EndFrame();
       if (player) {
         player->EndFrame();

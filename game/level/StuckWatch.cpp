@@ -14,9 +14,6 @@
 #include "platform/core/SceneObject.h"
 
 namespace Keelhart {
-namespace {
-
-}  // namespace
 
 float StuckWatch::Remaining(const Ship& ship, const FinishArea& finish) {
   const glm::vec3 at = ship.transform().position(), berth = finish.GetParkingPosition();

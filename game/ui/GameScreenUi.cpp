@@ -157,13 +157,14 @@ void GameScreenHints::Update() {
   auto* shown = levelsView ? dynamic_cast<KeelhartLevelView*>(levelsView->shownLocationView()) : nullptr;
   if (shown != view_.get()) {
     view_ = shown;
+    watch_ = shown ? shown->GetComponent<StuckWatch>() : nullptr;
     steered_ = false;
   }
   const bool playing = CorvaneTools::ECSGame::Locations::CoreGameView::isPlaying();
   if (!playing) steered_ = false;
   if (const CorvaneTools::Joystick* j = CorvaneTools::Joystick::instance; playing && j && j->isMoving()) steered_ = true;
 
-  const StuckWatch* watch = shown ? shown->GetComponent<StuckWatch>() : nullptr;
+  const StuckWatch* watch = watch_.get();
   const bool stuck = playing && watch && watch->stuck();
   const KeelhartLevelsController* levels = KeelhartLevelView::Controller();
   const bool guided = playing && !stuck && !steered_ && levels && levels->currLocationInd() == kGuidedLevel;

@@ -14,6 +14,7 @@ class UIImage;
 namespace Keelhart {
 
 class KeelhartLevelView;
+class StuckWatch;
 
 /// A hand that shows a drag, over and over in real time: it presses beside a joystick ring, drags
 /// away from it and lifts.
@@ -54,6 +55,7 @@ class GameScreenHints : public platform::Component {
 
  private:
   platform::Ref<KeelhartLevelView> view_;
+  platform::Ref<StuckWatch> watch_;  ///< the shown level's, found when the level changes
   bool steered_ = false;
   uint64_t restartToken_ = 0;
 };
