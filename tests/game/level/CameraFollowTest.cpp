@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/level/CameraFollow.h"
+#include "game/levels/view/CameraFollow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"

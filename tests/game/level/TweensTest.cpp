@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/level/SceneHelpers.h"
-#include "game/level/Tweens.h"
+#include "game/utils/SceneHelpers.h"
+#include "game/ui/Tweens.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/leveldata/LevelBuilder.h"
-#include "game/leveldata/LevelModels.h"
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/build/LevelBuilder.h"
+#include "game/levels/build/LevelModels.h"
+#include "game/levels/data/LevelParser.h"
 #include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"
 #include "platform/core/Engine.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/leveldata/LevelBalance.h"
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/data/LevelBalance.h"
+#include "game/levels/data/LevelParser.h"
 #include "tests/support/TempDir.h"
 
 namespace Keelhart::leveldata {

@@ -1,4 +1,4 @@
-#include "game/level/Tweens.h"
+#include "game/ui/Tweens.h"
 
 #include <cmath>
 

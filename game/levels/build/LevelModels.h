@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/leveldata/LevelDef.h"
+#include "game/levels/data/LevelDef.h"
 #include "platform/core/MeshData.h"
 #include "platform/render/Material.h"
 #include "platform/render/ProceduralMesh.h"

@@ -1,4 +1,4 @@
-#include "game/level/SceneHelpers.h"
+#include "game/utils/SceneHelpers.h"
 
 #include "CorvaneTools/common/Utils.h"
 #include "platform/core/Engine.h"

@@ -1,14 +1,14 @@
-#include "game/level/StuckWatch.h"
+#include "game/levels/flow/StuckWatch.h"
 
 #include <glm/glm.hpp>
 #include <optional>
 
 #include "CorvaneTools/ECSGame/Locations/Level.h"
 #include "game/boats/Ship.h"
-#include "game/level/FinishArea.h"
-#include "game/level/KeelhartLevelView.h"
-#include "game/level/ParkingHandler.h"
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/flow/FinishArea.h"
+#include "game/levels/view/KeelhartLevelView.h"
+#include "game/levels/flow/ParkingHandler.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 #include "game/water/SplinePositioner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

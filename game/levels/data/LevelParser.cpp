@@ -1,4 +1,4 @@
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/data/LevelParser.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "game/leveldata/LevelBalance.h"
+#include "game/levels/data/LevelBalance.h"
 #include "platform/spline/Spline.h"
 
 namespace Keelhart::leveldata {

@@ -1,9 +1,9 @@
-#include "game/level/BerthView.h"
+#include "game/levels/view/BerthView.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/boats/Ship.h"
-#include "game/level/FinishArea.h"
+#include "game/levels/flow/FinishArea.h"
 #include "game/water/RiverWater.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/leveldata/LevelDef.h"
+#include "game/levels/data/LevelDef.h"
 
 namespace Keelhart::leveldata {
 

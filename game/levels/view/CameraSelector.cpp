@@ -1,4 +1,4 @@
-#include "game/level/CameraSelector.h"
+#include "game/levels/view/CameraSelector.h"
 
 #include <algorithm>
 

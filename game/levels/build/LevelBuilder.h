@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/leveldata/LevelDef.h"
+#include "game/levels/data/LevelDef.h"
 
 namespace platform {
 class SceneObject;

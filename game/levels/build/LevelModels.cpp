@@ -1,4 +1,4 @@
-#include "game/leveldata/LevelModels.h"
+#include "game/levels/build/LevelModels.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/levels_flow/EndLevelWindowsUi.h"
+#include "game/levels/flow/EndLevelWindowsUi.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -7,7 +7,7 @@
 #include "CorvaneTools/ui/CVTButton.h"
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "game/ads/KeelhartWatchAdButtonView.h"
-#include "game/levels_flow/KeelhartEndLevelWindows.h"
+#include "game/levels/flow/KeelhartEndLevelWindows.h"
 #include "game/ui/GameUiKit.h"
 #include "game/ui/PopIn.h"
 #include "platform/core/SceneObject.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/levels_flow/EndLevelWindowsUi.h"
-#include "game/levels_flow/PauseWindowUi.h"
+#include "game/levels/flow/EndLevelWindowsUi.h"
+#include "game/levels/flow/PauseWindowUi.h"
 #include "game/ui/GameScreenUi.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"

@@ -1,4 +1,4 @@
-#include "game/level/CameraFollow.h"
+#include "game/levels/view/CameraFollow.h"
 
 #include <algorithm>
 

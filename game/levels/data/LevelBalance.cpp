@@ -1,4 +1,4 @@
-#include "game/leveldata/LevelBalance.h"
+#include "game/levels/data/LevelBalance.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/levels_flow/LevelFlowUi.h"
+#include "game/levels/flow/LevelFlowUi.h"
 
 #include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
 #include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
@@ -12,8 +12,8 @@
 #include "CorvaneTools/ui/input/Joystick.h"
 #include "CorvaneTools/ui/input/TouchesView.h"
 #include "game/input/ArtJoystick.h"
-#include "game/levels_flow/KeelhartMainMenuWindow.h"
-#include "game/levels_flow/KeelhartPauseWindow.h"
+#include "game/levels/flow/KeelhartMainMenuWindow.h"
+#include "game/levels/flow/KeelhartPauseWindow.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
 #include "game/ui/KeelhartWindows.h"

@@ -1,4 +1,4 @@
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 
 #include <string>
 
@@ -6,8 +6,8 @@
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/analytics/HCAnalyticsManager.h"
-#include "game/levels_flow/KeelhartLevelsView.h"
-#include "game/levels_flow/KeelhartMoneyConfig.h"
+#include "game/levels/flow/KeelhartLevelsView.h"
+#include "game/money/KeelhartMoneyConfig.h"
 
 namespace Keelhart {
 

@@ -1,4 +1,4 @@
-#include "game/levels_flow/KeelhartLevelsView.h"
+#include "game/levels/flow/KeelhartLevelsView.h"
 
 #include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
 

@@ -1,4 +1,4 @@
-#include "game/level/FinishArea.h"
+#include "game/levels/flow/FinishArea.h"
 
 #include "platform/core/VectorMath.h"
 

@@ -1,10 +1,10 @@
-#include "game/level/ParkingHandler.h"
+#include "game/levels/flow/ParkingHandler.h"
 
 #include <algorithm>
 
 #include "game/boats/ShipMover.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/FinishArea.h"
+#include "game/levels/flow/FinishArea.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/VectorMath.h"

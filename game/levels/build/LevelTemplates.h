@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Locations/LocationView.h"
-#include "game/leveldata/LevelDef.h"
+#include "game/levels/data/LevelDef.h"
 #include "platform/core/Template.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "game/leveldata/LevelBuilder.h"
+#include "game/levels/build/LevelBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CorvaneTools/devtools/PerformanceBudget.h"
-#include "game/leveldata/LevelModels.h"
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/build/LevelModels.h"
+#include "game/levels/data/LevelParser.h"
 #include "game/water/PlaneBuilder.h"
 #include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"

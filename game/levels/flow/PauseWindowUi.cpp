@@ -1,7 +1,7 @@
-#include "game/levels_flow/PauseWindowUi.h"
+#include "game/levels/flow/PauseWindowUi.h"
 
-#include "game/levels_flow/EndLevelWindowsUi.h"
-#include "game/levels_flow/KeelhartPauseWindow.h"
+#include "game/levels/flow/EndLevelWindowsUi.h"
+#include "game/levels/flow/KeelhartPauseWindow.h"
 #include "game/ui/GameUiKit.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UIFactory.h"

@@ -1,4 +1,4 @@
-#include "game/level/KeelhartLevelView.h"
+#include "game/levels/view/KeelhartLevelView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/CameraFollow.h"
-#include "game/level/FinishArea.h"
-#include "game/level/ParkingHandler.h"
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/view/CameraFollow.h"
+#include "game/levels/flow/FinishArea.h"
+#include "game/levels/flow/ParkingHandler.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/KeelhartCoreGameView.h"
 #include "game/water/RiverWater.h"
