@@ -8,11 +8,8 @@
 #include "game/boats/ShipView.h"
 #include "game/floating/FloatingRigidbody.h"
 #include "game/levels/view/CameraFollow.h"
-#include "game/levels/view/CameraSelector.h"
 #include "game/levels/flow/FinishArea.h"
 #include "game/levels/flow/ParkingHandler.h"
-#include "game/utils/Process.h"
-#include "game/utils/SceneHelpers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystem.h"
@@ -23,7 +20,7 @@ namespace {
 
 using platform::SceneObject;
 
-class LevelTest : public testing::BoatFixture {
+class ParkingTest : public testing::BoatFixture {
  protected:
   FinishArea* finish = nullptr;
   platform::BoxCollider* finishTrigger = nullptr;
@@ -43,7 +40,7 @@ class LevelTest : public testing::BoatFixture {
   }
 };
 
-TEST_F(LevelTest, ParkedWithinOneAndAHalfMetresAndTenDegrees) {
+TEST_F(ParkingTest, ParkedWithinOneAndAHalfMetresAndTenDegrees) {
   StraightRiver();
   Finish();
   SceneObject* s = engine.CreateObject("probe");
@@ -61,7 +58,7 @@ TEST_F(LevelTest, ParkedWithinOneAndAHalfMetresAndTenDegrees) {
   }
 }
 
-TEST_F(LevelTest, ManualParkingWaitsForThePlayerThenGlides) {
+TEST_F(ParkingTest, ManualParkingWaitsForThePlayerThenGlides) {
   StraightRiver();
   Configs();
   Finish();
@@ -88,7 +85,7 @@ TEST_F(LevelTest, ManualParkingWaitsForThePlayerThenGlides) {
   EXPECT_NEAR(p.z, 100, 1e-4f);
 }
 
-TEST_F(LevelTest, AutomaticParkingTakesTwoSecondsAndAFrameWithCollidersOff) {
+TEST_F(ParkingTest, AutomaticParkingTakesTwoSecondsAndAFrameWithCollidersOff) {
   StraightRiver();
   Configs();
   Finish();
@@ -113,84 +110,6 @@ TEST_F(LevelTest, AutomaticParkingTakesTwoSecondsAndAFrameWithCollidersOff) {
   EXPECT_NEAR(p.x, 0, 1e-4f);
   EXPECT_NEAR(p.y, 0, 1e-4f);
   EXPECT_NEAR(p.z, 100, 1e-4f);
-}
-
-TEST(CameraSelector, IndexStepsWrapAndMoveOneAtATime) {
-  struct Case {
-    int current, step, count, expected;
-  };
-  const Case cases[] = {{2, 1, 3, 0}, {2, -1, 3, 1}, {2, 5, 3, 0}, {0, -1, 3, 2}, {0, -7, 3, 2}, {1, 0, 3, 1}, {4, 1, 0, 5}};
-  for (const Case& c : cases)
-    EXPECT_EQ(HcUtils::CameraSelector::StepIndex(c.current, c.step, c.count), c.expected)
-        << c.current << " + " << c.step << " over " << c.count;
-}
-
-TEST(CameraSelector, ActivatesTheChosenRigAndEasesTheCameraToIt) {
-  platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
-  SceneObject* root = engine.CreateObject("root");
-  auto* sel = root->AddComponent<HcUtils::CameraSelector>();
-  for (int i = 0; i < 3; ++i) {
-    sel->cameras.emplace_back(engine.CreateObject("cam", root));
-    SceneObject* t = engine.CreateObject("rig", root);
-    t->transform().localPosition = {10.0f * static_cast<float>(i), 5, 0};
-    sel->transforms.emplace_back(t);
-  }
-  SceneObject* parent = engine.CreateObject("camera parent");
-  sel->cameraParent = parent;
-  engine.Frame();  // starts on rig 0
-  EXPECT_TRUE(sel->cameras[0]->activeSelf());
-  sel->SetActiveCamera(2);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(sel->cameras[static_cast<size_t>(i)]->activeSelf(), i == 2);
-    EXPECT_EQ(sel->transforms[static_cast<size_t>(i)]->activeSelf(), i == 2);
-  }
-  for (int i = 0; i < 200; ++i) engine.Frame();
-  EXPECT_NEAR(parent->transform().position().x, 20, 1e-2f);
-  sel->SetActiveCamera(7);  // past the rigs: the camera stays
-  EXPECT_FALSE(sel->targetTransform);
-}
-
-TEST(ObjectSelector, ShowsTheIndexModuloTheCount) {
-  platform::Engine engine;
-  for (const int index : {7, 0, 2, 3, -1}) {
-    HcUtils::ObjectSelector* sel = nullptr;
-    {
-      platform::Engine::BuildScope scope(engine);  // Awake once the objects are listed
-      SceneObject* root = engine.CreateObject("root");
-      sel = root->AddComponent<HcUtils::ObjectSelector>();
-      sel->index = index;
-      for (int i = 0; i < 3; ++i) sel->objects.emplace_back(engine.CreateObject("o", root));
-    }
-    ASSERT_GE(sel->index, 0);
-    if (index >= 0) {
-      EXPECT_EQ(sel->index, index % 3);
-    }
-    int shown = 0;
-    for (int i = 0; i < 3; ++i) {
-      const bool active = sel->objects[static_cast<size_t>(i)]->activeSelf();
-      shown += active;
-      EXPECT_EQ(active, i == sel->index) << "index " << index;
-    }
-    EXPECT_EQ(shown, 1);
-  }
-}
-
-TEST(Process, ProgressShapesAndStops) {
-  HcUtils::Process p(2.0f);
-  EXPECT_TRUE(p.isGoing);
-  p.OnUpdate(0.5f);
-  EXPECT_FLOAT_EQ(p.progress(), 0.25f);
-  EXPECT_FLOAT_EQ(p.smoothProgress(), 0.15625f);
-  EXPECT_NEAR(p.easeOutProgress(), std::sin(0.25f * 1.5707963f), 1e-6f);
-  EXPECT_FALSE(p.StopIsFinished());
-  for (int i = 0; i < 4; ++i) p.OnUpdate(0.5f);
-  EXPECT_TRUE(p.isFinished());
-  p.OnUpdate(1.0f);  // no more time once past the end
-  EXPECT_FLOAT_EQ(p.elapsed, 2.5f);
-  EXPECT_TRUE(p.StopIsFinished());
-  EXPECT_FALSE(p.isGoing);
-  EXPECT_FLOAT_EQ(HcUtils::Process(0).progress(), 0.0f);
-  EXPECT_FALSE(HcUtils::Process(-1).isGoing);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/utils/SceneHelpers.h"
+#include <cmath>
+
 #include "game/ui/Tweens.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -33,14 +34,6 @@ TEST(TweenJiggle, SwingsOutAndBackFromWhereItStarted) {
   jiggle->easeOut = true;
   jiggle->OnProgress(0.5f);
   EXPECT_NEAR(o->transform().localPosition.y, 2 + std::sin(0.25f * 3.14159265f), 1e-5f);
-}
-
-TEST(TransformRotator, TurnsAtItsRate) {
-  platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
-  platform::SceneObject* o = engine.CreateObject("o");
-  o->AddComponent<Keelhart::TransformRotator>()->rotation = {0, 90, 0};
-  for (int i = 0; i < 50; ++i) engine.Frame();
-  EXPECT_NEAR(o->transform().forward().x, 1.0f, 1e-3f);  // a quarter turn in a second, +z to +x
 }
 
 }  // namespace

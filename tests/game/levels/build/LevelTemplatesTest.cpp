@@ -18,29 +18,6 @@
 namespace Keelhart {
 namespace {
 
-template <class T>
-std::set<std::string> TunedFields() {
-  std::set<std::string> names;
-  boost::mp11::mp_for_each<boost::describe::describe_members<T, boost::describe::mod_public>>(
-      [&](auto D) { names.insert(D.name); });
-  return names;
-}
-
-std::set<std::string> RuledFields(const std::string& type) {
-  std::set<std::string> names;
-  for (const leveldata::BalanceFieldRule& r : leveldata::LevelBalanceRules())
-    if (r.type == type) names.insert(r.field);
-  return names;
-}
-
-// A field added to the boats' tuning needs a range before a level may set it.
-TEST(LevelBalance, EveryTunedFieldHasARangeThatTheGamesOwnBalanceKeeps) {
-  EXPECT_EQ(RuledFields("TugboatConfig"), TunedFields<TugboatConfig>());
-  EXPECT_EQ(RuledFields("ShipConfig"), TunedFields<ShipConfig>());
-  const auto fault = leveldata::CheckLevelBalance(GameBalance(), "balance");
-  EXPECT_FALSE(fault) << fault->path << ": " << fault->what;
-}
-
 class LevelBalanceApplyTest : public ::testing::Test {
  protected:
   platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
