@@ -5,8 +5,8 @@
 
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
-#include "game/level/CameraFollow.h"
-#include "game/level/KeelhartLevelView.h"
+#include "game/levels/view/CameraFollow.h"
+#include "game/levels/view/KeelhartLevelView.h"
 #include "game/root/KeelhartRoot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

@@ -11,7 +11,7 @@
 #include "CorvaneTools/devtools/ConfigExportImport.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "app/StateHash.h"
-#include "game/scenes/LevelTemplates.h"
+#include "game/levels/build/LevelTemplates.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildStamp.h"
 

@@ -11,8 +11,13 @@ target_link_options(keelhart PRIVATE
   "SHELL:--pre-js ${web_dir}/storage.js"
   "SHELL:--pre-js ${web_dir}/environment.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/game/levels@/levels"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+# Only the level files of game/levels: its subfolders hold the level code.
+file(GLOB level_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/game/levels/*.json")
+foreach(level ${level_files})
+  get_filename_component(name "${level}" NAME)
+  target_link_options(keelhart PRIVATE "SHELL:--preload-file ${level}@/levels/${name}")
+endforeach()
 set_target_properties(keelhart PROPERTIES SUFFIX ".js")
 set_property(TARGET keelhart APPEND PROPERTY LINK_DEPENDS "${web_dir}/storage.js;${web_dir}/environment.js")

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/leveldata/LevelModels.h"
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/build/LevelModels.h"
+#include "game/levels/data/LevelParser.h"
 #include "platform/spline/Spline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

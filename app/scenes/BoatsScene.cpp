@@ -8,7 +8,7 @@
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/CameraFollow.h"
+#include "game/levels/view/CameraFollow.h"
 #include "game/water/GameConfig.h"
 #include "game/water/RiverWater.h"
 #include "game/water/SplinePositioner.h"

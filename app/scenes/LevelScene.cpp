@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/DevScenes.h"
-#include "game/scenes/LevelTemplates.h"
-#include "game/leveldata/LevelBuilder.h"
-#include "game/leveldata/LevelParser.h"
+#include "game/levels/build/LevelTemplates.h"
+#include "game/levels/build/LevelBuilder.h"
+#include "game/levels/data/LevelParser.h"
 #include "game/water/GameConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

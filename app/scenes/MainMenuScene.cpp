@@ -1,9 +1,9 @@
 #include "app/scenes/MainMenuScene.h"
 
 #include "app/scenes/WaterScene.h"
-#include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/levels/flow/KeelhartMainMenuWindow.h"
 #include "game/rateus/KeelhartRateApp.h"
-#include "game/levels_flow/LevelFlowUi.h"
+#include "game/levels/flow/LevelFlowUi.h"
 #include "game/ui/KeelhartWindows.h"
 #include "platform/core/Engine.h"
 

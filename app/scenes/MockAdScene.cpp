@@ -3,7 +3,7 @@
 #include "app/scenes/WaterScene.h"
 #include "CorvaneTools/services/ads/AdsManager.h"
 #include "game/ads/KeelhartAdsManager.h"
-#include "game/levels_flow/LevelFlowUi.h"
+#include "game/levels/flow/LevelFlowUi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 

@@ -1,7 +1,7 @@
 #include "game/autoplay/AutoplayWindows.h"
 
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
-#include "game/levels_flow/KeelhartEndLevelWindows.h"
+#include "game/levels/flow/KeelhartEndLevelWindows.h"
 #include "game/ui/TapPoint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

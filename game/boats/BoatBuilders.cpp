@@ -19,7 +19,7 @@
 #include "game/boats/HullAboveWater.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/ParkingHandler.h"
+#include "game/levels/flow/ParkingHandler.h"
 #include "game/skins/KeelhartSelectorView.h"
 #include "game/skins/TugSkins.h"
 #include "platform/core/Engine.h"

@@ -5,7 +5,7 @@
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/services/rateapp/RateApp.h"
 #include "game/analytics/HCAnalyticsManager.h"
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"

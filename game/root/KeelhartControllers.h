@@ -6,7 +6,7 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsController.h"
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 #include "game/rateus/KeelhartRateApp.h"
 #include "game/skins/KeelhartSkinControllers.h"
 

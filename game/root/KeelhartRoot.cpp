@@ -5,7 +5,7 @@
 #include "CorvaneTools/ECSGame/Ids.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
-#include "game/levels_flow/KeelhartMainMenuWindow.h"
+#include "game/levels/flow/KeelhartMainMenuWindow.h"
 #include "game/ui/KeelhartWindows.h"
 #include "game/save/KeelhartSavedTypes.h"
 #include "platform/core/Engine.h"

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/ui/UI.h"
+#include "CorvaneTools/ui/Windows.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -20,22 +22,38 @@ namespace test_support {
 
 /// The real game scene, headless at 50 frames a second, in a scratch data folder, driven by a
 /// scripted finger. A fixture says which level folder it plays (`levelsFolder`, empty: the authored
-/// levels), the screen (`screenSize`) and anything to settle before the game starts (`Prepare`).
-/// The rest of the process-wide state starts fresh for every test (tests/support/TestMain.cpp).
+/// levels), the screen (`screenSize`) and anything to settle before each start of the game
+/// (`Prepare`). SetUp starts the game; a test may end it (`Stop`), start it again (`Start`) or do
+/// both as a player's quit and relaunch would (`Restart`), always over the same data folder. The
+/// rest of the process-wide state starts fresh for every test (tests/support/TestMain.cpp).
 class HeadlessGameTest : public ::testing::Test {
  protected:
   [[nodiscard]] virtual std::string levelsFolder() const { return ""; }
   [[nodiscard]] virtual glm::ivec2 screenSize() const { return {540, 960}; }
-  /// Runs before the engine is made: build mode, settings, a stored save.
+  /// Runs before each start, once the build mode is back at its default: build mode, settings, a
+  /// stored save.
   virtual void Prepare() {}
 
-  void SetUp() override {
+  void SetUp() override { Start(); }
+  void TearDown() override {
+    Stop();
+    unsetenv("KEELHART_LEVELS_DIR");
+    platform::ecs::World::SetActive(nullptr);
+  }
+
+  /// Starts the game and runs its first 3 frames, with input and the UI's frame counters as a new
+  /// process has them.
+  void Start() {
     if (levelsFolder().empty())
       unsetenv("KEELHART_LEVELS_DIR");
     else
       setenv("KEELHART_LEVELS_DIR", levelsFolder().c_str(), 1);
     platform::ecs::World::SetActive(&world);
     platform::Application::SetPersistentDataPath(dir.path());
+    platform::Input::Reset();
+    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
+    CorvaneTools::ui::UI::currFrame = 0;
+    CorvaneTools::ui::UI::minPressingFrame = 0;
     CorvaneTools::services::BuildModeSettings::UseDefaults();
     platform::Screen::SetSize(screenSize().x, screenSize().y);
     Prepare();
@@ -45,11 +63,16 @@ class HeadlessGameTest : public ::testing::Test {
     engine->LoadScene(Keelhart::kStartupSceneIndex);
     Run(3);
   }
-  void TearDown() override {
+  /// Ends the game without quitting it (nothing is saved on the way out); the data folder stays.
+  void Stop() {
     engine.reset();
-    unsetenv("KEELHART_LEVELS_DIR");
     platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
+  }
+  /// Quits the game as the player does (it saves) and starts it again.
+  void Restart() {
+    engine->Quit();
+    Stop();
+    Start();
   }
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) engine->Frame();

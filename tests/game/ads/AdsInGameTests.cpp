@@ -18,6 +18,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/ui/Input.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -28,43 +29,29 @@ using namespace CorvaneTools::services;
 using CorvaneTools::ECSGame::GameTime;
 
 /// The game scene with its ads, headless at 50 frames a second, in the given build mode with the
-/// shipped ads settings.
-class AdsInGameTest : public ::testing::Test {
+/// shipped ads settings. Each test starts the game itself, in the build mode it needs.
+class AdsInGameTest : public test_support::HeadlessGameTest {
  protected:
-  void Start(BuildModeType mode) {
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
+  void SetUp() override {}
+  void Prepare() override {
     BuildModeSettings::UseDefaults()._mode = mode;
     AdsSettings::Reload();
     CVTSettings::Reload();
     AdsManager::ResetAdsSourceSDK();
-    platform::Input::Reset();
-    platform::Screen::SetSize(540, 960);
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(30);
+  }
+  /// Starts the game in `buildMode`, lets its ads load and starts the first level.
+  void Start(BuildModeType buildMode) {
+    mode = buildMode;
+    HeadlessGameTest::Start();
+    Run(27);
     ASSERT_NE(KeelhartRoot::instance, nullptr);
     ads = KeelhartAdsManager::instance;
     ASSERT_NE(ads, nullptr);
     KeelhartRoot::instance->levels->Play();
     Run(3);
   }
-  void TearDown() override {
-    engine.reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
-  }
 
-  test_support::TempDir dir{"kh-ads"};
-  platform::ecs::World world{"test"};
-  std::unique_ptr<platform::Engine> engine;
+  BuildModeType mode = BuildModeType::Develop;
   KeelhartAdsManager* ads = nullptr;
 };
 
@@ -125,8 +112,7 @@ TEST_F(AdsInGameTest, BuildModesPickTheirSourceAndAReleaseWithoutAnAdNetworkGoes
     for (const auto& m : log.messages) missing += m.text.find("real ad source") != std::string::npos;
     EXPECT_EQ(missing, c.mode == BuildModeType::Release ? 1 : 0);
     EXPECT_FALSE(log.Has("", platform::LogType::Error)) << (log.messages.empty() ? "" : log.messages.back().text);
-    engine.reset();
-    platform::PlayerPrefs::Close();
+    Stop();
   }
 }
 

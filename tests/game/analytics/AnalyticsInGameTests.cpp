@@ -18,6 +18,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "tests/CorvaneTools/services/analytics/Collector.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,43 +28,36 @@ using CorvaneTools::services::Analytics;
 using CorvaneTools::services::AnalyticsSettings;
 
 /// The game scene headless, its events going to a local collector through the game loop.
-TEST(AnalyticsInGame, APlayedLevelsEventsReachTheCollectorThroughTheFrameLoop) {
-  test_support::TempDir dir{"kh-analytics-game"};
-  analytics_test::Collector collector(dir.path());
-  platform::ecs::World world{"test"};
-  platform::ecs::World::SetActive(&world);
-  platform::Application::SetPersistentDataPath(dir.path());
-  CorvaneTools::services::BuildModeSettings::UseDefaults();
-  AnalyticsSettings::UseDefaults().collectorUrl = collector.url();
-  Analytics::Close();
-  platform::Screen::SetSize(540, 960);
-  {
-    platform::ScriptedInput input;
-    platform::Engine engine(platform::EngineDef{0.02});
-    engine.SetInputBackend(&input);
-    RegisterGameScenes(engine);
-    engine.LoadScene(kStartupSceneIndex);
-    for (int i = 0; i < 3; ++i) engine.Frame();
-    ASSERT_NE(KeelhartRoot::instance, nullptr);
-
-    KeelhartRoot::instance->levels->Play();
-    engine.Frame();
-    KeelhartRoot::instance->levels->DoLose();
-    ASSERT_TRUE(analytics_test::PumpUntil([&] { engine.Frame(); }, [] { return Analytics::sent() == 4; }));
-    EXPECT_EQ(Analytics::queued(), 0u);
+class AnalyticsInGameTest : public test_support::HeadlessGameTest {
+ protected:
+  void Prepare() override {
+    AnalyticsSettings::UseDefaults().collectorUrl = collector.url();
+    Analytics::Close();
   }
+  void TearDown() override {
+    HeadlessGameTest::TearDown();
+    Analytics::Close();
+    AnalyticsSettings::Reload();
+  }
+
+  analytics_test::Collector collector{dir.path()};
+};
+
+TEST_F(AnalyticsInGameTest, APlayedLevelsEventsReachTheCollectorThroughTheFrameLoop) {
+  ASSERT_NE(KeelhartRoot::instance, nullptr);
+  KeelhartRoot::instance->levels->Play();
+  engine->Frame();
+  KeelhartRoot::instance->levels->DoLose();
+  ASSERT_TRUE(analytics_test::PumpUntil([&] { engine->Frame(); }, [] { return Analytics::sent() == 4; }));
+  EXPECT_EQ(Analytics::queued(), 0u);
+  Stop();
+
   std::vector<std::pair<std::string, std::string>> received;
   for (const auto& body : collector.Bodies())
     for (const auto& e : body["events"]) received.emplace_back(e["channel"], e["name"]);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"FB", "Level started"}, {"GA", "progression"}, {"FB", "Level failed"}, {"GA", "progression"}};
   EXPECT_EQ(received, expected) << "the level and ad channel is composed but never delivered";
-
-  Analytics::Close();
-  AnalyticsSettings::Reload();
-  platform::PlayerPrefs::Close();
-  platform::Application::SetPersistentDataPath({});
-  platform::ecs::World::SetActive(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "game/boats/TugMover.h"
 #include "game/floating/FloatingMover.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/ParkingHandler.h"
+#include "game/levels/flow/ParkingHandler.h"
 #include "platform/render/ParticleSystem.h"
 #include "tests/game/boats/BoatFixture.h"
 

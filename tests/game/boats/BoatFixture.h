@@ -6,7 +6,7 @@
 #include "game/boats/ShipMover.h"
 #include "game/boats/ShipView.h"
 #include "game/floating/FloatingRigidbody.h"
-#include "game/level/ParkingHandler.h"
+#include "game/levels/flow/ParkingHandler.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "CorvaneTools/ui/input/Joystick.h"

@@ -6,7 +6,7 @@
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/rateapp/RateApp.h"
-#include "game/levels_flow/KeelhartLevelsController.h"
+#include "game/levels/flow/KeelhartLevelsController.h"
 #include "game/rateus/KeelhartRateApp.h"
 #include "game/root/KeelhartRoot.h"
 #include "platform/core/Application.h"

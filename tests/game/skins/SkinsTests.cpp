@@ -33,6 +33,7 @@
 #include "platform/ecs/World.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
+#include "tests/support/HeadlessGameTest.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -191,35 +192,8 @@ TEST_F(SkinsTest, ALoadedCollectionGrowsWithTheConfigAndAnUnknownActiveSkinFalls
 }
 
 /// The real game scene, headless, on a 540 x 960 screen, in a data folder that outlives a restart.
-class SkinsInGameTest : public ::testing::Test {
+class SkinsInGameTest : public test_support::HeadlessGameTest {
  protected:
-  void SetUp() override {
-    unsetenv("KEELHART_LEVELS_DIR");
-    platform::ecs::World::SetActive(&world);
-    platform::Application::SetPersistentDataPath(dir.path());
-    CorvaneTools::services::BuildModeSettings::UseDefaults();
-    platform::Screen::SetSize(540, 960);
-    StartGame();
-  }
-  void TearDown() override {
-    engine.reset();
-    platform::PlayerPrefs::Close();
-    platform::ecs::World::SetActive(nullptr);
-  }
-  void StartGame() {
-    platform::Input::Reset();
-    CorvaneTools::ui::Windows::nothingShownAfterLoop = false;
-    CorvaneTools::ui::UI::currFrame = 0;
-    CorvaneTools::ui::UI::minPressingFrame = 0;
-    engine = std::make_unique<platform::Engine>(platform::EngineDef{0.02});
-    engine->SetInputBackend(&input);
-    RegisterGameScenes(*engine);
-    engine->LoadScene(kStartupSceneIndex);
-    Run(3);
-  }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Frame();
-  }
   [[nodiscard]] KeelhartMoneySkinController& skins() const { return *KeelhartRoot::instance->Get<KeelhartMoneySkinController>(); }
   /// The tug's shown look, or -1 when it shows none (or several).
   [[nodiscard]] int TugShows() const {
@@ -232,11 +206,6 @@ class SkinsInGameTest : public ::testing::Test {
     return shown;
   }
   [[nodiscard]] static SkinsWindow* Window() { return SkinsWindow::Find(); }
-
-  test_support::TempDir dir{"kh-skins-game"};
-  platform::ecs::World world{"test"};
-  platform::ScriptedInput input;
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(SkinsInGameTest, TheSkinsButtonOpensTheWindowWhoseUnlockButtonBuysAndWhoseCloseGoesBackToTheMenu) {
@@ -348,8 +317,7 @@ TEST_F(SkinsInGameTest, TheActiveSkinSurvivesARestartAndTheNextLevelsTugWearsIt)
   skins().UnlockSkin(2);
   Run(1);
   EXPECT_EQ(TugShows(), 2);
-  engine->Quit();
-  StartGame();
+  Restart();
   EXPECT_FALSE(KeelhartRoot::instance->firstLaunch());
   EXPECT_EQ(skins().activeSkinInd(), 2);
   EXPECT_FALSE(skins().IsLocked(4));

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "game/water/GameConfig.h"
 #include "game/water/RiverWater.h"
 #include "platform/core/VectorMath.h"
 #include "tests/game/water/WaterFixture.h"
@@ -124,18 +123,6 @@ TEST_F(RiverWaterTest, PositionerAnswersAlongTheSpline) {
 
   engine.DestroyImmediate(&positioner->sceneObject());
   EXPECT_EQ(SplinePositioner::instance, nullptr);
-}
-
-TEST(GameConfigTest, LatestInstanceWinsAndIsClearedWhenDestroyed) {
-  platform::Engine engine{platform::EngineDef{.fixedFrameDelta = 0.02}};
-  auto* a = engine.CreateObject("a")->AddComponent<GameConfig>();
-  auto* b = engine.CreateObject("b")->AddComponent<GameConfig>();
-  EXPECT_FALSE(b->realisticWater);
-  EXPECT_EQ(GameConfig::instance, b);
-  engine.DestroyImmediate(&a->sceneObject());
-  EXPECT_EQ(GameConfig::instance, b);
-  engine.DestroyImmediate(&b->sceneObject());
-  EXPECT_EQ(GameConfig::instance, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "game/levels/flow/KeelhartLevelsView.h"
+
+#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
+
+namespace Keelhart {
+
+void KeelhartLevelsView::ShowWinWindow() { CorvaneTools::ECSGame::Locations::WinLevelWindow::Show(); }
+
+void KeelhartLevelsView::ShowLoseWindow() { CorvaneTools::ECSGame::Locations::LoseLevelWindow::Show(); }
+
+}  // namespace Keelhart
