@@ -17,11 +17,6 @@
 
 namespace CorvaneTools::devtools {
 
-/// Imports the saved balance text when a balance component is created (outside release builds);
-/// `text` and `readVersion` are the type's own: the file is read once per type, and again after
-/// the game itself saved or cleared it.
-void AutoImportBalance(std::optional<std::string>& text, uint64_t& readVersion);
-
 /// Base of every balance component: a tuning component on a scene object, listed in `instances()`
 /// from its creation until it is destroyed, so that the developer tools can reach all of them.
 class BalanceSettingsBase : public platform::Component {
@@ -42,6 +37,11 @@ class BalanceSettingsBase : public platform::Component {
 
   /// Changes whenever a balance component is added to or leaves the list.
   [[nodiscard]] static uint64_t generation() { return generation_; }
+
+  /// Imports the saved balance text when a balance component is created; the developer tools
+  /// fill it in (outside release builds it imports). `text` and `readVersion` are the type's own:
+  /// the file is read once per type, and again after the game itself saved or cleared it.
+  static inline void (*autoImport)(std::optional<std::string>& text, uint64_t& readVersion) = nullptr;
 
   void Awake() override {
     registry().push_back(this);
@@ -79,7 +79,7 @@ class BalanceSettings : public BalanceSettingsBase {
     instance = static_cast<T*>(this);
     // The text read belongs to this process's first creation; a reset reads it again.
     platform::ProcessState::RegisterReset(std::string("balance text ") + typeid(T).name(), [] { ForgetLoadedText(); });
-    AutoImportBalance(loadedText, loadedTextVersion_);
+    if (autoImport) autoImport(loadedText, loadedTextVersion_);
   }
   void OnDestroy() override {
     if (instance == static_cast<T*>(this)) instance = nullptr;

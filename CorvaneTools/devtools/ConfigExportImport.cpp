@@ -93,10 +93,13 @@ bool ParseBlocks(std::string text, std::vector<Block>& blocks, std::string& erro
 
 }  // namespace
 
-void AutoImportBalance(std::optional<std::string>& text, uint64_t& readVersion) {
+namespace {
+// Every balance component made from here on takes the saved balance, outside release builds.
+const bool g_balanceAutoImportHook = (BalanceSettingsBase::autoImport = [](std::optional<std::string>& text, uint64_t& readVersion) {
   if (services::BuildMode::release()) return;
   ConfigExportImport::AutoImport(text, readVersion);
-}
+}, true);
+}  // namespace
 
 std::filesystem::path ConfigExportImport::path() { return platform::Application::persistentDataPath() / kFileName; }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
+#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
 #include "CorvaneTools/services/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,10 @@
 namespace CorvaneTools::devtools {
 
 namespace {
+// The pause window waits while the panel is, or was just, open.
+const bool g_pauseWaitsForThePanel = (ECSGame::Locations::PauseWindow::panelOpenRecently = [] {
+  return DebugPanel::instance && DebugPanel::instance->shownRecently();
+}, true);
 
 using platform::RectTransform;
 using platform::SceneObject;

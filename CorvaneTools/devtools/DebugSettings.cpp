@@ -14,6 +14,8 @@ namespace {
 const bool g_debug_settings_kept_locallyReset = platform::ProcessState::RegisterLastingReset("debug settings kept locally", [] {
   DebugSettings::keptLocally = false;
 });
+// The game clock reads the developers' speed from here.
+const bool g_developerSpeedHook = (ECSGame::GameTime::developerSpeed = [] { return DebugSettings::instance().timeSpeed(); }, true);
 }  // namespace
 
 namespace {

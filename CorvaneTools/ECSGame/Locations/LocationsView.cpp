@@ -19,7 +19,10 @@ LocationsController* LocationsView::controller() {
   return r ? r->Get<LocationsController>() : nullptr;
 }
 
-void LocationsView::Awake() { instance_ = this; }
+void LocationsView::Awake() {
+  instance_ = this;
+  ILocationsView::current = this;
+}
 
 void LocationsView::Start() {
   UpdateView();
@@ -36,6 +39,7 @@ void LocationsView::OnDestroy() {
   if (GameRoot* r = subscribedRoot_.get()) r->onWorldInited.Unsubscribe(worldInitedToken_);
   subscribedRoot_ = nullptr;
   if (instance_ == this) instance_ = nullptr;
+  if (ILocationsView::current == this) ILocationsView::current = nullptr;
 }
 
 void LocationsView::ShowSkinsWindow() { SkinsWindow::Show(); }

@@ -23,7 +23,7 @@ class GameRoot;
 namespace CorvaneTools::ECSGame::Locations {
 
 /// Shows the current location under itself and rebuilds it when asked. One instance at a time.
-class LocationsView : public platform::Component {
+class LocationsView : public platform::Component, public ILocationsView {
  public:
   /// The location index shown last; -2: nothing shown yet.
   int32_t prevLocationInd = -2;
@@ -40,13 +40,13 @@ class LocationsView : public platform::Component {
   void OnDestroy() override;
 
   /// The next UpdateView shows the current location again.
-  virtual void Reset();
+  void Reset() override;
   /// Shows the location and returns its view (null when there is none to show).
   virtual LocationView* ShowLocation(int32_t locationInd) = 0;
   virtual void OnLocationShown() = 0;
   virtual void OnLocationChanged(int32_t /*newLocationInd*/) {}
   virtual void OnChangeLocationBecomeAvailable() {}
-  [[nodiscard]] virtual int32_t locationsCount() const = 0;
+  [[nodiscard]] int32_t locationsCount() const override = 0;
   /// The view of the current location, or null.
   [[nodiscard]] virtual LocationView* currLocationViewBase() const = 0;
   /// The caption of the current location, or none.

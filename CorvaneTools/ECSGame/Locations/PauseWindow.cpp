@@ -5,7 +5,6 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
 #include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/devtools/DebugPanel.h"
 #include "platform/ui/Input.h"
 
 namespace CorvaneTools::ECSGame::Locations {
@@ -26,10 +25,7 @@ bool PauseWindow::IsShown() {
 }
 
 namespace {
-bool PanelOpen() {
-  const devtools::DebugPanel* panel = devtools::DebugPanel::instance;
-  return panel && panel->shownRecently();
-}
+bool PanelOpen() { return PauseWindow::panelOpenRecently && PauseWindow::panelOpenRecently(); }
 }  // namespace
 
 bool PauseWindow::CanPause() { return CoreGameView::isPlaying() && !ui::Windows::anyShown() && !PanelOpen(); }

@@ -23,6 +23,8 @@ class PauseWindow : public ui::Window {
   [[nodiscard]] static bool IsShown();
   /// A level is being played and nothing else is open over it (no window, no developer panel).
   [[nodiscard]] static bool CanPause();
+  /// Whether a panel over the game was open lately (the developer panel, which fills it in).
+  static inline bool (*panelOpenRecently)() = nullptr;
   /// What Escape and the Back key do: the pause window when it can pause, RESUME when it is shown.
   static void OnBackPressed();
   /// The level again from its main menu: RestartLocation(), then the main menu (no window over it).

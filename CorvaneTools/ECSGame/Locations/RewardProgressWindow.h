@@ -1,22 +1,9 @@
 #pragma once
 #include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
+#include "CorvaneTools/ECSGame/Locations/IRewardProgressSource.h"
 #include "platform/ui/UIImage.h"
 
 namespace CorvaneTools::ECSGame::Locations {
-
-/// What the reward-progress window needs of the progress-skin collection: how far the skin being
-/// earned is, and the steps that add to it.
-class IRewardProgressSource {
- public:
-  virtual ~IRewardProgressSource() = default;
-  /// 0 ... 1.
-  [[nodiscard]] virtual float progress() const = 0;
-  [[nodiscard]] virtual int32_t percentsProgress() const = 0;
-  [[nodiscard]] virtual int32_t skinIndToUnlock() const = 0;
-  [[nodiscard]] virtual int32_t GetPercentsPerLevel() const = 0;
-  virtual void GiveProgress(int32_t percents) = 0;
-  virtual void GiveAdProgress() = 0;
-};
 
 /// For games that give skin progress per win: fills the progress towards the next skin, offers more
 /// of it for an ad, and goes on to the next level (or restarts it for an ad).

@@ -12,6 +12,11 @@
 namespace CorvaneTools::services {
 namespace {
 
+// Every ads manager brings the tab's template along.
+const bool g_adsDebugTabHook = (AdsManager::registerDebugTab = [] {
+  if (!platform::Resources::Load(AdsDebugView::kTemplatePath)) AdsDebugView::RegisterTemplate();
+}, true);
+
 using platform::SceneObject;
 using platform::TextAnchor;
 using platform::UIFactory;

@@ -36,6 +36,8 @@ class AdsSourceTypes {
 class AdsManager : public platform::Component {
  public:
   static inline AdsManager* instance = nullptr;
+  /// Registers the developer panel's ads tab when the manager wakes (the developer tools fill it in).
+  static inline void (*registerDebugTab)() = nullptr;
 
   /// Pause the game clock while an ad shows.
   bool stopTimeOnAds = true;

@@ -15,6 +15,7 @@ using ECSGame::Player::Money::MoneySoakTimings;
 
 void MoneySoakEffect::Awake() {
   instance = this;
+  ECSGame::Player::Money::PlayerMoneyController::soakTimingsSource = this;
   if (particleSystem) particleSystem->Stop();
   if (parent) parent->SetActive(false);
   CoinParticles* ps = particleSystem.get();
@@ -31,6 +32,8 @@ void MoneySoakEffect::Awake() {
 
 void MoneySoakEffect::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (ECSGame::Player::Money::PlayerMoneyController::soakTimingsSource == this)
+    ECSGame::Player::Money::PlayerMoneyController::soakTimingsSource = nullptr;
 }
 
 MoneySoakTimings MoneySoakEffect::timings() const {

@@ -22,7 +22,7 @@ class PlayerMoneyView;
 /// the money counter's icon, each arrival bumping the counter. The money controller adds the
 /// chunks on its own timer with the same timings, so each chunk lands about when its coin does.
 /// Only one payment plays at a time; `isPlaying` is what the win window waits for.
-class MoneySoakEffect : public platform::Component {
+class MoneySoakEffect : public platform::Component, public ECSGame::Player::Money::IMoneySoakTimingsSource {
  public:
   using MoneySoaking = ECSGame::Player::Money::MoneySoaking;
 
@@ -48,7 +48,7 @@ class MoneySoakEffect : public platform::Component {
   /// Whether the latest effect plays; false when there is none.
   [[nodiscard]] static bool IsPlaying() { return instance && instance->isPlaying(); }
   /// The timings the money controller pays by.
-  [[nodiscard]] ECSGame::Player::Money::MoneySoakTimings timings() const;
+  [[nodiscard]] ECSGame::Player::Money::MoneySoakTimings timings() const override;
 
   void Awake() override;
   void Update() override;
