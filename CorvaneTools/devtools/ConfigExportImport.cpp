@@ -3,10 +3,10 @@
 #include <map>
 #include <system_error>
 
-#include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "CorvaneTools/views/Locations/LocationView.h"
 #include "CorvaneTools/devtools/ConfigDebugView.h"
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clipboard.h"
 #include "platform/core/Log.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

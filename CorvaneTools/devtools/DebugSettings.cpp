@@ -2,7 +2,7 @@
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
