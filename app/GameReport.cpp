@@ -1,9 +1,9 @@
 #include "app/GameReport.h"
 
-#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
-#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/views/Locations/LevelBasedView.h"
+#include "CorvaneTools/views/Locations/LocationsView.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
-#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
+#include "CorvaneTools/views/Money/PlayerCurrencyView.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"
 #include "game/root/KeelhartRoot.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Application.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/views/Money/MoneySoakEffect.h"
 #include "CorvaneTools/ui/UI.h"
 #include "game/money/KeelhartMoneyUi.h"
 #include "game/root/KeelhartRoot.h"

@@ -7,7 +7,7 @@
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "game/root/KeelhartRoot.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"

@@ -53,10 +53,14 @@ function(keelhart_module name)
   endif()
 endfunction()
 
-# One test program per module folder under tests/, registered with CTest.
+# One test program per module folder under tests/, registered with CTest; EXCLUDE names
+# sub-folders (relative to `dir`) that have a program of their own.
 function(keelhart_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

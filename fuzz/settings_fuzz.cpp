@@ -6,9 +6,9 @@
 
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "CorvaneTools/services/BuildInfo.h"
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/services/FrameRate.h"
-#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/settings/FrameRate.h"
+#include "CorvaneTools/settings/Haptic.h"
 #include "CorvaneTools/services/analytics/AnalyticsSettings.h"
 #include "platform/core/Json.h"
 

@@ -2,18 +2,20 @@
 """Fails when a source file includes a header of a module it may not use.
 
 The order is declared here, one entry per module (a folder of platform/ or CorvaneTools/, or
-game/ or app/): the modules it may include besides itself. Run from anywhere; prints each wrong
-include as FILE:LINE and exits 1 when there is one.
+game/ or app/): the modules it may include besides itself. A header in a detail/ folder is its
+module's own: no other module includes it. Run from anywhere; prints each wrong include as
+FILE:LINE and exits 1 when there is one.
 """
 import os
 import re
 import sys
 
 PLATFORM_BASE = {"platform/ecs", "platform/core"}
-FRAMEWORK = {"CorvaneTools/common", "CorvaneTools/ECSGame", "CorvaneTools/ui", "CorvaneTools/services",
-             "CorvaneTools/devtools"}
 PLATFORM = {"platform/ecs", "platform/core", "platform/net", "platform/render", "platform/physics",
             "platform/spline", "platform/ui", "platform/replay", "platform/web"}
+
+FRAMEWORK = {"CorvaneTools/common", "CorvaneTools/settings", "CorvaneTools/ECSGame", "CorvaneTools/ui",
+             "CorvaneTools/services", "CorvaneTools/views", "CorvaneTools/devtools"}
 
 ALLOWED = {
     "platform/ecs": set(),
@@ -26,8 +28,18 @@ ALLOWED = {
     "platform/replay": PLATFORM_BASE | {"platform/render", "platform/ui"},
     # The browser's backends, over the core only.
     "platform/web": PLATFORM_BASE,
-    # The framework's folders still include one another; each may use the whole engine layer.
-    **{m: PLATFORM | FRAMEWORK for m in FRAMEWORK},
+    # The framework: helpers and settings at the bottom, the model over them, the widgets beside
+    # the model, the services over both, the model's views and windows over those, the developer
+    # tools on top. Each may use the whole engine layer.
+    "CorvaneTools/common": PLATFORM,
+    "CorvaneTools/settings": PLATFORM,
+    "CorvaneTools/ECSGame": PLATFORM | {"CorvaneTools/common", "CorvaneTools/settings"},
+    "CorvaneTools/ui": PLATFORM | {"CorvaneTools/common", "CorvaneTools/settings"},
+    "CorvaneTools/services": PLATFORM | {"CorvaneTools/common", "CorvaneTools/settings", "CorvaneTools/ECSGame",
+                                         "CorvaneTools/ui"},
+    "CorvaneTools/views": PLATFORM | {"CorvaneTools/common", "CorvaneTools/settings", "CorvaneTools/ECSGame",
+                                      "CorvaneTools/ui", "CorvaneTools/services"},
+    "CorvaneTools/devtools": PLATFORM | FRAMEWORK,
     "game": PLATFORM | FRAMEWORK,
     "app": PLATFORM | FRAMEWORK | {"game"},
 }
@@ -63,6 +75,8 @@ def main():
                             continue
                         if mine not in ALLOWED or theirs not in ALLOWED[mine]:
                             wrong.append(f"{rel}:{number}: {mine} may not include {m.group(1)} ({theirs})")
+                        elif "/detail/" in m.group(1):
+                            wrong.append(f"{rel}:{number}: {m.group(1)} is private to {theirs}")
     for w in wrong:
         print(w)
     if wrong:

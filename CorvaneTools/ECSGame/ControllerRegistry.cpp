@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/ControllerRegistry.h"
+#include "CorvaneTools/ECSGame/detail/ControllerRegistry.h"
 
 #include <algorithm>
 

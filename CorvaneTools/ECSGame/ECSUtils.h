@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/StringChar.h"
+#include "CorvaneTools/ECSGame/detail/StringChar.h"
 #include "platform/ecs/EntityManager.h"
 #include "platform/ecs/World.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Controller.h"
-#include "CorvaneTools/ECSGame/ControllerRegistry.h"
+#include "CorvaneTools/ECSGame/detail/ControllerRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
-#include "CorvaneTools/devtools/DebugSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
@@ -22,7 +21,7 @@ bool GameTime::paused() { return platform::Time::timeScale() == 0.0f; }
 
 float GameTime::GetSpeedWithPause(bool pause) {
   if (pause) return 0;
-  return devtools::DebugSettings::instance().timeSpeed() * timeSpeed();
+  return (developerSpeed ? developerSpeed() : 1.0f) * timeSpeed();
 }
 
 void GameTime::SetPause(bool pause) {

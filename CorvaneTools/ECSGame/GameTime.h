@@ -14,6 +14,9 @@ namespace CorvaneTools::ECSGame {
 class GameTime {
  public:
   static inline bool IsChangingSoft = false;
+  /// The developers' speed multiplier; the developer tools fill it in (1 without them). A plain
+  /// function pointer, so that it is set before any static initialiser could read it.
+  static inline float (*developerSpeed)() = nullptr;
 
   [[nodiscard]] static float time();
   [[nodiscard]] static float deltaTime();

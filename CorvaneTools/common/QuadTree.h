@@ -16,7 +16,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "CorvaneTools/common/Pool.h"
+#include "CorvaneTools/common/detail/Pool.h"
 
 namespace CorvaneTools {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 #include "CorvaneTools/devtools/DebugPanelItemView.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

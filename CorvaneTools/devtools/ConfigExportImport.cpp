@@ -3,10 +3,10 @@
 #include <map>
 #include <system_error>
 
-#include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "CorvaneTools/views/Locations/LocationView.h"
 #include "CorvaneTools/devtools/ConfigDebugView.h"
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clipboard.h"
 #include "platform/core/Log.h"
@@ -93,10 +93,13 @@ bool ParseBlocks(std::string text, std::vector<Block>& blocks, std::string& erro
 
 }  // namespace
 
-void AutoImportBalance(std::optional<std::string>& text, uint64_t& readVersion) {
+namespace {
+// Every balance component made from here on takes the saved balance, outside release builds.
+const bool g_balanceAutoImportHook = (BalanceSettingsBase::autoImport = [](std::optional<std::string>& text, uint64_t& readVersion) {
   if (services::BuildMode::release()) return;
   ConfigExportImport::AutoImport(text, readVersion);
-}
+}, true);
+}  // namespace
 
 std::filesystem::path ConfigExportImport::path() { return platform::Application::persistentDataPath() / kFileName; }
 

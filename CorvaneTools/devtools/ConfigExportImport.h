@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 
 namespace CorvaneTools::devtools {
 

@@ -5,7 +5,8 @@
 #include <map>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,10 @@
 namespace CorvaneTools::devtools {
 
 namespace {
+// The pause window waits while the panel is, or was just, open.
+const bool g_pauseWaitsForThePanel = (ECSGame::Locations::PauseWindow::panelOpenRecently = [] {
+  return DebugPanel::instance && DebugPanel::instance->shownRecently();
+}, true);
 
 using platform::RectTransform;
 using platform::SceneObject;

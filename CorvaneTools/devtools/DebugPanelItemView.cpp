@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 

@@ -2,7 +2,7 @@
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -14,6 +14,8 @@ namespace {
 const bool g_debug_settings_kept_locallyReset = platform::ProcessState::RegisterLastingReset("debug settings kept locally", [] {
   DebugSettings::keptLocally = false;
 });
+// The game clock reads the developers' speed from here.
+const bool g_developerSpeedHook = (ECSGame::GameTime::developerSpeed = [] { return DebugSettings::instance().timeSpeed(); }, true);
 }  // namespace
 
 namespace {

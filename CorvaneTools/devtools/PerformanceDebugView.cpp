@@ -9,7 +9,7 @@
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/devtools/PerformanceBudget.h"
 #include "CorvaneTools/devtools/StopWatchByName.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

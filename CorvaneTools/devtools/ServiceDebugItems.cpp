@@ -3,7 +3,7 @@
 #include "CorvaneTools/devtools/DebugItemLayout.h"
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/services/BuildInfo.h"
-#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/settings/Haptic.h"
 #include "CorvaneTools/services/share/ShareManager.h"
 #include "CorvaneTools/ui/SettingsToggles.h"
 #include "CorvaneTools/ui/input/TouchesView.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CorvaneTools/devtools/DebugPanelItemView.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

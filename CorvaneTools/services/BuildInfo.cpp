@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "CorvaneTools/ECSGame/Save/DataVersion.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildStamp.h"
 #include "platform/core/Log.h"

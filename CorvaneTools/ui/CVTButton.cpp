@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/settings/Haptic.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "CorvaneTools/ui/SettingsToggles.h"
 
-#include "CorvaneTools/services/FrameRate.h"
-#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/settings/FrameRate.h"
+#include "CorvaneTools/settings/Haptic.h"
 #include "platform/core/Engine.h"
 
 namespace CorvaneTools::ui {

@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ui/ToggleView.h"
+#include "CorvaneTools/ui/detail/ToggleView.h"
 
 namespace CorvaneTools::ui {
 

@@ -1,4 +1,4 @@
-#include "CorvaneTools/ui/ToggleView.h"
+#include "CorvaneTools/ui/detail/ToggleView.h"
 
 #include "platform/core/SceneObject.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
 #include "app/DevScenes.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"

@@ -1,6 +1,6 @@
 #include "app/scenes/PlayScene.h"
 
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Input.h"

@@ -1,7 +1,7 @@
 #include "app/scenes/SkinsScene.h"
 
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Skins/SkinsWindow.h"
 #include "app/scenes/PlayScene.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"

@@ -1,6 +1,6 @@
 #include "app/scenes/SoakScene.h"
 
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/views/Money/MoneySoakEffect.h"
 #include "game/root/KeelhartRoot.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/core/Engine.h"

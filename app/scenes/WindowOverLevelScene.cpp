@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
+#include "CorvaneTools/views/Locations/EndLevelWindows.h"
 #include "app/scenes/PlayScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

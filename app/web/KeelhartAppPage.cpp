@@ -21,7 +21,7 @@
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
 #include "CorvaneTools/services/BuildInfo.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"

@@ -5,8 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
-#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/LocationsView.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "game/boats/Obstacle.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"

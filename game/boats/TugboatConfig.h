@@ -1,6 +1,6 @@
 #pragma once
 #include <boost/describe.hpp>
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 #include "game/boats/Val.h"
 #include "platform/core/Event.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <boost/describe.hpp>
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 
 namespace Keelhart {
 

@@ -4,7 +4,7 @@
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
+#include "CorvaneTools/views/Money/PlayerCurrencyView.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

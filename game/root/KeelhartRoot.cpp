@@ -3,7 +3,7 @@
 #include "CorvaneTools/services/notifications/PushNotificationsManager.h"
 
 #include "CorvaneTools/ECSGame/Ids.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
 #include "game/levels/flow/KeelhartMainMenuWindow.h"
 #include "game/ui/KeelhartWindows.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
+#include "CorvaneTools/views/Skins/SkinsWindow.h"
 #include "game/skins/SkinIcons.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvents.h"

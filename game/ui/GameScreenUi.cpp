@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
-#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
+#include "CorvaneTools/views/Locations/CoreGameView.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
 #include "CorvaneTools/ui/CVTButton.h"
 #include "CorvaneTools/ui/TweenInTime.h"
 #include "CorvaneTools/ui/input/Joystick.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
+#include "CorvaneTools/views/Locations/CoreGameView.h"
 #include "platform/core/Ref.h"
 
 namespace Swellmark {

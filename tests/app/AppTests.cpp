@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/KeelhartApp.h"
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/services/FrameRate.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/settings/FrameRate.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "tests/support/LoadedLibraries.h"

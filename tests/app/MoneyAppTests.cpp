@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/views/Money/MoneySoakEffect.h"
 #include "app/DevScenes.h"
 #include "app/KeelhartApp.h"
 #include "app/scenes/SoakScene.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/scenes/GameScenes.h"

@@ -4,10 +4,9 @@
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
 #include "CorvaneTools/ECSGame/GameRoot.h"
-#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/common/Utils.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 
 namespace CorvaneTools::ECSGame::Locations {
 namespace {
@@ -74,8 +73,6 @@ void LocationsController::InitDefault() {
 
 // ---- WinnableLocationsController ----
 
-LocationsView* WinnableLocationsController::view() { return LocationsView::instance(); }
-
 Level WinnableLocationsController::data() const {
   Level level;
   ECSUtils::TryGetComponent(e(), level);
@@ -83,7 +80,7 @@ Level WinnableLocationsController::data() const {
 }
 
 int32_t WinnableLocationsController::locationsCount() const {
-  LocationsView* v = view();
+  const ILocationsView* v = view();
   return v ? v->locationsCount() : 0;
 }
 
@@ -161,7 +158,7 @@ int32_t LevelBasedController::GetSourceLocationInd(int32_t locationInd) const {
 // ---- LocationsViewController ----
 
 void LocationsViewController::OnLocationSet(int32_t /*newLocationInd*/) {
-  if (LocationsView* v = LocationsView::instance()) v->Reset();
+  if (ILocationsView* v = ILocationsView::current) v->Reset();
 }
 
 }  // namespace CorvaneTools::ECSGame::Locations

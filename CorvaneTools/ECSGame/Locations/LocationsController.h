@@ -9,7 +9,17 @@
 
 namespace CorvaneTools::ECSGame::Locations {
 
-class LocationsView;
+/// What the locations controllers need of the scene's locations view: how many authored
+/// locations it holds and a rebuild of the shown one. The view registers itself as `current`
+/// while it exists.
+class ILocationsView {
+ public:
+  virtual ~ILocationsView() = default;
+  [[nodiscard]] virtual int32_t locationsCount() const = 0;
+  /// The next update shows the current location again.
+  virtual void Reset() = 0;
+  static inline ILocationsView* current = nullptr;
+};
 
 /// Told after every SetLocation, also one to the same index (controllers, then view controllers).
 class ILocationSet {
@@ -63,7 +73,7 @@ class LocationsController : public Controller {
 class WinnableLocationsController : public LocationsController, public ILocationSet {
  public:
   /// The locations view's single instance, or null.
-  [[nodiscard]] static LocationsView* view();
+  [[nodiscard]] static ILocationsView* view() { return ILocationsView::current; }
   /// A copy of the Level component (defaults while there is none).
   [[nodiscard]] Level data() const;
   [[nodiscard]] Level::State state() const { return data().state; }

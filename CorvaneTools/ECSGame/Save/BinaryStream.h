@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Save/Primitives.h"
+#include "CorvaneTools/ECSGame/Save/detail/Primitives.h"
 
 namespace CorvaneTools::ECSGame {
 

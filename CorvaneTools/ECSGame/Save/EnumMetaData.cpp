@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/Save/EnumMetaData.h"
+#include "CorvaneTools/ECSGame/Save/detail/EnumMetaData.h"
 
 #include <algorithm>
 

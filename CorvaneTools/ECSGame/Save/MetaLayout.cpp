@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/Save/MetaLayout.h"
+#include "CorvaneTools/ECSGame/Save/detail/MetaLayout.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/Save/Primitives.h"
+#include "CorvaneTools/ECSGame/Save/detail/Primitives.h"
 
 namespace CorvaneTools::ECSGame {
 

@@ -12,8 +12,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Save/Primitives.h"
-#include "CorvaneTools/ECSGame/Save/SharedString.h"
+#include "CorvaneTools/ECSGame/Save/detail/Primitives.h"
+#include "CorvaneTools/ECSGame/Save/detail/SharedString.h"
 #include "platform/ecs/EntityManager.h"
 
 namespace CorvaneTools::ECSGame {

@@ -9,9 +9,9 @@
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
 #include "CorvaneTools/ECSGame/Save/SavedTypeCatalogue.h"
-#include "CorvaneTools/ECSGame/Save/SerializableVectors.h"
+#include "CorvaneTools/ECSGame/Save/detail/SerializableVectors.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsData.h"
-#include "CorvaneTools/ECSGame/StringChar.h"
+#include "CorvaneTools/ECSGame/detail/StringChar.h"
 
 namespace CorvaneTools::ECSGame {
 

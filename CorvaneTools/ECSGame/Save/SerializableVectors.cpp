@@ -1,6 +1,6 @@
-#include "CorvaneTools/ECSGame/Save/SerializableVectors.h"
+#include "CorvaneTools/ECSGame/Save/detail/SerializableVectors.h"
 
-#include "CorvaneTools/ECSGame/Save/UnversionedValue.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedValue.h"
 
 namespace CorvaneTools::ECSGame {
 

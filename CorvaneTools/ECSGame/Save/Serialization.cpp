@@ -20,7 +20,7 @@
 #include "CorvaneTools/ECSGame/Save/SerializationUtils.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
 #include "CorvaneTools/ECSGame/Save/UnversioningConverter.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"

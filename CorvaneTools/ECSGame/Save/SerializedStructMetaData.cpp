@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/Save/SerializedStructMetaData.h"
+#include "CorvaneTools/ECSGame/Save/detail/SerializedStructMetaData.h"
 
 #include "CorvaneTools/ECSGame/Save/SavedTypeCatalogue.h"
 #include "CorvaneTools/ECSGame/Save/SerializationUtils.h"

@@ -1,10 +1,10 @@
-#include "CorvaneTools/ECSGame/Save/UnversionedEntity.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedEntity.h"
 
 #include <algorithm>
 #include <boost/container/small_vector.hpp>
 #include <climits>
 
-#include "CorvaneTools/ECSGame/Save/MetaLayout.h"
+#include "CorvaneTools/ECSGame/Save/detail/MetaLayout.h"
 #include "CorvaneTools/ECSGame/Save/SaveError.h"
 
 namespace CorvaneTools::ECSGame {

@@ -1,4 +1,4 @@
-#include "CorvaneTools/ECSGame/Save/UnversionedValue.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedValue.h"
 
 #include <charconv>
 #include <cmath>

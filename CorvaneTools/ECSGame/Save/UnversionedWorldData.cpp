@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "CorvaneTools/ECSGame/Save/AtomicFile.h"
-#include "CorvaneTools/ECSGame/Save/MetaLayout.h"
+#include "CorvaneTools/ECSGame/Save/detail/MetaLayout.h"
 #include "CorvaneTools/ECSGame/Save/SaveError.h"
 #include "platform/core/Log.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Save/IBinarySerializable.h"
-#include "CorvaneTools/ECSGame/Save/UnversionedEntity.h"
+#include "CorvaneTools/ECSGame/Save/detail/IBinarySerializable.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedEntity.h"
 #include "CorvaneTools/ECSGame/Save/WorldMetaData.h"
 
 namespace CorvaneTools::ECSGame {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/SavedTypeList.h"
-#include "CorvaneTools/ECSGame/Save/UnversionedValue.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedValue.h"
 #include "CorvaneTools/ECSGame/Save/UnversionedWorldData.h"
 
 namespace CorvaneTools::ECSGame {

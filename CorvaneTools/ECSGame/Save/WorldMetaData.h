@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Save/EnumMetaData.h"
-#include "CorvaneTools/ECSGame/Save/IBinarySerializable.h"
-#include "CorvaneTools/ECSGame/Save/SerializedStructMetaData.h"
+#include "CorvaneTools/ECSGame/Save/detail/EnumMetaData.h"
+#include "CorvaneTools/ECSGame/Save/detail/IBinarySerializable.h"
+#include "CorvaneTools/ECSGame/Save/detail/SerializedStructMetaData.h"
 
 namespace CorvaneTools::ECSGame {
 

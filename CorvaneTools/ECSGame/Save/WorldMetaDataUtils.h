@@ -7,7 +7,7 @@
 
 #include "CorvaneTools/ECSGame/Save/BinaryStream.h"
 #include "CorvaneTools/ECSGame/Save/SavedTypeCatalogue.h"
-#include "CorvaneTools/ECSGame/Save/UnversionedValue.h"
+#include "CorvaneTools/ECSGame/Save/detail/UnversionedValue.h"
 
 namespace CorvaneTools::ECSGame {
 

@@ -4,7 +4,7 @@
 
 #include "CorvaneTools/ECSGame/Controller.h"
 #include "CorvaneTools/ECSGame/ECSUtils.h"
-#include "CorvaneTools/ECSGame/Locations/RewardProgressWindow.h"
+#include "CorvaneTools/ECSGame/Locations/IRewardProgressSource.h"
 #include "CorvaneTools/ECSGame/Skins/SkinViewConfigs.h"
 #include "CorvaneTools/ECSGame/Skins/SkinsData.h"
 

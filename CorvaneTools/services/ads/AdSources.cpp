@@ -1,4 +1,4 @@
-#include "CorvaneTools/services/ads/AdSources.h"
+#include "CorvaneTools/services/ads/detail/AdSources.h"
 
 #include <memory>
 #include <utility>

@@ -6,10 +6,9 @@
 #include <utility>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/services/CVTSettings.h"
-#include "CorvaneTools/services/ads/AdsDebugView.h"
+#include "CorvaneTools/settings/CVTSettings.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
-#include "CorvaneTools/services/ads/MockingAdsSource.h"
+#include "CorvaneTools/services/ads/detail/MockingAdsSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/core/ProcessState.h"
@@ -66,7 +65,7 @@ void AdsManager::ResetAdsSourceSDK() { SdkCache() = {}; }
 void AdsManager::Awake() {
   instance = this;
   MockedAdWindowTemplates::Register();
-  if (!platform::Resources::Load(AdsDebugView::kTemplatePath)) AdsDebugView::RegisterTemplate();
+  if (registerDebugTab) registerDebugTab();
 }
 
 void AdsManager::OnDestroy() {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "CorvaneTools/services/ads/AdSources.h"
+#include "CorvaneTools/services/ads/detail/AdSources.h"
 #include "CorvaneTools/services/ads/AdsSettings.h"
-#include "CorvaneTools/services/ads/IAdsSource.h"
-#include "CorvaneTools/services/ads/MockingAdsSource.h"
+#include "CorvaneTools/services/ads/detail/IAdsSource.h"
+#include "CorvaneTools/services/ads/detail/MockingAdsSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
@@ -36,6 +36,8 @@ class AdsSourceTypes {
 class AdsManager : public platform::Component {
  public:
   static inline AdsManager* instance = nullptr;
+  /// Registers the developer panel's ads tab when the manager wakes (the developer tools fill it in).
+  static inline void (*registerDebugTab)() = nullptr;
 
   /// Pause the game clock while an ad shows.
   bool stopTimeOnAds = true;

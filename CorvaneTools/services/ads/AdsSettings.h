@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CorvaneTools/services/AdType.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Settings.h"
 
 namespace CorvaneTools::services {

@@ -1,7 +1,7 @@
-#include "CorvaneTools/services/ads/MockingAdsSource.h"
+#include "CorvaneTools/services/ads/detail/MockingAdsSource.h"
 
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/settings/CVTSettings.h"
 #include "CorvaneTools/services/ads/AdsManager.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
 #include "platform/core/Engine.h"

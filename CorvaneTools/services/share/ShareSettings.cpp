@@ -1,6 +1,6 @@
 #include "CorvaneTools/services/share/ShareSettings.h"
 
-#include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/settings/CVTSettings.h"
 #include "CorvaneTools/services/email/Email.h"
 #include "platform/core/Application.h"
 

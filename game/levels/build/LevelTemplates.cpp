@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 #include "game/boats/BoatBuilders.h"
 #include "game/boats/Obstacle.h"
 #include "game/boats/Ship.h"

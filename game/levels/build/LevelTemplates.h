@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "CorvaneTools/views/Locations/LocationView.h"
 #include "game/levels/data/LevelDef.h"
 #include "platform/core/Template.h"
 

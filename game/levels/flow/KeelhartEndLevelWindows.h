@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
+#include "CorvaneTools/views/Locations/EndLevelWindows.h"
 
 namespace Keelhart {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "CorvaneTools/common/Utils.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/analytics/HCAnalyticsManager.h"

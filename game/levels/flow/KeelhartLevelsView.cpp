@@ -1,6 +1,6 @@
 #include "game/levels/flow/KeelhartLevelsView.h"
 
-#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
+#include "CorvaneTools/views/Locations/EndLevelWindows.h"
 
 namespace Keelhart {
 

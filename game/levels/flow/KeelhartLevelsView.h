@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/views/Locations/LocationsView.h"
 
 namespace Keelhart {
 

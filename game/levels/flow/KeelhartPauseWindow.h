@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
 
 namespace Keelhart {
 

@@ -2,7 +2,7 @@
 #include <boost/describe.hpp>
 #include <cstdint>
 
-#include "CorvaneTools/devtools/BalanceSettings.h"
+#include "CorvaneTools/settings/BalanceSettings.h"
 
 namespace Keelhart {
 

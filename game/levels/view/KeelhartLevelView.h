@@ -1,5 +1,5 @@
 #pragma once
-#include "CorvaneTools/ECSGame/Locations/LocationView.h"
+#include "CorvaneTools/views/Locations/LocationView.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 

@@ -4,7 +4,7 @@
 
 #include "CorvaneTools/ECSGame/ECSUtils.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
-#include "CorvaneTools/ECSGame/Locations/LocationsView.h"
+#include "CorvaneTools/views/Locations/LocationsView.h"
 #include "RootFixture.h"
 
 namespace testing_root {

@@ -7,7 +7,7 @@
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"

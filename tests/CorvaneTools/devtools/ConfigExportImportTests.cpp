@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clipboard.h"
 #include "platform/core/Engine.h"

@@ -4,7 +4,7 @@
 
 #include "CorvaneTools/ECSGame/GameTime.h"
 #include "CorvaneTools/devtools/ServiceDebugItems.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"

@@ -6,7 +6,7 @@
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/devtools/FrameDebugItems.h"
 #include "CorvaneTools/devtools/SceneDisablingView.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"

@@ -6,7 +6,7 @@
 #include "CorvaneTools/devtools/PerformanceDebugView.h"
 #include "CorvaneTools/devtools/PerformanceStats.h"
 #include "CorvaneTools/devtools/StopWatchByName.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PlayerPrefs.h"

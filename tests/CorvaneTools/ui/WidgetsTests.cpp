@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "CorvaneTools/services/Haptic.h"
+#include "CorvaneTools/settings/Haptic.h"
 #include "CorvaneTools/ui/AnimatedEffect.h"
 #include "CorvaneTools/ui/CVTButton.h"
 #include "CorvaneTools/ui/DisablableLayoutElement.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/settings/CVTSettings.h"
 #include "CorvaneTools/services/ads/AdsSettings.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
 #include "CorvaneTools/ui/UI.h"

@@ -7,7 +7,7 @@
 #include "game/ads/AdsAnalytics.h"
 #include "game/ads/KeelhartAdsManager.h"
 #include "game/ads/KeelhartWatchAdButtonView.h"
-#include "tests/CorvaneTools/ads/AdsFixture.h"
+#include "tests/CorvaneTools/services/ads/AdsFixture.h"
 
 namespace {
 

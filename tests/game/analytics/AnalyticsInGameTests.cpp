@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
 #include "CorvaneTools/services/analytics/AnalyticsSettings.h"

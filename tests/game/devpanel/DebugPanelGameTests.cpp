@@ -19,7 +19,7 @@
 #include "CorvaneTools/devtools/PerformanceDebugView.h"
 #include "CorvaneTools/devtools/SceneDisablingView.h"
 #include "CorvaneTools/devtools/StandardDebugItems.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "CorvaneTools/ui/Windows.h"

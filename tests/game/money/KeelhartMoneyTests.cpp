@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "CorvaneTools/ECSGame/Locations/LocationView.h"
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
+#include "CorvaneTools/views/Locations/LocationView.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/views/Money/MoneySoakEffect.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/levels/flow/KeelhartLevelsView.h"

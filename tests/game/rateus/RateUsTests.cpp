@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "CorvaneTools/ECSGame/GameTime.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/rateapp/RateApp.h"
 #include "game/levels/flow/KeelhartLevelsController.h"

@@ -5,8 +5,8 @@
 
 #include "CorvaneTools/ECSGame/Ids.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
-#include "CorvaneTools/services/BuildMode.h"
-#include "CorvaneTools/services/FrameRate.h"
+#include "CorvaneTools/settings/BuildMode.h"
+#include "CorvaneTools/settings/FrameRate.h"
 #include "game/root/KeelhartRoot.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"

@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Locations/LevelBasedView.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/LevelBasedView.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "CorvaneTools/ECSGame/Player/Money/PlayerMoneyController.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/ads/MockedAdWindows.h"
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
-#include "CorvaneTools/ui/Money/PlayerCurrencyView.h"
+#include "CorvaneTools/views/Money/MoneySoakEffect.h"
+#include "CorvaneTools/views/Money/PlayerCurrencyView.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/UI.h"
 #include "platform/ui/UIText.h"

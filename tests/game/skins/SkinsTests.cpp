@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
+#include "CorvaneTools/views/Locations/CoreGameView.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Skins/SkinsWindow.h"
 #include "CorvaneTools/common/Utils.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "game/root/KeelhartRoot.h"

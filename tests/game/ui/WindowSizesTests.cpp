@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/ECSGame/Locations/EndLevelWindows.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
-#include "CorvaneTools/ECSGame/Locations/PauseWindow.h"
-#include "CorvaneTools/ECSGame/Skins/SkinsWindow.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/views/Locations/EndLevelWindows.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/PauseWindow.h"
+#include "CorvaneTools/views/Skins/SkinsWindow.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/MessageWindow.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"

@@ -11,7 +11,6 @@
 #include "CorvaneTools/ECSGame/Locations/LocationsController.h"
 #include "CorvaneTools/ECSGame/Player/Money/MoneySoaking.h"
 #include "CorvaneTools/ECSGame/Player/PlayerController.h"
-#include "CorvaneTools/ui/Money/MoneySoakEffect.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 
@@ -147,7 +146,7 @@ double PlayerMoneyController::ChunkTotal(int32_t chunks, double totalIncome, int
 }
 
 MoneySoakTimings PlayerMoneyController::SoakTimings() {
-  if (const ui::MoneySoakEffect* effect = ui::MoneySoakEffect::instance) return effect->timings();
+  if (const IMoneySoakTimingsSource* source = soakTimingsSource) return source->timings();
   return {};
 }
 

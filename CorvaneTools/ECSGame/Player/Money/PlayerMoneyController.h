@@ -52,6 +52,14 @@ struct MoneySoakTimings {
   }
 };
 
+/// Whatever shows soaked payments on screen and so sets their pace (the coin effect); it
+/// registers itself as the controller's `soakTimingsSource` while it exists.
+class IMoneySoakTimingsSource {
+ public:
+  virtual ~IMoneySoakTimingsSource() = default;
+  [[nodiscard]] virtual MoneySoakTimings timings() const = 0;
+};
+
 /// Keeps the player's money on the player entity, estimates the income per minute from the
 /// recent regular income, applies timed multipliers and soaks larger payouts in chunks.
 class PlayerMoneyController : public Controller {
@@ -99,7 +107,9 @@ class PlayerMoneyController : public Controller {
                                        CurrencyType currency = CurrencyType::Soft);
   /// Whether any soaked payment is still adding money.
   [[nodiscard]] static bool AnySoakingUnfinished();
-  /// The soak effect's timings, or the initial ones while the scene has no effect.
+  /// The latest registered source of soak timings (the scene's coin effect), or null.
+  static inline const IMoneySoakTimingsSource* soakTimingsSource = nullptr;
+  /// The source's timings, or the initial ones while there is none.
   [[nodiscard]] static MoneySoakTimings SoakTimings();
   /// chunkTotal(k) = k x total / count, rounded to a whole number with halves to even.
   [[nodiscard]] static double ChunkTotal(int32_t chunks, double totalIncome, int32_t particlesCount);

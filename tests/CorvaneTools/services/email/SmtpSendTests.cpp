@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CorvaneTools/ECSGame/Save/Serialization.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "platform/net/CurlLibrary.h"
 #include "tests/CorvaneTools/services/email/MailTestFixture.h"

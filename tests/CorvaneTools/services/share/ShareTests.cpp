@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneTools/services/CVTSettings.h"
+#include "CorvaneTools/settings/CVTSettings.h"
 #include "CorvaneTools/services/share/ShareButton.h"
 #include "CorvaneTools/services/share/ShareManager.h"
 #include "CorvaneTools/services/share/ShareNativeWindow.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "CorvaneTools/ECSGame/Locations/CoreGameView.h"
-#include "CorvaneTools/ECSGame/Locations/MainMenuWindow.h"
+#include "CorvaneTools/views/Locations/CoreGameView.h"
+#include "CorvaneTools/views/Locations/MainMenuWindow.h"
 #include "CorvaneTools/common/Utils.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
 #include "CorvaneTools/ui/input/Joystick.h"

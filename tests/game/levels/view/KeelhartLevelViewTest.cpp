@@ -4,7 +4,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "game/boats/BoatBuilders.h"
 #include "game/boats/Ship.h"
 #include "game/boats/TugMover.h"

@@ -6,7 +6,7 @@
 
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/devtools/DebugSettings.h"
-#include "CorvaneTools/services/BuildMode.h"
+#include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/ui/TabView.h"
 #include "CorvaneTools/ui/UI.h"
 #include "CorvaneTools/ui/Windows.h"
