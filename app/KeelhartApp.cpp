@@ -221,6 +221,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->excludes("--headless");
   cli.add_flag("--replay-any-build", o.replayAnyBuild, "With --replay: play a recording of another build all the same")
       ->needs(replay);
+  cli.add_flag("--replay-any-commit", o.replayAnyCommit,
+               "With --replay: play a recording of another build when the shipped data it pinned is the same here")
+      ->needs(replay);
   // The recording decides these.
   for (const char* recorded : {"--record", "--seed", "--dt", "--dt-jitter", "--data-dir", "--build-mode", "--scene",
                                "--autoplay", "--frames"})

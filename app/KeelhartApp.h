@@ -39,6 +39,7 @@ struct AppOptions {
   std::string replay;                  ///< play this recording instead of the live clock and input
   std::optional<double> speed;         ///< watch the replay at this many times its speed
   bool replayAnyBuild = false;         ///< replay a recording of another build all the same
+  bool replayAnyCommit = false;        ///< replay another build's recording whose shipped data agrees
   /// A test's scripted input, played instead of the live one (not with the bot).
   platform::IInputBackend* script = nullptr;
   /// When the process started, for the start-up figure of the report.
