@@ -275,7 +275,7 @@ int RunKeelhart(const AppOptions& given) {
     platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
   }
   // The bug report's ring records like --record, into segments of its own in the data folder.
-  const bool ring = o.record.empty() && !replaySource &&
+  bool ring = o.record.empty() && !replaySource &&
                     o.bugReportRing.value_or(services::BuildMode::type() == services::BuildModeType::Develop &&
                                              !o.headless && !o.autoplay && o.scene.empty());
   // A recording carries everything the run starts from, read before anything else reads it.
@@ -283,8 +283,14 @@ int RunKeelhart(const AppOptions& given) {
   if (!o.record.empty() || ring) {
     std::string error;
     if (!CaptureDataFolder(platform::Application::persistentDataPath(), recordDef.files, &error)) {
-      std::cerr << "Cannot record: " << error << '\n';
-      return 1;
+      if (ring) {
+        // The ring is a developer's aid: the game goes on without it.
+        platform::Log::Error("The bug report's recording is off: " + error);
+        ring = false;
+      } else {
+        std::cerr << "Cannot record: " << error << '\n';
+        return 1;
+      }
     }
     recordDef.header.seed = o.seed ? *o.seed : std::random_device()() * 0x100000000ull + std::random_device()();
     if (!o.seed) Utils::SetSeed(recordDef.header.seed);
@@ -347,7 +353,7 @@ int RunKeelhart(const AppOptions& given) {
       def.fixedFrameDelta = o.dt;
     }
     // A recorded run starts, as its replay does, with no finger down and no key held.
-    if (!o.record.empty() || replaySource) platform::Input::Reset();
+    if (!o.record.empty() || ring || replaySource) platform::Input::Reset();
     platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
     if (o.script && !botInput) live = o.script;
     platform::Engine* running = nullptr;
@@ -385,11 +391,12 @@ int RunKeelhart(const AppOptions& given) {
         };
         ringRecorder = platform::replay::ReplayRing::Create(std::move(rd), &error);
         if (ringRecorder) recorder = &ringRecorder->recorder();
+        if (!recorder) platform::Log::Error("The bug report's recording is off: " + error);
       } else {
         recorderOwned = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
         recorder = recorderOwned.get();
       }
-      if (!recorder) {
+      if (!recorder && !ring) {
         std::cerr << "Cannot record: " << error << '\n';
         platform::ecs::World::SetActive(nullptr);
         return 1;
@@ -409,11 +416,13 @@ int RunKeelhart(const AppOptions& given) {
           });
         });
       }
-      recorder->SetInner(live);
-      if (pump) recorder->ObserveFocus(pump->focusChanged());
-      def.frameClock = recorder->frameClock();
-      def.utcClock = &recorder->utcClock();
-      live = recorder;
+      if (recorder) {
+        recorder->SetInner(live);
+        if (pump) recorder->ObserveFocus(pump->focusChanged());
+        def.frameClock = recorder->frameClock();
+        def.utcClock = &recorder->utcClock();
+        live = recorder;
+      }
     } else if (replaySource) {
       player = std::make_unique<platform::replay::ReplayPlayer>(replaySource->recording(), stateHash);
       // Only the window's close button is live; the recorded focus changes pause the game.

@@ -137,4 +137,26 @@ TEST(BugReport, ThePanelMailsTheRingsRecordingTheLogsAndTheSaveAndTheRecordingRe
   }
 }
 
+// The ring is a developer's aid: where it cannot write, the game says so and plays on.
+TEST(BugReport, ARingThatCannotBeWrittenLeavesTheRunAsItIs) {
+  test_support::TempDir dir("kh-bug-report-off");
+  fs::create_directories(dir.path() / "data");
+  std::ofstream(dir.path() / "data" / "bug-report-ring") << "a file where the ring's folder would be";
+  AppOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.levels = 1;
+  o.dt = 0.02;
+  o.seed = 7;
+  o.dataDir = (dir.path() / "data").string();
+  o.bugReportRing = true;
+  o.report = (dir.path() / "report.json").string();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Keelhart::app::RunKeelhart(o), 0);
+  testing::internal::GetCapturedStdout();
+  std::ifstream in(dir.path() / "report.json");
+  const auto report = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(report["autoplay"][0]["result"], "win");
+}
+
 }  // namespace
