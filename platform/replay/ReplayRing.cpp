@@ -48,7 +48,8 @@ void ReplayRing::EndFrame() {
     if (recorder_->Roll(next, recorder_->def().header, files, &error)) {
       segmentStart_ = recorder_->elapsedSeconds();
       segments_.push_back(next);
-      if (diskBytes() > def_.maxBytes) {
+      // Once outgrown, the ring stays at its last segments.
+      if (!fromRunStart_ || diskBytes() > def_.maxBytes) {
         while (segments_.size() > static_cast<size_t>(def_.keepSegments)) {
           std::error_code ec;
           fs::remove(segments_.front(), ec);

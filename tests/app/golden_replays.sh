@@ -10,6 +10,7 @@ shift 2
 dir=$(cd "$(dirname "$0")/../fixtures/replays" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ -x "$game" ] || { echo "no game at $game"; exit 1; }
 pinned=$(awk -v n="$name" '$1 == n { print $2 }' "$dir/golden.txt")
 [ -n "$pinned" ] || { echo "no pinned hash for $name in $dir/golden.txt"; exit 1; }
 out=$(timeout 300 "$game" --headless --replay "$dir/$name" --replay-any-commit "$@" --report "$work/r.json" 2>&1)
