@@ -45,6 +45,8 @@
 #include "platform/render/Shader.h"
 #include "platform/render/Window.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "platform/replay/ReplayRing.h"
+#include "game/devpanel/BugReport.h"
 
 namespace Keelhart::app {
 namespace {
@@ -221,11 +223,21 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->excludes("--headless");
   cli.add_flag("--replay-any-build", o.replayAnyBuild, "With --replay: play a recording of another build all the same")
       ->needs(replay);
+  cli.add_flag("--replay-any-commit", o.replayAnyCommit,
+               "With --replay: play a recording of another build when the shipped data it pinned is the same here")
+      ->needs(replay);
   // The recording decides these.
   for (const char* recorded : {"--record", "--seed", "--dt", "--dt-jitter", "--data-dir", "--build-mode", "--scene",
                                "--autoplay", "--frames"})
     replay->excludes(recorded);
   record->excludes(replay);
+  cli.add_option_function<std::string>(
+         "--bug-report-ring", [&o](const std::string& v) { o.bugReportRing = v == "on"; },
+         "on|off: keep the latest minutes of the run on disk for the developer panel's bug report (default: on in "
+         "develop builds in a window)")
+      ->check(CLI::IsMember({"on", "off"}))
+      ->excludes(replay)
+      ->excludes(record);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -262,13 +274,23 @@ int RunKeelhart(const AppOptions& given) {
     services::Analytics::Install(std::make_unique<services::AnalyticsDelivery>(services::AnalyticsDeliveryDef{}));
     platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
   }
+  // The bug report's ring records like --record, into segments of its own in the data folder.
+  bool ring = o.record.empty() && !replaySource &&
+                    o.bugReportRing.value_or(services::BuildMode::type() == services::BuildModeType::Develop &&
+                                             !o.headless && !o.autoplay && o.scene.empty());
   // A recording carries everything the run starts from, read before anything else reads it.
   platform::replay::RecorderDef recordDef;
-  if (!o.record.empty()) {
+  if (!o.record.empty() || ring) {
     std::string error;
     if (!CaptureDataFolder(platform::Application::persistentDataPath(), recordDef.files, &error)) {
-      std::cerr << "Cannot record: " << error << '\n';
-      return 1;
+      if (ring) {
+        // The ring is a developer's aid: the game goes on without it.
+        platform::Log::Error("The bug report's recording is off: " + error);
+        ring = false;
+      } else {
+        std::cerr << "Cannot record: " << error << '\n';
+        return 1;
+      }
     }
     recordDef.header.seed = o.seed ? *o.seed : std::random_device()() * 0x100000000ull + std::random_device()();
     if (!o.seed) Utils::SetSeed(recordDef.header.seed);
@@ -331,15 +353,17 @@ int RunKeelhart(const AppOptions& given) {
       def.fixedFrameDelta = o.dt;
     }
     // A recorded run starts, as its replay does, with no finger down and no key held.
-    if (!o.record.empty() || replaySource) platform::Input::Reset();
+    if (!o.record.empty() || ring || replaySource) platform::Input::Reset();
     platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
     if (o.script && !botInput) live = o.script;
     platform::Engine* running = nullptr;
     auto stateHash = [&running] { return running ? ComputeStateHash(*running) : 0; };
     std::unique_ptr<platform::SteadyFrameClock> steady;
-    std::unique_ptr<platform::replay::ReplayRecorder> recorder;
+    std::unique_ptr<platform::replay::ReplayRecorder> recorderOwned;
+    std::unique_ptr<platform::replay::ReplayRing> ringRecorder;
+    platform::replay::ReplayRecorder* recorder = nullptr;
     std::unique_ptr<platform::replay::ReplayPlayer> player;
-    if (!o.record.empty()) {
+    if (!o.record.empty() || ring) {
       recordDef.path = o.record;
       recordDef.header.build = ThisBuild();
       recordDef.header.fixedDelta = def.fixedFrameDelta;
@@ -352,17 +376,53 @@ int RunKeelhart(const AppOptions& given) {
       recordDef.frameSource = def.frameClock;
       recordDef.stateHash = stateHash;
       std::string error;
-      recorder = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
-      if (!recorder) {
+      if (ring) {
+        platform::replay::RingDef rd;
+        rd.folder = platform::Application::persistentDataPath() / "bug-report-ring";
+        rd.segmentSeconds = o.bugReportSegmentSeconds;
+        rd.maxBytes = o.bugReportRingBytes;
+        rd.recorder = std::move(recordDef);
+        rd.snapshot = [] {
+          std::vector<platform::replay::CapturedFile> files;
+          std::string why;
+          if (!CaptureDataFolder(platform::Application::persistentDataPath(), files, &why))
+            platform::Log::Error("The bug report's recording starts a segment without the data folder: " + why);
+          return files;
+        };
+        ringRecorder = platform::replay::ReplayRing::Create(std::move(rd), &error);
+        if (ringRecorder) recorder = &ringRecorder->recorder();
+        if (!recorder) platform::Log::Error("The bug report's recording is off: " + error);
+      } else {
+        recorderOwned = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
+        recorder = recorderOwned.get();
+      }
+      if (!recorder && !ring) {
         std::cerr << "Cannot record: " << error << '\n';
         platform::ecs::World::SetActive(nullptr);
         return 1;
       }
-      recorder->SetInner(live);
-      if (pump) recorder->ObserveFocus(pump->focusChanged());
-      def.frameClock = recorder->frameClock();
-      def.utcClock = &recorder->utcClock();
-      live = recorder.get();
+      if (ringRecorder) {
+        Keelhart::BugReport::SetRecordingSource([r = ringRecorder.get()](auto done) {
+          const std::filesystem::path out = platform::Application::persistentDataPath() / "bug-report.khr";
+          r->ComposeAfterFrame(out, [out, done](bool ok, const std::string& error) {
+            std::ifstream in(out, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::error_code ec;
+            std::filesystem::remove(out, ec);
+            if (ok && in)
+              done(std::move(bytes), "");
+            else
+              done(std::nullopt, ok ? "cannot read " + out.string() : error);
+          });
+        });
+      }
+      if (recorder) {
+        recorder->SetInner(live);
+        if (pump) recorder->ObserveFocus(pump->focusChanged());
+        def.frameClock = recorder->frameClock();
+        def.utcClock = &recorder->utcClock();
+        live = recorder;
+      }
     } else if (replaySource) {
       player = std::make_unique<platform::replay::ReplayPlayer>(replaySource->recording(), stateHash);
       // Only the window's close button is live; the recorded focus changes pause the game.
@@ -402,7 +462,10 @@ int RunKeelhart(const AppOptions& given) {
       if (player && !player->BeginFrame()) break;
       engine.Frame();
       if (!o.report.empty()) camera.Sample(engine);
-      if (recorder) recorder->EndFrame();
+      if (ringRecorder)
+        ringRecorder->EndFrame();
+      else if (recorder)
+        recorder->EndFrame();
       if (player) {
         player->EndFrame();
         if (o.speed)
@@ -414,6 +477,7 @@ int RunKeelhart(const AppOptions& given) {
     }
     const uint64_t finalHash = ComputeStateHash(engine);
     if (recorder) recorder->Finish(finalHash);
+    Keelhart::BugReport::SetRecordingSource(nullptr);
     if (player) exitCode = replaySource->Conclude(*player, finalHash, player->frame() < replaySource->recording().frames);
     nlohmann::json report = MakeReport(engine, o, ran);
     if (bot) report["autoplay"] = bot->ReportJson();

@@ -39,6 +39,12 @@ struct AppOptions {
   std::string replay;                  ///< play this recording instead of the live clock and input
   std::optional<double> speed;         ///< watch the replay at this many times its speed
   bool replayAnyBuild = false;         ///< replay a recording of another build all the same
+  bool replayAnyCommit = false;        ///< replay another build's recording whose shipped data agrees
+  /// The bug report's ring of recent recording: on, off, or none: on in develop builds in a window
+  /// when nothing else records or replays and the bot does not play.
+  std::optional<bool> bugReportRing;
+  double bugReportSegmentSeconds = 60; ///< the ring's segment length (tests make it short)
+  uint64_t bugReportRingBytes = 8u << 20; ///< the ring keeps the whole run while it takes this much
   /// A test's scripted input, played instead of the live one (not with the bot).
   platform::IInputBackend* script = nullptr;
   /// When the process started, for the start-up figure of the report.

@@ -100,14 +100,15 @@ std::unique_ptr<ReplaySource> ReplaySource::Open(const AppOptions& o, int& exitC
   }
   const platform::replay::BuildIdentity here = ThisBuild();
   if (!r->header.build.SameCode(here)) {
-    if (!o.replayAnyBuild) {
+    if (!o.replayAnyBuild && !o.replayAnyCommit) {
       std::cerr << "Cannot replay " << o.replay << ": it was recorded by build " << r->header.build.Text()
                 << ", this is build " << here.Text()
-                << ". A run only reproduces on the build that made it; --replay-any-build plays it anyway.\n";
+                << ". A run only reproduces on the build that made it; --replay-any-build plays it anyway, "
+                   "--replay-any-commit when the shipped data is the same.\n";
       return nullptr;
     }
     std::cerr << "Replaying a recording of build " << r->header.build.Text() << " on build " << here.Text()
-              << " (--replay-any-build): it may well differ.\n";
+              << (o.replayAnyBuild ? " (--replay-any-build)" : " (--replay-any-commit)") << ": it may well differ.\n";
   }
   const auto pins = PinShippedData();
   std::vector<std::string> changed;

@@ -1,8 +1,11 @@
 #include "game/devpanel/KeelhartDebugPanel.h"
 
+#include <memory>
+
 #include "CorvaneTools/devtools/DebugPanel.h"
 #include "CorvaneTools/devtools/FrameDebugItems.h"
 #include "CorvaneTools/devtools/StandardDebugItems.h"
+#include "game/devpanel/BugReport.h"
 #include "game/levels/view/CameraSelector.h"
 #include "game/levels/view/KeelhartGeneralConfig.h"
 #include "game/levels/flow/KeelhartLevelsView.h"
@@ -59,11 +62,24 @@ void KeelhartDebugPanelTab::SetBackgroundColor(int index) {
   if (platform::Camera* main = platform::Camera::main()) main->backgroundColor = bgColors[static_cast<size_t>(index)]->color;
 }
 
+void KeelhartDebugPanelTab::SendBugReport() {
+  if (bugReportStatus) bugReportStatus->text = "sending the bug report...";
+  CorvaneTools::ui::ValueRoutine<std::string> send = BugReport::Send();
+  const platform::Ref<KeelhartDebugPanelTab> self(this);
+  auto result = send.value();
+  auto shown = [](platform::Ref<KeelhartDebugPanelTab> self, std::shared_ptr<std::string> result,
+                  CorvaneTools::ui::ValueRoutine<std::string> send) -> platform::Routine {
+    co_await send;
+    if (self && self->bugReportStatus) self->bugReportStatus->text = result->empty() ? "bug report sent" : *result;
+  };
+  sceneObject().engine().RunRoutine(shown(self, result, std::move(send)));
+}
+
 void RegisterKeelhartDebugItems() {
   CorvaneTools::devtools::RegisterStandardDebugItems();
   platform::Resources::Register(KeelhartDebugPanelTab::kTemplatePath, [](SceneObject& root) {
-    platform::EnsureRectTransform(root).SetSizeDelta({1000, 420});
-    root.AddComponent<platform::LayoutElement>()->preferredHeight = 420;
+    platform::EnsureRectTransform(root).SetSizeDelta({1000, 600});
+    root.AddComponent<platform::LayoutElement>()->preferredHeight = 600;
     auto* tab = root.AddComponent<KeelhartDebugPanelTab>();
     const platform::Ref<KeelhartDebugPanelTab> self(tab);
     platform::Toggle* fps = UIFactory::CreateToggle(&root, "60FPS", "60 frames a second", {600, 90});
@@ -97,6 +113,16 @@ void RegisterKeelhartDebugItems() {
         if (self) self->SetBackgroundColor(i);
       });
     }
+
+    platform::Button* report =
+        UIFactory::CreateButton(&root, BugReport::kButtonName, BugReport::kButtonText, {600, 100}, {0.36f, 0.40f, 0.48f, 1});
+    platform::RectOf(*report).SetAnchoredPosition({-180, -250});
+    report->onClick.Subscribe([self] {
+      if (self) self->SendBugReport();
+    });
+    tab->bugReportStatus = UIFactory::CreateLabel(&root, "BugReportStatus", "", 32, {380, 100}, platform::TextAnchor::MiddleLeft);
+    tab->bugReportStatus->color = {0.93f, 0.94f, 0.97f, 1};
+    platform::RectOf(*tab->bugReportStatus).SetAnchoredPosition({320, -250});
   });
 }
 

@@ -33,7 +33,10 @@ bool ReplayPlayer::BeginFrame() {
   return true;
 }
 
-ReplayPlayer::~ReplayPlayer() { Clipboard::SetSource(nullptr); }
+ReplayPlayer::~ReplayPlayer() {
+  Clipboard::SetSource(nullptr);
+  Input::SetPixelScale(glm::vec2(1.0f));
+}
 
 void ReplayPlayer::PollEvents(Engine& engine) {
   Input::BeginFrame();
@@ -67,6 +70,8 @@ void ReplayPlayer::PollEvents(Engine& engine) {
         break;
     }
   }
+  Input::SetPixelScale({ScalePosition(1.0f, recordedScreen_.x, Screen::width()),
+                        ScalePosition(1.0f, recordedScreen_.y, Screen::height())});
 }
 
 void ReplayPlayer::EndFrame() {

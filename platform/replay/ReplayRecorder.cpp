@@ -223,6 +223,25 @@ void ReplayRecorder::EndFrame() {
   frame_.events.clear();
 }
 
+bool ReplayRecorder::Roll(const std::filesystem::path& path, ReplayHeader header, const std::vector<CapturedFile>& files,
+                          std::string* error) {
+  if (finished_) return false;
+  writer_->WriteEnd(frames_, def_.stateHash ? def_.stateHash() : 0);
+  header.screen = screen_;
+  header.startUtcMs = utcClock_.ms;
+  header.fixedDelta = def_.header.fixedDelta;
+  auto next = ReplayWriter::Create(path, header, files, error);
+  if (!next) {
+    finished_ = true;
+    return false;
+  }
+  writer_ = std::move(next);
+  def_.path = path;
+  frames_ = 0;
+  nextCheckpoint_ = elapsed_ + def_.checkpointSeconds;
+  return true;
+}
+
 void ReplayRecorder::Finish(uint64_t stateHash) {
   if (finished_) return;
   finished_ = true;

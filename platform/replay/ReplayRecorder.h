@@ -76,6 +76,15 @@ class ReplayRecorder final : public IInputBackend, private IInputTap {
   void EndFrame();
   /// Writes the end record with the final state's hash.
   void Finish(uint64_t stateHash);
+  /// Between frames: ends the current file with the state's hash and goes on in a new one whose
+  /// start is `header` (build, seed, options, pins; the wall clock and screen are filled in) and
+  /// `files`, with frames counted from 0. When the new file cannot be written the recording stops
+  /// (false, `error` says why); the run goes on.
+  bool Roll(const std::filesystem::path& path, ReplayHeader header, const std::vector<CapturedFile>& files,
+            std::string* error);
+  /// The recorded frame clock's time since the start of the run.
+  [[nodiscard]] double elapsedSeconds() const { return elapsed_; }
+  [[nodiscard]] const RecorderDef& def() const { return def_; }
 
   [[nodiscard]] long long frames() const { return frames_; }
   [[nodiscard]] uint64_t bytesWritten() const { return writer_->bytesWritten(); }

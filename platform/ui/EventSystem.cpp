@@ -286,7 +286,9 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
   const bool moving = data.delta.x != 0 || data.delta.y != 0;
   if (!moving || !drag) return;
   if (!data.dragging) {
-    const glm::vec2 d = data.position - data.pressPosition;
+    // In the pixels of the screen the input was made on: a replay at another size begins the drag
+    // on the move it began on.
+    const glm::vec2 d = (data.position - data.pressPosition) / Input::pixelScale();
     const float threshold = static_cast<float>(pixelDragThreshold);
     if (!data.useDragThreshold || glm::dot(d, d) >= threshold * threshold) {
       ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -73,11 +74,13 @@ glm::vec2 Tap(InputEvent e) {
 }
 
 std::optional<Rect> g_safeArea;
+glm::vec2 g_pixelScale{1.0f};
 ScreenOrientation g_orientation = ScreenOrientation::Unknown;
 std::string g_deviceModel = "Desktop";
 const bool g_inputReset = ProcessState::RegisterLastingReset("input and screen", [] {
   S() = State{};
   g_safeArea.reset();
+  g_pixelScale = glm::vec2(1.0f);
   g_orientation = ScreenOrientation::Unknown;
   g_deviceModel = "Desktop";
 });
@@ -403,6 +406,10 @@ void Input::Reset() {
 }
 
 void Input::SetTap(IInputTap* tap) { g_tap = tap; }
+glm::vec2 Input::pixelScale() { return g_pixelScale; }
+void Input::SetPixelScale(glm::vec2 scale) {
+  g_pixelScale = scale.x > 0 && scale.y > 0 && std::isfinite(scale.x) && std::isfinite(scale.y) ? scale : glm::vec2(1.0f);
+}
 
 int Screen::width() { return Camera::screenSize().x; }
 int Screen::height() { return Camera::screenSize().y; }

@@ -128,6 +128,12 @@ class Input {
   static void Reset();
   /// At most one tap (null: none).
   static void SetTap(IInputTap* tap);
+  /// How many of this screen's pixels one pixel of the screen the input was made on spans, per
+  /// axis: (1, 1) for live input; a replay on another size sets it. Distances the UI measures in
+  /// pixels (the drag threshold) are taken in the input's own pixels, so that a recorded drag
+  /// begins on the same move at any size.
+  [[nodiscard]] static glm::vec2 pixelScale();
+  static void SetPixelScale(glm::vec2 scale);
 };
 
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };

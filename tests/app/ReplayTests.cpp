@@ -133,15 +133,19 @@ TEST(Replay, BotRunsAndScriptedDragsWithJitteredDeltasReplayToTheirRecordedHash)
 }
 
 // Touches are kept with the screen size they were made on: a run recorded in a 540x960 window
-// replays in a 1080x1920 one (drawn offscreen), headless, and headless on a 1080x1920 screen.
-// The bot's strokes are in points; a person's drag begins past a threshold of pixels (the event
-// system's), so scripted drags replay on the size they were made on (BotRunsAndScriptedDrags...).
+// replays in a 1080x1920 one (drawn offscreen), headless, and headless on a 1080x1920 screen. The
+// bot's strokes are in points; a person's drag begins past a threshold of pixels, which a replay
+// at another size measures in the recorded screen's pixels.
 TEST(Replay, ARunRecordedAt540x960ReplaysAt1080x1920AndHeadless) {
-  {
+  for (const bool bot : {true, false}) {
+    SCOPED_TRACE(bot ? "bot" : "scripted drags");
     test_support::TempDir dir("kh-replay-size");
+    platform::ScriptedInput script;
+    ScriptDrags(script);
     AppOptions o;
-    o.autoplay = true;
-    o.levels = 1;
+    o.autoplay = bot;
+    o.levels = bot ? 1 : 0;
+    o.script = bot ? nullptr : &script;
     o.frames = 320;
     o.dt = 0.02;
     o.seed = 4;
@@ -150,6 +154,9 @@ TEST(Replay, ARunRecordedAt540x960ReplaysAt1080x1920AndHeadless) {
     const Result recorded = RunGame(o, dir.path() / "recorded.json");
     ASSERT_EQ(recorded.exit, 0) << recorded.err;
     ASSERT_EQ(recorded.report["render"]["width"], 540);
+    if (!bot) {
+      ASSERT_EQ(recorded.report["level"]["state"], "playing") << "the drags never started the level";
+    }
 
     AppOptions big = Replay(dir.path() / "run.khr");
     big.headless = false;

@@ -9,8 +9,8 @@
       standard input closes. With a certificate STARTTLS is offered and required before AUTH
       and MAIL; with --user AUTH is required and checked against the password in the
       SMTP_TEST_PASSWORD environment variable. Every message is written to the maildir as
-      N.eml (the bytes received) and N.json (envelope, TLS, login and the decoded subject and
-      body); every AUTH attempt appends a line "mechanism user ok|denied tls|plain" to auth.log.
+      N.eml (the bytes received) and N.json (envelope, TLS, login, the decoded subject and
+      body, and any attachments in hex); every AUTH attempt appends a line "mechanism user ok|denied tls|plain" to auth.log.
 """
 import argparse
 import asyncio
@@ -57,7 +57,16 @@ class Mailbox:
         with open(base + ".eml.tmp", "wb") as f:
             f.write(raw)
         msg = email.message_from_bytes(raw, policy=email.policy.default)
-        body = msg.get_content() if not msg.is_multipart() else ""
+        attachments = []
+        if msg.is_multipart():
+            text = msg.get_body(preferencelist=("plain",))
+            body = text.get_content() if text is not None else ""
+            for part in msg.iter_attachments():
+                data = part.get_payload(decode=True) or b""
+                attachments.append({"filename": part.get_filename(), "content_type": part.get_content_type(),
+                                    "size": len(data), "hex": data.hex()})
+        else:
+            body = msg.get_content()
         info = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
@@ -65,6 +74,7 @@ class Mailbox:
             "login": session.auth_data if session.authenticated else None,
             "subject": str(msg["subject"]),
             "body": body,
+            "attachments": attachments,
             "headers": [k for k in msg.keys()],
             "content_type": msg.get_content_type(),
             "charset": msg.get_content_charset(),

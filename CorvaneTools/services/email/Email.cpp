@@ -37,7 +37,8 @@ struct CancelUnlessDone {
 };
 
 platform::Routine SendRoutine(std::shared_ptr<std::string> result, std::string receiver, std::string title,
-                              std::string body, std::string sender, SecretString password) {
+                              std::string body, std::string sender, SecretString password,
+                              std::vector<MailAttachment> attachments) {
   std::string error;
   std::shared_ptr<SmtpTransfer> transfer;
   try {
@@ -58,7 +59,7 @@ platform::Routine SendRoutine(std::shared_ptr<std::string> result, std::string r
         co_return;
       }
     }
-    MailMessage m{sender, receiver, title, body, NowUnixSeconds()};
+    MailMessage m{sender, receiver, title, body, NowUnixSeconds(), std::move(attachments)};
     SmtpRequest r;
     r.host = settings.smtpHost;
     r.port = settings.smtpPort;
@@ -130,9 +131,17 @@ void Email::SendFromDefaultApplication(const std::string& receiverEmail, const s
 ui::ValueRoutine<std::string> Email::SendFromGoogleSMTPServer(const std::string& receiverEmail, const std::string& title,
                                                               const std::string& body, const std::string& senderGMail,
                                                               const std::string& senderGMailPass) {
+  return SendFromGoogleSMTPServer(receiverEmail, title, body, senderGMail, senderGMailPass, {});
+}
+
+ui::ValueRoutine<std::string> Email::SendFromGoogleSMTPServer(const std::string& receiverEmail, const std::string& title,
+                                                              const std::string& body, const std::string& senderGMail,
+                                                              const std::string& senderGMailPass,
+                                                              std::vector<MailAttachment> attachments) {
   // A send that never ends (its loop stopped) must not read as a success.
   auto result = std::make_shared<std::string>(kSendError);
-  return {SendRoutine(result, receiverEmail, title, body, senderGMail, SecretString(senderGMailPass)), result};
+  return {SendRoutine(result, receiverEmail, title, body, senderGMail, SecretString(senderGMailPass), std::move(attachments)),
+          result};
 }
 
 }  // namespace CorvaneTools::services

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "CorvaneTools/services/email/MailMessage.h"
 
 #include "CorvaneTools/ui/ValueRoutine.h"
 
@@ -22,6 +25,11 @@ class Email {
   static ui::ValueRoutine<std::string> SendFromGoogleSMTPServer(const std::string& receiverEmail, const std::string& title,
                                                                 const std::string& body, const std::string& senderGMail,
                                                                 const std::string& senderGMailPass);
+  /// The same with files attached.
+  static ui::ValueRoutine<std::string> SendFromGoogleSMTPServer(const std::string& receiverEmail, const std::string& title,
+                                                                const std::string& body, const std::string& senderGMail,
+                                                                const std::string& senderGMailPass,
+                                                                std::vector<MailAttachment> attachments);
 
   /// Percent-encoding of everything but ASCII letters, digits and "-_.~" (a space is "%20").
   [[nodiscard]] static std::string EscapeUrl(std::string_view text);

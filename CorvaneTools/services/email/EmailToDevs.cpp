@@ -30,7 +30,8 @@ std::string LocalShortTime() {
   return buf;
 }
 
-platform::Routine SendToDevs(std::shared_ptr<std::string> result, std::string title, std::string body) {
+platform::Routine SendToDevs(std::shared_ptr<std::string> result, std::string title, std::string body,
+                             std::vector<MailAttachment> attachments) {
   const EmailSettings settings = EmailSettings::Effective();
   std::string passwordProblem;
   std::optional<SecretString> password = SmtpPassword::Load(passwordProblem);
@@ -53,7 +54,8 @@ platform::Routine SendToDevs(std::shared_ptr<std::string> result, std::string ti
   }
   // Named: GCC 12 mishandles a temporary awaitable that owns state.
   ui::ValueRoutine<std::string> send =
-      Email::SendFromGoogleSMTPServer(settings.receiver, title, body, settings.senderAddress, password->reveal());
+      Email::SendFromGoogleSMTPServer(settings.receiver, title, body, settings.senderAddress, password->reveal(),
+                                      std::move(attachments));
   password.reset();
   *result = co_await send;
 }
@@ -64,12 +66,18 @@ std::string EmailToDevs::EmailReceiver() { return EmailSettings::Effective().rec
 
 ui::ValueRoutine<std::string> EmailToDevs::Send(const std::string& body) {
   auto result = std::make_shared<std::string>(Email::kSendError);
-  return {SendToDevs(result, GetTitleFromBody(body), body), result};
+  return {SendToDevs(result, GetTitleFromBody(body), body, {}), result};
 }
 
 ui::ValueRoutine<std::string> EmailToDevs::Send(const std::string& title, const std::string& body) {
   auto result = std::make_shared<std::string>(Email::kSendError);
-  return {SendToDevs(result, GetEmailTitle(title), body), result};
+  return {SendToDevs(result, GetEmailTitle(title), body, {}), result};
+}
+
+ui::ValueRoutine<std::string> EmailToDevs::Send(const std::string& title, const std::string& body,
+                                                std::vector<MailAttachment> attachments) {
+  auto result = std::make_shared<std::string>(Email::kSendError);
+  return {SendToDevs(result, GetEmailTitle(title), body, std::move(attachments)), result};
 }
 
 std::string EmailToDevs::GetEmailTitle(const std::string& title) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "CorvaneTools/services/email/MailMessage.h"
 
 #include "CorvaneTools/ui/ValueRoutine.h"
 
@@ -18,6 +21,9 @@ class EmailToDevs {
   /// "Error - can't send a message" otherwise; without configuration one log line names what is
   /// missing.
   static ui::ValueRoutine<std::string> Send(const std::string& title, const std::string& body);
+  /// The same with files attached.
+  static ui::ValueRoutine<std::string> Send(const std::string& title, const std::string& body,
+                                            std::vector<MailAttachment> attachments);
 
   /// title + " from " + product + " " + device model + " " + local time (HH:MM) + " build " +
   /// the build-information line.

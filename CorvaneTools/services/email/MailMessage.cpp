@@ -1,6 +1,7 @@
 #include "CorvaneTools/services/email/MailMessage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -30,6 +31,24 @@ std::string MailMessage::Base64(std::string_view bytes) {
     out += '=';
   }
   return out;
+}
+
+std::string MailMessage::Base64Lines(std::string_view bytes) {
+  const std::string flat = Base64(bytes);
+  std::string out;
+  out.reserve(flat.size() + flat.size() / 76 * 2 + 2);
+  for (size_t at = 0; at < flat.size(); at += 76) out += flat.substr(at, 76) + "\r\n";
+  return out;
+}
+
+std::string MailMessage::PlainFileName(std::string_view name) {
+  std::string out;
+  for (char c : name.substr(0, 100)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
+    out += plain ? c : '_';
+  }
+  return out.empty() ? "attachment" : out;
 }
 
 namespace {
@@ -148,11 +167,28 @@ std::string MailMessage::Build(const std::string& messageId) const {
   m += SubjectHeader(subject) + "\r\n";
   m += "Message-ID: <" + CleanHeaderText(messageId) + ">\r\n";
   m += "MIME-Version: 1.0\r\n";
-  m += "Content-Type: text/plain; charset=UTF-8\r\n";
-  m += "Content-Transfer-Encoding: quoted-printable\r\n";
-  m += "\r\n";
-  m += QuotedPrintable(body);
-  m += "\r\n";
+  const std::string text = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n";
+  if (attachments.empty()) {
+    m += text + "\r\n" + QuotedPrintable(body) + "\r\n";
+    return m;
+  }
+  // Neither quoted-printable nor Base64 text can hold "=_", so no part can contain the boundary.
+  std::string safeBoundary = "=_keelhart_";
+  for (char c : messageId)
+    if (std::isalnum(static_cast<unsigned char>(c)) && safeBoundary.size() < 60) safeBoundary += c;
+  m += "Content-Type: multipart/mixed;\r\n boundary=\"" + safeBoundary + "\"\r\n\r\n";
+  m += "--" + safeBoundary + "\r\n" + text + "\r\n" + QuotedPrintable(body) + "\r\n";
+  for (const MailAttachment& a : attachments) {
+    const std::string name = PlainFileName(a.fileName);
+    std::string type = CleanHeaderText(a.contentType);
+    if (type.empty() || type.find_first_of("\r\n") != std::string::npos) type = "application/octet-stream";
+    m += "--" + safeBoundary + "\r\n";
+    m += "Content-Type: " + type + ";\r\n name=\"" + name + "\"\r\n";
+    m += "Content-Disposition: attachment;\r\n filename=\"" + name + "\"\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n\r\n";
+    m += Base64Lines(a.bytes);
+  }
+  m += "--" + safeBoundary + "--\r\n";
   return m;
 }
 

@@ -2,8 +2,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvaneTools::services {
+
+/// A file sent with a message.
+struct MailAttachment {
+  /// Shown to the receiver; anything but letters, digits, '.', '_' and '-' becomes '_'.
+  std::string fileName;
+  /// A MIME type such as "application/octet-stream" or "text/plain; charset=UTF-8".
+  std::string contentType = "application/octet-stream";
+  std::string bytes;
+};
 
 /// One plain-text e-mail as it goes over SMTP: headers that outside text cannot break out of, a
 /// subject encoded for any language and a body that keeps non-ASCII text and long lines whole.
@@ -15,6 +25,8 @@ struct MailMessage {
   std::string body;
   /// When it was written, seconds since the Unix epoch (UTC).
   int64_t unixSeconds = 0;
+  /// With any, the message is multipart/mixed: the body, then each file in Base64.
+  std::vector<MailAttachment> attachments;
 
   /// Why `address` cannot go into an envelope or a header, or empty when it can: it must be one
   /// plain ASCII address (local@domain) with no spaces, control characters, brackets, quotes,
@@ -29,11 +41,15 @@ struct MailMessage {
   /// The body as quoted-printable text with CRLF line ends, lines of at most 76 characters.
   [[nodiscard]] static std::string QuotedPrintable(std::string_view body);
   [[nodiscard]] static std::string Base64(std::string_view bytes);
+  /// Base64 in lines of 76 characters, each ended by CRLF.
+  [[nodiscard]] static std::string Base64Lines(std::string_view bytes);
+  /// The file name as it goes into a header: plain characters only, at most 100, never empty.
+  [[nodiscard]] static std::string PlainFileName(std::string_view name);
   /// An RFC 5322 date in UTC: "Thu, 24 Dec 2026 02:50:47 +0000".
   [[nodiscard]] static std::string Rfc5322Date(int64_t unixSeconds);
 
-  /// The whole message (headers, blank line, body) with CRLF line ends. Both addresses must be
-  /// free of problems (AddressProblem).
+  /// The whole message (headers, blank line, body and attachments) with CRLF line ends. Both
+  /// addresses must be free of problems (AddressProblem).
   [[nodiscard]] std::string Build(const std::string& messageId) const;
 };
 

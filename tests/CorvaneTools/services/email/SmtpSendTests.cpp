@@ -67,6 +67,49 @@ TEST_F(SmtpSend, AMessageArrivesWholeOverStartTlsWithItsTitleKeptToOneHeader) {
   ExpectPasswordNeverLogged(kPassword);
 }
 
+// Files go as attachments beside the text: bytes of every value (and one holding text shaped like
+// a part's boundary) arrive exactly, a name that tries to climb folders or break its header is
+// made plain, and every line on the wire stays short ASCII.
+TEST_F(SmtpSend, AttachmentsArriveByteForByteBesideTheText) {
+  SmtpTestServer server(maildir.path(), {true, kSender, kPassword});
+  EmailSettings::instance().smtpPort = server.port();
+  std::string binary;
+  for (int i = 0; i < 3 * 256; ++i) binary += static_cast<char>(i % 256);
+  const std::string boundaryLike = "line\r\n--=_keelhart_x\r\n--=_keelhart_x--\r\n.\r\n";
+  std::vector<MailAttachment> files = {{"run.khr", "application/octet-stream", binary},
+                                       {"logs.txt", "text/plain; charset=UTF-8", "Error:broken \xc3\xa4\n" + boundaryLike},
+                                       {"../x\r\nBcc: evil.dat", "application/octet-stream", ""}};
+  const std::string body = "A bug report.\nSee the files.";
+  EXPECT_EQ(Run(Email::SendFromGoogleSMTPServer(kReceiver, "report", body, kSender, kPassword, files)), "");
+
+  const auto messages = server.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const auto& m = messages[0];
+  EXPECT_EQ(m["content_type"], "multipart/mixed");
+  EXPECT_EQ(Unix(m["body"].get<std::string>()), body);
+  EXPECT_EQ(m["defects"], nlohmann::json::array());
+  ASSERT_EQ(m["attachments"].size(), 3u);
+  const char* names[] = {"run.khr", "logs.txt", ".._x__Bcc__evil.dat"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const auto& a = m["attachments"][i];
+    EXPECT_EQ(a["filename"], names[i]);
+    std::string decoded;
+    const std::string hex = a["hex"].get<std::string>();
+    for (size_t at = 0; at + 1 < hex.size(); at += 2) decoded += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+    EXPECT_EQ(decoded, files[i].bytes);
+  }
+  EXPECT_EQ(m["attachments"][1]["content_type"], "text/plain");
+  const auto headers = m["headers"].get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(headers.begin(), headers.end(), "Bcc"), 0);
+  const std::string raw = server.Raw(1);
+  size_t start = 0;
+  for (size_t end; (end = raw.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    EXPECT_LE(end - start, 78u) << raw.substr(start, 80);
+    for (size_t i = start; i < end; ++i) EXPECT_LT(static_cast<unsigned char>(raw[i]), 0x80);
+  }
+}
+
 /// A server or a client set-up that must never carry the message.
 struct Refusal {
   const char* name;
