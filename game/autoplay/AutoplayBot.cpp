@@ -194,6 +194,11 @@ nlohmann::json AutoplayBot::ReportJson() const {
   return a;
 }
 
+bool AutoplayBot::MenuShown(const platform::Engine& engine) {
+  const MainMenuWindow* w = menuLookup_.Get(engine, MainMenuWindow::Find, AutoplayWindows::StackKey());
+  return w && w->shown();
+}
+
 std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
   std::vector<BotTouch> out;
   KeelhartLevelsController* levels = Levels();
@@ -212,9 +217,9 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
   switch (phase_) {
     case Phase::WaitMenu: {
       Release(out);
-      Ship* s = engine.FindObjectOfType<Ship>();
+      Ship* s = shipLookup_.Find(engine);
       const bool ready = s && s != lastShip_.get() && s->Alive && levels->state() == Level::State::inMenu &&
-                         MainMenuWindow::IsShown();
+                         MenuShown(engine);
       waitSeconds_ = ready ? waitSeconds_ + engine.unscaledDeltaTime() : 0.0f;
       if (waitSeconds_ >= kMenuLookSeconds) {
         out.push_back({BotTouch::Kind::Down, tapPoint});
@@ -269,10 +274,10 @@ std::vector<BotTouch> AutoplayBot::Frame(platform::Engine& engine) {
       Release(out);
       // Windows and ads may stop the game's clock; the bot's patience runs on the real one.
       waitSeconds_ += engine.unscaledDeltaTime();
-      Ship* s = engine.FindObjectOfType<Ship>();
+      Ship* s = shipLookup_.Find(engine);
       const bool fresh = s && s != lastShip_.get() && s->Alive;
       const bool last = levelsFinished_ >= target_;
-      if (fresh && levels->state() == Level::State::inMenu && MainMenuWindow::IsShown()) {
+      if (fresh && levels->state() == Level::State::inMenu && MenuShown(engine)) {
         // Through the windows to a main menu: the next level, or the same one restarted.
         if (last) {
           phase_ = Phase::Done;
@@ -773,7 +778,7 @@ AutoplayBot::Steer AutoplayBot::LoseSteer() {
   const glm::vec3 p = Flat(s.transform().position());
   const glm::vec3 fwd = FlatUnit(s.transform().forward());
   const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
-  const auto obstacles = s.sceneObject().engine().FindObjectsOfType<Obstacle>();
+  const std::vector<Obstacle*>& obstacles = obstaclesLookup_.Find(s.sceneObject().engine());
   if (current_.hits > rammedHits_) {
     rammedHits_ = current_.hits;
     Obstacle* nearest = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/AutoplayLookups.h"
 #include "game/autoplay/AutoplayPlanner.h"
 #include "game/autoplay/AutoplayWindows.h"
 #include "platform/core/Event.h"
@@ -14,6 +15,10 @@ namespace platform {
 class Engine;
 class Camera;
 }  // namespace platform
+
+namespace CorvaneTools::ECSGame::Locations {
+class MainMenuWindow;
+}
 
 namespace Keelhart {
 
@@ -112,10 +117,14 @@ class AutoplayBot {
   [[nodiscard]] glm::vec3 RouteTo(const glm::vec3& contactLocal);
   /// Notices a tug held up on its way to where it works.
   void TrackTugProgress(float dt);
+  bool MenuShown(const platform::Engine& engine);
   void Touch(std::vector<BotTouch>& out, platform::Engine& engine, const Steer& steer);
   void Release(std::vector<BotTouch>& out);
 
   AutoplayOptions options_;
+  HeldLookup<Ship> shipLookup_;
+  HeldLookup<CorvaneTools::ECSGame::Locations::MainMenuWindow> menuLookup_;
+  HeldListLookup<Obstacle> obstaclesLookup_;
   Phase phase_ = Phase::WaitMenu;
   float waitSeconds_ = 0;
   int target_ = -1;

@@ -28,6 +28,13 @@ const char* Name(AutoplayWindows::Choice c) {
 
 }  // namespace
 
+uint64_t AutoplayWindows::StackKey() {
+  // A window of the stack is looked up by its type, among the windows that fit the screen's orientation.
+  const CorvaneTools::ui::Windows* stack = CorvaneTools::ui::Windows::instance();
+  const uint64_t count = stack ? stack->windows.size() : 0;
+  return count << 8 | static_cast<uint64_t>(CorvaneTools::ui::Windows::screenOrientation());
+}
+
 void AutoplayWindows::OnLevelEnded(bool won, int32_t index, bool last) {
   last_ = last;
   if (won) {
@@ -44,12 +51,13 @@ std::optional<glm::vec2> AutoplayWindows::NextTap(float dt) {
   Choice want = Choice::None;
   const platform::Button* button = nullptr;
   // An ad on screen comes first: watched to its end, then closed.
-  if (auto* ad = platform::Engine::Current().FindObjectOfType<CorvaneTools::services::VideoAdNativeWindow>()) {
+  const platform::Engine& engine = platform::Engine::Current();
+  if (auto* ad = ad_.Find(engine)) {
     want = Choice::CloseAd;
     button = ad->videoIsFinished() ? ad->close.get() : nullptr;
   } else if (cooldown_ > 0) {
     cooldown_ -= dt;  // an ad was asked for: it takes a moment to open
-  } else if (auto* w = CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>();
+  } else if (auto* w = win_.Get(engine, [] { return CorvaneTools::ui::Window::Get<KeelhartWinLevelWindow>(); }, StackKey());
       w && w->shown() && w->buttonsParent && w->buttonsParent->activeSelf()) {
     const platform::Button* multiply = w->xAdRewardForButton ? w->xAdRewardForButton->button.get() : nullptr;
     if (wins_ % 2 == 0 && TapPoint(multiply)) {
@@ -59,7 +67,8 @@ std::optional<glm::vec2> AutoplayWindows::NextTap(float dt) {
       want = Choice::Next;
       button = w->nextLevelButton.get();
     }
-  } else if (auto* l = CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); l && l->shown()) {
+  } else if (auto* l = lose_.Get(engine, [] { return CorvaneTools::ui::Window::Get<KeelhartLoseLevelWindow>(); }, StackKey());
+             l && l->shown()) {
     const platform::Button* cont = l->continueForAdButton ? l->continueForAdButton->button.get() : nullptr;
     if (lossesHere_ == 1 && !last_ && TapPoint(cont)) {
       want = Choice::Continue;

@@ -3,7 +3,16 @@
 #include <glm/glm.hpp>
 #include <optional>
 
+#include "game/autoplay/AutoplayLookups.h"
+
+namespace CorvaneTools::services {
+class VideoAdNativeWindow;
+}
+
 namespace Keelhart {
+
+class KeelhartWinLevelWindow;
+class KeelhartLoseLevelWindow;
 
 /// The bot between levels, at the windows: it taps their buttons as a player would. It takes the
 /// rewarded offer on every second win and watches the ad to its end, continues once for an ad
@@ -19,8 +28,14 @@ class AutoplayWindows {
   std::optional<glm::vec2> NextTap(float dt);
   [[nodiscard]] Choice lastChoice() const { return lastChoice_; }
   [[nodiscard]] int wins() const { return wins_; }
+  /// What a look-up of the window stack reads besides the scene: its size and the screen's orientation.
+  [[nodiscard]] static uint64_t StackKey();
 
  private:
+
+  HeldLookup<CorvaneTools::services::VideoAdNativeWindow> ad_;
+  HeldLookup<KeelhartWinLevelWindow> win_;
+  HeldLookup<KeelhartLoseLevelWindow> lose_;
   int wins_ = 0;
   int32_t lossIndex_ = -1;
   int lossesHere_ = 0;
