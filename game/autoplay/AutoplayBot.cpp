@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "CorvaneTools/ECSGame/GameRoot.h"
 #include "CorvaneTools/ECSGame/Locations/LocationsView.h"
@@ -715,19 +716,32 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
   // A stern push slides the hull towards the side the bow turns from: not where an obstacle lies
   // beside it, nor near a bank, where the ship would then scrape along into whatever stands
   // there (which ramming wants). A stern already against something does not turn at all.
-  const bool sideClose = SolidInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 0.9f)), fwd, 0.9f, 2 * halfLength_);
-  const bool sternSlideSafe =
-      !ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_) &&
-      (options_.lose || !sideClose) && !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
+  // Each probe is asked at most once a frame, and only when the choice needs it.
+  auto sternSlideSafe = [&] {
+    if (ObstacleInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 1.2f)), fwd, 1.2f, 2 * halfLength_)) return false;
+    if (!options_.lose && SolidInSweep(p - fwd * halfLength_ + right * (bowSide * (halfBeam_ + 0.9f)), fwd, 0.9f, 2 * halfLength_))
+      return false;
+    return !SolidNear(p - fwd * zBow + right * (bowSide * (halfBeam_ + 0.4f)), 0.35f);
+  };
   // Beside the bow the tug needs no more than its own room; ramming on purpose, with no line to
   // hold near a bank, keeps a rougher margin.
-  const bool bowFits = options_.lose ? TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow)
-                                     : TugFitsAlongside(p + right * (bowSide * (halfBeam_ + tugHalfBeam_ + 0.15f)) + fwd * zBow, fwd);
+  std::optional<bool> bowFitsSeen;
+  auto bowFits = [&] {
+    if (!bowFitsSeen)
+      bowFitsSeen = options_.lose ? TugRoomAt(p + right * (bowSide * sideLane) + fwd * zBow)
+                                  : TugFitsAlongside(p + right * (bowSide * (halfBeam_ + tugHalfBeam_ + 0.15f)) + fwd * zBow, fwd);
+    return *bowFitsSeen;
+  };
+  std::optional<bool> frontRoom, sternRoom;
   auto room = [&](int end) {
     if (blockedFor_ > 0 && end == blockedEnd_ && turnSide_ == blockedSide_) return false;
-    if (end == 1) return bowFits;
-    if (end == 0) return TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
-    return sternSlideSafe && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
+    if (end == 1) return bowFits();
+    if (end == 0) {
+      if (!frontRoom) frontRoom = TugRoomAt(p + right * frontX + fwd * (front + 0.3f));
+      return *frontRoom;
+    }
+    if (!sternRoom) sternRoom = sternSlideSafe() && TugRoomAt(p - right * (bowSide * sideLane) - fwd * zBow);
+    return *sternRoom;
   };
   if (turnSide_ != oldSide) end_ = 1;
   if (end_ != 1 && room(1)) end_ = 1;
@@ -756,11 +770,13 @@ AutoplayBot::Steer AutoplayBot::TurnSteer(float u, float deadband, float pressSc
     // ahead would take off.
     const glm::vec3 vs0 = Flat(VelocityOf(s.sceneObject()));
     const glm::vec3 course = glm::length(vs0) > 0.5f ? glm::normalize(vs0) : fwd;
-    const bool blocked = SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
+    auto blocked = [&] {
+      return SolidInSweep(p + course * halfLength_, course, halfBeam_, std::max(0.0f, glm::dot(vs0, course)) * kFrontSweepSeconds + 1.0f);
+    };
     const bool underWay = glm::dot(vs0, fwd) > 0.8f;
     // A ship with a bank or an obstacle too close beside its bow for the tug does not get clear
     // of it by its own way: swing the bow out.
-    if (!pushNow || (underWay && !blocked && bowFits)) return PushFront(frontX, {}, false);
+    if (!pushNow || (underWay && bowFits() && !blocked())) return PushFront(frontX, {}, false);
     // Hold the ship back only while it still makes way: a ship shoved astern turns no better.
     const glm::vec3 vs = Flat(VelocityOf(s.sceneObject()));
     const float back = glm::dot(vs, fwd) > 0.8f ? pressSpeed : 0.0f;

@@ -32,26 +32,39 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
 
   // What the hull would touch (hard) and what would come within the clearance (soft), station by
   // station; the hull is long, so a cell counts what lies within half a length before or after it.
-  auto probe = [&](float radius, float halfLength) {
-    std::vector<std::vector<char>> hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
+  // A query is monotone in its radius: a cell clear at a radius is clear at every smaller one, so
+  // a smaller radius is asked only where the larger one found something (`within`).
+  using Grid = std::vector<std::vector<char>>;
+  auto query = [&](float radius, const Grid* within) {
+    Grid hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
     for (int i = 0; i < stations; ++i) {
       const SplinePositioner::SplinePointInfo p = river.GetPointAtDistance(from_ + static_cast<float>(i) * step_);
       const glm::vec3 right = RightOf(p.tangent);
-      for (int j = 0; j < cells; ++j) hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
+      for (int j = 0; j < cells; ++j)
+        if (!within || (*within)[static_cast<size_t>(i)][static_cast<size_t>(j)])
+          hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
     }
+    return hit;
+  };
+  auto probe = [&](const Grid& hit, float halfLength) {
     const int reach = static_cast<int>(std::ceil(halfLength / step_));
-    std::vector<std::vector<char>> out = hit;
+    Grid out = hit;
     for (int i = 0; i < stations; ++i)
       for (int j = 0; j < cells; ++j)
         for (int k = std::max(0, i - reach); k <= std::min(stations - 1, i + reach) && !out[static_cast<size_t>(i)][static_cast<size_t>(j)]; ++k)
           if (hit[static_cast<size_t>(k)][static_cast<size_t>(j)]) out[static_cast<size_t>(i)][static_cast<size_t>(j)] = 1;
     return out;
   };
-  const std::vector<std::vector<char>> hard = probe(s.halfBeam + 0.4f, s.halfLength);
-  const std::vector<std::vector<char>> block = probe(s.halfBeam + s.clearance, s.halfLength);
+  const float blockRadius = s.halfBeam + s.clearance, hardRadius = s.halfBeam + 0.4f;
+  const float certainRadius = std::max(0.3f, s.halfBeam - 0.3f);
+  const Grid blockHits = query(blockRadius, nullptr);
+  const Grid hardHits = query(hardRadius, hardRadius <= blockRadius ? &blockHits : nullptr);
+  const Grid certainHits = query(certainRadius, certainRadius <= hardRadius ? &hardHits : nullptr);
+  const Grid hard = probe(hardHits, s.halfLength);
+  const Grid block = probe(blockHits, s.halfLength);
   // Where every line would graze something, one that only grazes beats one through the middle of
   // a rock or a bank: the hull's ends are narrower and a graze can be swerved round.
-  const std::vector<std::vector<char>> certain = probe(std::max(0.3f, s.halfBeam - 0.3f), s.halfLength * 0.6f);
+  const Grid certain = probe(certainHits, s.halfLength * 0.6f);
   // Lateral room to the nearest cell within the clearance, for a line that keeps its distance.
   std::vector<std::vector<float>> room(static_cast<size_t>(stations), std::vector<float>(static_cast<size_t>(cells), half_));
   for (int i = 0; i < stations; ++i) {

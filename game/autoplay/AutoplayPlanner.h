@@ -27,7 +27,8 @@ class AutoplayPlanner {
 
   /// Plans from `fromDistance` to `toDistance` along the river, starting at `startOffset` and
   /// ending near `endOffset`. The banks and obstacles are found with physics queries: `blocked`
-  /// tells whether a point of the water surface is too close to something the hull must not touch.
+  /// tells whether a point of the water surface is too close to something the hull must not touch,
+  /// and must be monotone in `radius` (whatever lies within a radius lies within every larger one).
   using BlockedQuery = std::function<bool(const glm::vec3& point, float radius)>;
   void Plan(const SplinePositioner& river, float fromDistance, float toDistance, float startOffset, float endOffset,
             const Settings& s, const BlockedQuery& blocked);
