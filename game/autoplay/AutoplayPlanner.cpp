@@ -8,6 +8,8 @@
 
 namespace Keelhart {
 
+using namespace AutoplayTuning;
+
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 }  // namespace
@@ -32,26 +34,39 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
 
   // What the hull would touch (hard) and what would come within the clearance (soft), station by
   // station; the hull is long, so a cell counts what lies within half a length before or after it.
-  auto probe = [&](float radius, float halfLength) {
-    std::vector<std::vector<char>> hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
+  // A query is monotone in its radius: a cell clear at a radius is clear at every smaller one, so
+  // a smaller radius is asked only where the larger one found something (`within`).
+  using Grid = std::vector<std::vector<char>>;
+  auto query = [&](float radius, const Grid* within) {
+    Grid hit(static_cast<size_t>(stations), std::vector<char>(static_cast<size_t>(cells), 0));
     for (int i = 0; i < stations; ++i) {
       const SplinePositioner::SplinePointInfo p = river.GetPointAtDistance(from_ + static_cast<float>(i) * step_);
       const glm::vec3 right = RightOf(p.tangent);
-      for (int j = 0; j < cells; ++j) hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
+      for (int j = 0; j < cells; ++j)
+        if (!within || (*within)[static_cast<size_t>(i)][static_cast<size_t>(j)])
+          hit[static_cast<size_t>(i)][static_cast<size_t>(j)] = blocked(p.position + right * lateral(j), radius) ? 1 : 0;
     }
+    return hit;
+  };
+  auto probe = [&](const Grid& hit, float halfLength) {
     const int reach = static_cast<int>(std::ceil(halfLength / step_));
-    std::vector<std::vector<char>> out = hit;
+    Grid out = hit;
     for (int i = 0; i < stations; ++i)
       for (int j = 0; j < cells; ++j)
         for (int k = std::max(0, i - reach); k <= std::min(stations - 1, i + reach) && !out[static_cast<size_t>(i)][static_cast<size_t>(j)]; ++k)
           if (hit[static_cast<size_t>(k)][static_cast<size_t>(j)]) out[static_cast<size_t>(i)][static_cast<size_t>(j)] = 1;
     return out;
   };
-  const std::vector<std::vector<char>> hard = probe(s.halfBeam + 0.4f, s.halfLength);
-  const std::vector<std::vector<char>> block = probe(s.halfBeam + s.clearance, s.halfLength);
+  const float blockRadius = s.halfBeam + s.clearance, hardRadius = s.halfBeam + kLineTouch;
+  const float certainRadius = std::max(kLineCertainMinRadius, s.halfBeam - kLineCertainInset);
+  const Grid blockHits = query(blockRadius, nullptr);
+  const Grid hardHits = query(hardRadius, hardRadius <= blockRadius ? &blockHits : nullptr);
+  const Grid certainHits = query(certainRadius, certainRadius <= hardRadius ? &hardHits : nullptr);
+  const Grid hard = probe(hardHits, s.halfLength);
+  const Grid block = probe(blockHits, s.halfLength);
   // Where every line would graze something, one that only grazes beats one through the middle of
   // a rock or a bank: the hull's ends are narrower and a graze can be swerved round.
-  const std::vector<std::vector<char>> certain = probe(std::max(0.3f, s.halfBeam - 0.3f), s.halfLength * 0.6f);
+  const Grid certain = probe(certainHits, s.halfLength * kLineCertainLength);
   // Lateral room to the nearest cell within the clearance, for a line that keeps its distance.
   std::vector<std::vector<float>> room(static_cast<size_t>(stations), std::vector<float>(static_cast<size_t>(cells), half_));
   for (int i = 0; i < stations; ++i) {
@@ -76,19 +91,19 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
   std::vector<std::vector<int>> from(static_cast<size_t>(stations), std::vector<int>(static_cast<size_t>(cells), -1));
   auto cellCost = [&](int i, int j) {
     const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
-    if (certain[a][b]) return 20000.0f;
-    if (hard[a][b]) return 5000.0f;
+    if (certain[a][b]) return kLineCertainCost;
+    if (hard[a][b]) return kLineTouchCost;
     if (block[a][b]) return s.closeCost;
-    return s.comfort / (room[a][b] + 0.5f);
+    return s.comfort / (room[a][b] + kLineRoomSoftening);
   };
   for (int j = 0; j < cells; ++j) {
     const float d = lateral(j) - startOffset;
-    cost[0][static_cast<size_t>(j)] = d * d * 4.0f + cellCost(0, j);
+    cost[0][static_cast<size_t>(j)] = d * d * kLineStartPull + cellCost(0, j);
   }
   for (int i = 1; i < stations; ++i) {
     // Towards the end the line turns to the offset the finish wants.
     const float t = static_cast<float>(i) / static_cast<float>(stations - 1);
-    const float endPull = t > 0.7f ? (t - 0.7f) * 2.0f : 0.0f;
+    const float endPull = t > kLineEndFrom ? (t - kLineEndFrom) * kLineEndRamp : 0.0f;
     for (int j = 0; j < cells; ++j) {
       float best = kInf;
       int arg = -1;
@@ -103,7 +118,7 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
       }
       const float e = lateral(j) - endOffset;
       cost[static_cast<size_t>(i)][static_cast<size_t>(j)] =
-          best + cellCost(i, j) + lateral(j) * lateral(j) * 0.002f + endPull * e * e * 0.2f;
+          best + cellCost(i, j) + lateral(j) * lateral(j) * kLineMiddlePull + endPull * e * e * kLineEndPull;
       from[static_cast<size_t>(i)][static_cast<size_t>(j)] = arg;
     }
   }
@@ -111,7 +126,7 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
   float best = kInf;
   for (int k = 0; k < cells; ++k) {
     const float e = lateral(k) - endOffset;
-    const float c = cost[static_cast<size_t>(stations - 1)][static_cast<size_t>(k)] + e * e * 2.0f;
+    const float c = cost[static_cast<size_t>(stations - 1)][static_cast<size_t>(k)] + e * e * kLineFinalPull;
     if (c < best) {
       best = c;
       j = k;
@@ -128,11 +143,12 @@ void AutoplayPlanner::Plan(const SplinePositioner& river, float fromDistance, fl
     }
   }
   // A light moving average takes the corners out of the grid line.
+  constexpr size_t kSmooth = kLineSmoothStations;
   offsets_.resize(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     float sum = 0;
     int n = 0;
-    for (size_t k = i >= 2 ? i - 2 : 0; k <= std::min(raw.size() - 1, i + 2); ++k, ++n) sum += raw[k];
+    for (size_t k = i >= kSmooth ? i - kSmooth : 0; k <= std::min(raw.size() - 1, i + kSmooth); ++k, ++n) sum += raw[k];
     offsets_[i] = sum / static_cast<float>(n);
   }
 }

@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/autoplay/AutoplayTuning.h"
+
 namespace Keelhart {
 
 class SplinePositioner;
@@ -13,21 +15,22 @@ class SplinePositioner;
 class AutoplayPlanner {
  public:
   struct Settings {
-    float station = 2.0f;    ///< metres between planned stations along the river
-    float cell = 0.5f;       ///< lateral resolution in metres
-    float halfBeam = 1.5f;   ///< the ship's half width
-    float halfLength = 6.0f; ///< the ship's half length
-    float clearance = 1.6f;  ///< kept free beside the hull
-    float maxSlope = 0.25f;  ///< lateral metres per metre of travel the ship can manage
-    float halfWidth = 12.0f; ///< half the river's width: the search stays inside it
-    float smoothness = 1.5f; ///< cost of a metre of lateral change, squared
-    float comfort = 6.0f;    ///< weight of keeping away from things beyond the clearance
-    float closeCost = 150.0f;///< cost of a station inside the clearance
+    float station = AutoplayTuning::kLineStation;       ///< metres between planned stations along the river
+    float cell = AutoplayTuning::kLineCell;             ///< lateral resolution in metres
+    float halfBeam = 1.5f;                              ///< the ship's half width
+    float halfLength = 6.0f;                            ///< the ship's half length
+    float clearance = AutoplayTuning::kClearance;       ///< kept free beside the hull
+    float maxSlope = AutoplayTuning::kLineMaxSlope;     ///< lateral metres per metre of travel the ship can manage
+    float halfWidth = 12.0f;                            ///< half the river's width: the search stays inside it
+    float smoothness = AutoplayTuning::kLineSmoothness; ///< cost of a metre of lateral change, squared
+    float comfort = AutoplayTuning::kLineComfort;       ///< weight of keeping away from things beyond the clearance
+    float closeCost = AutoplayTuning::kLineCloseCost;   ///< cost of a station inside the clearance
   };
 
   /// Plans from `fromDistance` to `toDistance` along the river, starting at `startOffset` and
   /// ending near `endOffset`. The banks and obstacles are found with physics queries: `blocked`
-  /// tells whether a point of the water surface is too close to something the hull must not touch.
+  /// tells whether a point of the water surface is too close to something the hull must not touch,
+  /// and must be monotone in `radius` (whatever lies within a radius lies within every larger one).
   using BlockedQuery = std::function<bool(const glm::vec3& point, float radius)>;
   void Plan(const SplinePositioner& river, float fromDistance, float toDistance, float startOffset, float endOffset,
             const Settings& s, const BlockedQuery& blocked);

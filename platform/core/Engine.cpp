@@ -290,6 +290,10 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   return raw;
 }
 
+Engine::LookupStamp Engine::lookupStamp() const {
+  return {SceneObject::hierarchyGeneration_, Component::enableGeneration_, nextCreationOrder_};
+}
+
 void Engine::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreationOrder_++;
   components_.push_back(c);

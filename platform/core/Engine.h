@@ -91,6 +91,14 @@ class Engine {
   void DestroyImmediate(SceneObject* object);
   void Destroy(Component* component);
   [[nodiscard]] std::vector<SceneObject*> roots() const;
+  /// What look-ups by type depend on. It changes whenever a component is registered, enabled or
+  /// disabled, or an object's activity in the hierarchy may have changed; until then
+  /// FindObjectOfType gives the same answer, unless the component it gave was destroyed since.
+  struct LookupStamp {
+    uint64_t hierarchy = 0, enables = 0, registered = 0;
+    bool operator==(const LookupStamp&) const = default;
+  };
+  [[nodiscard]] LookupStamp lookupStamp() const;
   /// The first active component of type T in creation order, or null.
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
