@@ -446,6 +446,10 @@ void KeelhartRun::HandleEventsNow() {
   if (p_->pump && !p_->finished) p_->pump->PollEvents(*p_->engine);
 }
 
+void KeelhartRun::RequestQuit() {
+  if (p_->engine && !p_->finished) p_->engine->RequestQuit();
+}
+
 bool KeelhartRun::headless() const { return !p_->window; }
 
 int KeelhartRun::Finish(nlohmann::json* reportOut) {

@@ -69,6 +69,8 @@ class KeelhartRun {
   /// Handles the window's pending events now, between frames: a page being hidden gets no next
   /// frame before it may be closed.
   void HandleEventsNow();
+  /// Ends the run at the next frame through the normal quit path, as a quit signal does.
+  void RequestQuit();
   /// No window: nothing is drawn, so a caller may run several frames in one of its own.
   [[nodiscard]] bool headless() const;
   /// Ends the run through the normal quit path (the game saves) and writes the report when asked

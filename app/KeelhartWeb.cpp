@@ -12,6 +12,14 @@
 #include "platform/web/Page.h"
 
 namespace Keelhart::app {
+namespace {
+KeelhartRun* g_pageRun = nullptr;
+}  // namespace
+
+// window.keelhartQuit(): the page's tests and tools end a run whenever they are done with it.
+extern "C" EMSCRIPTEN_KEEPALIVE void keelhart_page_quit() {
+  if (g_pageRun) g_pageRun->RequestQuit();
+}
 
 std::vector<std::string> PageArguments() {
   static const std::vector<std::string> kPageFlags = {
@@ -54,6 +62,7 @@ int RunKeelhartInPage(AppOptions o) {
     platform::web::PublishReport(nlohmann::json{{"exitCode", exitCode}, {"started", false}}.dump());
     return exitCode;
   }
+  g_pageRun = run;
   // Hidden, the page pauses the game at once through the window's own focus path (the game saves
   // on pause); the storage is written right after.
   platform::web::OnVisibilityChange([run](bool hidden) {
@@ -76,6 +85,7 @@ int RunKeelhartInPage(AppOptions o) {
         nlohmann::json report;
         report["exitCode"] = run->Finish(&report);
         platform::web::OnVisibilityChange({});
+        g_pageRun = nullptr;
         delete run;
         // Published once the quit's save is in IndexedDB, so that a reload after the report finds it.
         platform::web::SyncStorage([text = report.dump()] { platform::web::PublishReport(text); });

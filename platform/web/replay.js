@@ -1,12 +1,16 @@
 // Recordings in the page. `?replay=URL` fetches the recording at URL (relative to the page) into
 // the page's file system before main starts; the game replays it from there. A run started with
 // `?record` writes its recording to the file system, and `window.keelhartRecording()` hands its
-// bytes out (null before the run has one).
+// bytes out (null before the run has one). `window.keelhartQuit()` ends a run through the game's
+// quit path, for tests and tools that are done with it.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var replayFile = '/tmp/keelhart-replay.khr', recordingFile = '/tmp/keelhart-recording.khr';
   window.keelhartRecording = function () {
     try { return FS.readFile(recordingFile); } catch (e) { return null; }
+  };
+  window.keelhartQuit = function () {
+    if (Module['_keelhart_page_quit']) Module['_keelhart_page_quit']();
   };
   var url = new URLSearchParams(location.search).get('replay');
   if (!url) return;
