@@ -32,16 +32,31 @@ function recordNatively(name, args) {
   return JSON.parse(fs.readFileSync(reportFile, 'utf8'));
 }
 
-// The stamps of the two builds, compared as a replay compares them: a recording of the same code
-// replays without --replay-any-build. The page's stamp is its report's buildInfo.
+// Replays files/NAME in a page. The builds are the same when the native game and the page come from
+// one commit (CI's clone); a native build configured at another commit is another build, and its
+// recordings are replayed all the same (`replay-any-build`), as a developer would.
 async function replayInPage(name) {
-  const context = await env.browser.createBrowserContext();
-  const page = await open(context, `${env.base}?replay=files/${name}`);
-  const r = await report(page, 240000);
-  await context.close();
-  assert.ok(r.replay, `no replay in the report (exit ${r.exitCode}); the page said:\n${page.logs.slice(-20).join('\n')}`);
-  assert.ok(page.logs.some((l) => l.startsWith('KEELHART_REPORT {')), 'no KEELHART_REPORT line');
-  return r;
+  for (const anyBuild of [false, true]) {
+    const context = await env.browser.createBrowserContext();
+    const page = await open(context, `${env.base}?replay=files/${name}${anyBuild ? '&replay-any-build' : ''}`);
+    const r = await report(page, 240000);
+    await context.close();
+    const otherBuild = page.logs.some((l) => l.includes(': it was recorded by build '));
+    if (!anyBuild && r.started === false && otherBuild) {
+      console.log(`the native build is another build than the page's: replaying ${name} with replay-any-build`);
+      continue;
+    }
+    assert.ok(r.replay, `no replay in the report (exit ${r.exitCode}); the page said:\n${page.logs.slice(-20).join('\n')}`);
+    assert.ok(page.logs.some((l) => l.startsWith('KEELHART_REPORT {')), 'no KEELHART_REPORT line');
+    return r;
+  }
+}
+
+// Replays FILE natively, with --replay-any-build when the page's build is not the native one.
+function replayNatively(file) {
+  const run = (extra) => spawnSync(native, ['--headless', '--replay', file, ...extra], { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' } });
+  const first = run([]);
+  return first.status === 2 && first.stderr.includes(': it was recorded by build ') ? run(['--replay-any-build']) : first;
 }
 
 const haveNative = fs.existsSync(native);
@@ -85,7 +100,7 @@ test('a run recorded in the browser replays on the desktop', { skip }, async () 
   const file = path.join(files, 'page.khr');
   fs.writeFileSync(file, Buffer.from(bytes));
 
-  const run = spawnSync(native, ['--headless', '--replay', file], { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' } });
+  const run = replayNatively(file);
   assert.equal(run.status, 0, run.stdout + run.stderr);
   assert.match(run.stdout, new RegExp(`recorded stateHash ${r.stateHash}\\n`));
   assert.match(run.stdout, new RegExp(`replayed stateHash ${r.stateHash}\\n`));
