@@ -246,23 +246,54 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   return std::nullopt;
 }
 
-int RunKeelhart(const AppOptions& given) {
-  using namespace CorvaneTools;
-  // A replay runs with the recorded start's options, in a scratch data folder.
+// Everything a run owns, in the order it is made and the reverse of the order it goes: the replay's
+// scratch folder outlives the run, the GL context outlives every mesh of the engine.
+struct KeelhartRun::Parts {
   std::unique_ptr<ReplaySource> replaySource;
+  AppOptions o;
+  bool keepDebugSettings = false;
+  std::optional<platform::ecs::World> world;
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Renderer> renderer;
+  std::unique_ptr<platform::InputPump> pump;
+  std::unique_ptr<platform::SdlInputBackend> input;
+  std::unique_ptr<AutoplayBot> bot;
+  std::unique_ptr<AutoplayInput> botInput;
+  std::unique_ptr<JitteredFrameClock> jitter;
+  std::unique_ptr<platform::SteadyFrameClock> steady;
+  std::unique_ptr<platform::replay::ReplayRecorder> recorderOwned;
+  std::unique_ptr<platform::replay::ReplayRing> ring;
+  platform::replay::ReplayRecorder* recorder = nullptr;  // the plain recorder's or the ring's
+  std::unique_ptr<platform::replay::ReplayPlayer> player;
+  std::unique_ptr<platform::Engine> engine;
+  CameraReport camera;
+  long long ran = 0;
+  double firstFrameMs = 0;
+  std::chrono::steady_clock::time_point replayStart;
+  bool finished = false;
+};
+
+std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& exitCode) {
+  using namespace CorvaneTools;
+  exitCode = 0;
+  std::unique_ptr<KeelhartRun> run(new KeelhartRun);
+  run->p_ = std::make_unique<Parts>();
+  Parts& p = *run->p_;
+  // A replay runs with the recorded start's options, in a scratch data folder.
   if (!given.replay.empty()) {
-    int refused = 0;
-    replaySource = ReplaySource::Open(given, refused);
-    if (!replaySource) return refused;
+    p.replaySource = ReplaySource::Open(given, exitCode);
+    if (!p.replaySource) return nullptr;
   }
-  const AppOptions o = replaySource ? replaySource->RecordedOptions(given) : given;
+  p.o = p.replaySource ? p.replaySource->RecordedOptions(given) : given;
+  const AppOptions& o = p.o;
   RegisterAllDevScenes();
   if (!o.scene.empty() && !DevScenes().count(o.scene)) {
     std::cerr << "Unknown scene '" << o.scene << "'. Known scenes:";
     for (auto& [name, _] : DevScenes()) std::cerr << ' ' << name;
     if (DevScenes().empty()) std::cerr << " (none)";
     std::cerr << '\n';
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   if (!o.dataDir.empty()) platform::Application::SetPersistentDataPath(o.dataDir);
@@ -270,14 +301,14 @@ int RunKeelhart(const AppOptions& given) {
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
   // A replay reaches nobody: its analytics stay in memory, its reminders are shown to no one.
-  if (replaySource) {
+  if (p.replaySource) {
     services::Analytics::Install(std::make_unique<services::AnalyticsDelivery>(services::AnalyticsDeliveryDef{}));
     platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
   }
   // The bug report's ring records like --record, into segments of its own in the data folder.
-  bool ring = o.record.empty() && !replaySource &&
-                    o.bugReportRing.value_or(services::BuildMode::type() == services::BuildModeType::Develop &&
-                                             !o.headless && !o.autoplay && o.scene.empty());
+  bool ring = o.record.empty() && !p.replaySource &&
+              o.bugReportRing.value_or(services::BuildMode::type() == services::BuildModeType::Develop &&
+                                       !o.headless && !o.autoplay && o.scene.empty());
   // A recording carries everything the run starts from, read before anything else reads it.
   platform::replay::RecorderDef recordDef;
   if (!o.record.empty() || ring) {
@@ -289,237 +320,276 @@ int RunKeelhart(const AppOptions& given) {
         ring = false;
       } else {
         std::cerr << "Cannot record: " << error << '\n';
-        return 1;
+        exitCode = 1;
+        return nullptr;
       }
     }
     recordDef.header.seed = o.seed ? *o.seed : std::random_device()() * 0x100000000ull + std::random_device()();
     if (!o.seed) Utils::SetSeed(recordDef.header.seed);
   }
   // The developer's chosen game speed carries over between interactive runs on this machine.
-  const bool keepDebugSettings = replaySource ? replaySource->keepDebugSettings() : !o.autoplay && !o.headless && !o.dt;
-  if (keepDebugSettings) devtools::DebugSettings::KeepLocally();
+  p.keepDebugSettings = p.replaySource ? p.replaySource->keepDebugSettings() : !o.autoplay && !o.headless && !o.dt;
+  if (p.keepDebugSettings) devtools::DebugSettings::KeepLocally();
   // A save that fails to load in a release build goes to the developers when mail is configured.
   services::EmailToDevs::InstallAsDeveloperSender();
 
   // main installs them before anything else; callers that start here get them too.
   InstallQuitSignals();
 
-  platform::ecs::World world("Default World");
-  platform::ecs::World::SetActive(&world);
-  int exitCode = 0;
-  {
-    // Drawing set-up; declared before the engine so that the GL context outlives every mesh.
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::Renderer> renderer;
-    std::unique_ptr<platform::InputPump> pump;
-    std::unique_ptr<platform::SdlInputBackend> input;
-    if (!o.headless) {
-      if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
-      platform::WindowDef wd;
-      wd.width = o.width;
-      wd.height = o.height;
-      wd.fullscreen = o.fullscreen;
-      std::string error;
-      window = platform::Window::Create(wd, &error);
-      if (!window) {
-        std::cerr << "Cannot draw: " << error << " (use --headless to run without drawing)\n";
-        platform::ecs::World::SetActive(nullptr);
-        return 1;
-      }
-      renderer = std::make_unique<platform::Renderer>(*window);
-      platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
-      // The window's pump handles close, focus and resize; the backend around it keeps the touch,
-      // mouse and key state that the UI and the joystick read.
-      pump = std::make_unique<platform::InputPump>(window.get());
-      // A replay's input is the recorded one: the window's own never reaches the game.
-      if (!replaySource) input = std::make_unique<platform::SdlInputBackend>(pump.get(), &pump->events());
-      if (o.screenshotEvery > 0) renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
-    } else {
-      // No window to measure: the game lays out, aims and touches for the asked-for screen.
-      platform::Screen::SetSize(o.width, o.height);
+  p.world.emplace("Default World");
+  platform::ecs::World::SetActive(&*p.world);
+  if (!o.headless) {
+    if (platform::Window::ChooseVideoDriver()) platform::Log::Info("No display found: drawing offscreen");
+    platform::WindowDef wd;
+    wd.width = o.width;
+    wd.height = o.height;
+    wd.fullscreen = o.fullscreen;
+    std::string error;
+    p.window = platform::Window::Create(wd, &error);
+    if (!p.window) {
+      std::cerr << "Cannot draw: " << error << " (use --headless to run without drawing)\n";
+      exitCode = 1;
+      return nullptr;
     }
-    std::unique_ptr<AutoplayBot> bot;
-    std::unique_ptr<AutoplayInput> botInput;
-    if (o.autoplay) {
-      bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
-      botInput = std::make_unique<AutoplayInput>(input.get(), *bot, o.autoplayAdvise ? &std::cout : nullptr);
-    }
-    platform::EngineDef def;
-    std::unique_ptr<JitteredFrameClock> jitter;
-    if (o.dt && o.dtJitter) {
-      jitter = std::make_unique<JitteredFrameClock>(*o.dt, *o.dtJitter);
-      def.frameClock = jitter.get();
-    } else {
-      def.fixedFrameDelta = o.dt;
-    }
-    // A recorded run starts, as its replay does, with no finger down and no key held.
-    if (!o.record.empty() || ring || replaySource) platform::Input::Reset();
-    platform::IInputBackend* live = botInput ? static_cast<platform::IInputBackend*>(botInput.get()) : input.get();
-    if (o.script && !botInput) live = o.script;
-    platform::Engine* running = nullptr;
-    auto stateHash = [&running] { return running ? ComputeStateHash(*running) : 0; };
-    std::unique_ptr<platform::SteadyFrameClock> steady;
-    std::unique_ptr<platform::replay::ReplayRecorder> recorderOwned;
-    std::unique_ptr<platform::replay::ReplayRing> ringRecorder;
-    platform::replay::ReplayRecorder* recorder = nullptr;
-    std::unique_ptr<platform::replay::ReplayPlayer> player;
-    if (!o.record.empty() || ring) {
-      recordDef.path = o.record;
-      recordDef.header.build = ThisBuild();
-      recordDef.header.fixedDelta = def.fixedFrameDelta;
-      recordDef.header.options = {{"buildMode", o.buildMode}, {"scene", o.scene}, {"keepDebugSettings", keepDebugSettings}};
-      recordDef.header.pins = PinShippedData();
-      if (!def.fixedFrameDelta && !def.frameClock) {
-        steady = std::make_unique<platform::SteadyFrameClock>();
-        def.frameClock = steady.get();
-      }
-      recordDef.frameSource = def.frameClock;
-      recordDef.stateHash = stateHash;
-      std::string error;
-      if (ring) {
-        platform::replay::RingDef rd;
-        rd.folder = platform::Application::persistentDataPath() / "bug-report-ring";
-        rd.segmentSeconds = o.bugReportSegmentSeconds;
-        rd.maxBytes = o.bugReportRingBytes;
-        rd.recorder = std::move(recordDef);
-        rd.snapshot = [] {
-          std::vector<platform::replay::CapturedFile> files;
-          std::string why;
-          if (!CaptureDataFolder(platform::Application::persistentDataPath(), files, &why))
-            platform::Log::Error("The bug report's recording starts a segment without the data folder: " + why);
-          return files;
-        };
-        ringRecorder = platform::replay::ReplayRing::Create(std::move(rd), &error);
-        if (ringRecorder) recorder = &ringRecorder->recorder();
-        if (!recorder) platform::Log::Error("The bug report's recording is off: " + error);
-      } else {
-        recorderOwned = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
-        recorder = recorderOwned.get();
-      }
-      if (!recorder && !ring) {
-        std::cerr << "Cannot record: " << error << '\n';
-        platform::ecs::World::SetActive(nullptr);
-        return 1;
-      }
-      if (ringRecorder) {
-        Keelhart::BugReport::SetRecordingSource([r = ringRecorder.get()](auto done) {
-          const std::filesystem::path out = platform::Application::persistentDataPath() / "bug-report.khr";
-          r->ComposeAfterFrame(out, [out, done](bool ok, const std::string& error) {
-            std::ifstream in(out, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::error_code ec;
-            std::filesystem::remove(out, ec);
-            if (ok && in)
-              done(std::move(bytes), "");
-            else
-              done(std::nullopt, ok ? "cannot read " + out.string() : error);
-          });
-        });
-      }
-      if (recorder) {
-        recorder->SetInner(live);
-        if (pump) recorder->ObserveFocus(pump->focusChanged());
-        def.frameClock = recorder->frameClock();
-        def.utcClock = &recorder->utcClock();
-        live = recorder;
-      }
-    } else if (replaySource) {
-      player = std::make_unique<platform::replay::ReplayPlayer>(replaySource->recording(), stateHash);
-      // Only the window's close button is live; the recorded focus changes pause the game.
-      if (pump) pump->SetFocusPausesApplication(false);
-      if (renderer) renderer->SetPaced(false);
-      player->SetInner(pump.get());
-      player->SetApplyScreenSize(!window && !o.sizeGiven);
-      def.frameClock = player->frameClock();
-      def.utcClock = &player->utcClock();
-      live = player.get();
-    }
-    platform::Engine engine(def);
-    running = &engine;
-    engine.SetRenderBackend(renderer.get());
-    engine.SetInputBackend(live);
-    platform::SceneObject* watch = engine.CreateObject("SignalWatch");
-    watch->DontDestroyOnLoad();
-    watch->AddComponent<SignalWatch>();
-
-    if (o.scene.empty()) {
-      RegisterGameScenes(engine);
-      CVTGameRoot::InstallSafetyNet(engine);
-      engine.LoadScene(kStartupSceneIndex);
-    } else {
-      const DevScene& dev = DevScenes().at(o.scene);
-      engine.RegisterScene(0, o.scene, dev.build);
-      engine.LoadScene(0);
-    }
-
-    CameraReport camera;
-    long long ran = 0;
-    double firstFrameMs = 0;
-    const auto replayStart = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && (o.frames <= 0 || ran < o.frames)) {
-      if (jitter) jitter->Advance();
-      if (recorder) recorder->BeginFrame();
-      if (player && !player->BeginFrame()) break;
-      engine.Frame();
-      if (!o.report.empty()) camera.Sample(engine);
-      if (ringRecorder)
-        ringRecorder->EndFrame();
-      else if (recorder)
-        recorder->EndFrame();
-      if (player) {
-        player->EndFrame();
-        if (o.speed)
-          std::this_thread::sleep_until(replayStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          std::chrono::duration<double>(player->seconds() / *o.speed)));
-      }
-      if (++ran == 1)
-        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - o.processStart).count();
-    }
-    const uint64_t finalHash = ComputeStateHash(engine);
-    if (recorder) recorder->Finish(finalHash);
-    Keelhart::BugReport::SetRecordingSource(nullptr);
-    if (player) exitCode = replaySource->Conclude(*player, finalHash, player->frame() < replaySource->recording().frames);
-    nlohmann::json report = MakeReport(engine, o, ran);
-    if (bot) report["autoplay"] = bot->ReportJson();
-    report["camera"] = camera.Json();
-    report["firstFrameMs"] = firstFrameMs;
-    if (renderer) {
-      if (!o.screenshot.empty()) {
-        std::string error;
-        if (!renderer->Capture(engine).WritePng(o.screenshot, &error)) {
-          platform::Log::Error(error);
-          exitCode = 1;
-        }
-      }
-      const platform::RenderStatsSummary s = renderer->summary();
-      const glm::ivec2 px = window->drawableSize();
-      report["render"] = {{"frames", s.frames},
-                          {"width", px.x},
-                          {"height", px.y},
-                          {"drawCalls", s.drawCalls},
-                          {"triangles", s.triangles},
-                          {"cpuFrameMs", s.cpuFrameMs},
-                          {"maxCpuFrameMs", s.maxCpuFrameMs},
-                          {"medianCpuFrameMs", s.medianCpuFrameMs},
-                          {"renderMs", s.renderMs},
-                          {"videoDriver", window->videoDriver()},
-                          {"glRenderer", window->glRenderer()}};
-    }
-    if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
-    // A report to the developers still on its way gets a little time before the quit cuts it off.
-    const auto graceStart = std::chrono::steady_clock::now();
-    services::SmtpTransport::FinishPending(10);
-    // So does an analytics batch, within the same grace: cut off, the next run would send it again.
-    services::Analytics::FinishInFlight(
-        10 - std::chrono::duration<double>(std::chrono::steady_clock::now() - graceStart).count());
-    engine.Quit();
-    if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
+    p.renderer = std::make_unique<platform::Renderer>(*p.window);
+    platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
+    // The window's pump handles close, focus and resize; the backend around it keeps the touch,
+    // mouse and key state that the UI and the joystick read.
+    p.pump = std::make_unique<platform::InputPump>(p.window.get());
+    // A replay's input is the recorded one: the window's own never reaches the game.
+    if (!p.replaySource) p.input = std::make_unique<platform::SdlInputBackend>(p.pump.get(), &p.pump->events());
+    if (o.screenshotEvery > 0) p.renderer->SetScreenshotEvery(o.screenshotEvery, o.screenshot);
+  } else {
+    // No window to measure: the game lays out, aims and touches for the asked-for screen.
+    platform::Screen::SetSize(o.width, o.height);
   }
+  if (o.autoplay) {
+    p.bot = std::make_unique<AutoplayBot>(AutoplayOptions{o.levels, o.autoplayLose});
+    p.botInput = std::make_unique<AutoplayInput>(p.input.get(), *p.bot, o.autoplayAdvise ? &std::cout : nullptr);
+  }
+  platform::EngineDef def;
+  if (o.dt && o.dtJitter) {
+    p.jitter = std::make_unique<JitteredFrameClock>(*o.dt, *o.dtJitter);
+    def.frameClock = p.jitter.get();
+  } else {
+    def.fixedFrameDelta = o.dt;
+  }
+  // A recorded run starts, as its replay does, with no finger down and no key held.
+  if (!o.record.empty() || ring || p.replaySource) platform::Input::Reset();
+  platform::IInputBackend* live = p.botInput ? static_cast<platform::IInputBackend*>(p.botInput.get()) : p.input.get();
+  if (o.script && !p.botInput) live = o.script;
+  auto stateHash = [&p] { return p.engine ? ComputeStateHash(*p.engine) : 0; };
+  if (!o.record.empty() || ring) {
+    recordDef.path = o.record;
+    recordDef.header.build = ThisBuild();
+    recordDef.header.fixedDelta = def.fixedFrameDelta;
+    recordDef.header.options = {{"buildMode", o.buildMode}, {"scene", o.scene}, {"keepDebugSettings", p.keepDebugSettings}};
+    recordDef.header.pins = PinShippedData();
+    if (!def.fixedFrameDelta && !def.frameClock) {
+      p.steady = std::make_unique<platform::SteadyFrameClock>();
+      def.frameClock = p.steady.get();
+    }
+    recordDef.frameSource = def.frameClock;
+    recordDef.stateHash = stateHash;
+    std::string error;
+    if (ring) {
+      platform::replay::RingDef rd;
+      rd.folder = platform::Application::persistentDataPath() / "bug-report-ring";
+      rd.segmentSeconds = o.bugReportSegmentSeconds;
+      rd.maxBytes = o.bugReportRingBytes;
+      rd.recorder = std::move(recordDef);
+      rd.snapshot = [] {
+        std::vector<platform::replay::CapturedFile> files;
+        std::string why;
+        if (!CaptureDataFolder(platform::Application::persistentDataPath(), files, &why))
+          platform::Log::Error("The bug report's recording starts a segment without the data folder: " + why);
+        return files;
+      };
+      p.ring = platform::replay::ReplayRing::Create(std::move(rd), &error);
+      if (p.ring) p.recorder = &p.ring->recorder();
+      if (!p.recorder) platform::Log::Error("The bug report's recording is off: " + error);
+    } else {
+      p.recorderOwned = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
+      p.recorder = p.recorderOwned.get();
+      if (!p.recorder) {
+        std::cerr << "Cannot record: " << error << '\n';
+        exitCode = 1;
+        return nullptr;
+      }
+    }
+    if (p.ring) {
+      Keelhart::BugReport::SetRecordingSource([r = p.ring.get()](auto done) {
+        const std::filesystem::path out = platform::Application::persistentDataPath() / "bug-report.khr";
+        r->ComposeAfterFrame(out, [out, done](bool ok, const std::string& error) {
+          std::ifstream in(out, std::ios::binary);
+          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          std::error_code ec;
+          std::filesystem::remove(out, ec);
+          if (ok && in)
+            done(std::move(bytes), "");
+          else
+            done(std::nullopt, ok ? "cannot read " + out.string() : error);
+        });
+      });
+    }
+    if (p.recorder) {
+      p.recorder->SetInner(live);
+      if (p.pump) p.recorder->ObserveFocus(p.pump->focusChanged());
+      def.frameClock = p.recorder->frameClock();
+      def.utcClock = &p.recorder->utcClock();
+      live = p.recorder;
+    }
+  } else if (p.replaySource) {
+    p.player = std::make_unique<platform::replay::ReplayPlayer>(p.replaySource->recording(), stateHash);
+    // Only the window's close button is live; the recorded focus changes pause the game.
+    if (p.pump) p.pump->SetFocusPausesApplication(false);
+    if (p.renderer) p.renderer->SetPaced(false);
+    p.player->SetInner(p.pump.get());
+    p.player->SetApplyScreenSize(!p.window && !o.sizeGiven);
+    def.frameClock = p.player->frameClock();
+    def.utcClock = &p.player->utcClock();
+    live = p.player.get();
+  }
+  p.engine = std::make_unique<platform::Engine>(def);
+  platform::Engine& engine = *p.engine;
+  engine.SetRenderBackend(p.renderer.get());
+  engine.SetInputBackend(live);
+  platform::SceneObject* watch = engine.CreateObject("SignalWatch");
+  watch->DontDestroyOnLoad();
+  watch->AddComponent<SignalWatch>();
+
+  if (o.scene.empty()) {
+    RegisterGameScenes(engine);
+    CVTGameRoot::InstallSafetyNet(engine);
+    engine.LoadScene(kStartupSceneIndex);
+  } else {
+    const DevScene& dev = DevScenes().at(o.scene);
+    engine.RegisterScene(0, o.scene, dev.build);
+    engine.LoadScene(0);
+  }
+  p.replayStart = std::chrono::steady_clock::now();
+  return run;
+}
+
+KeelhartRun::~KeelhartRun() {
+  if (p_ && p_->engine && !p_->finished) Finish();
+  const bool replayed = p_ && p_->replaySource;
+  p_.reset();
   platform::ecs::World::SetActive(nullptr);
   CorvaneTools::services::Analytics::Close();
-  if (replaySource) platform::LocalNotifications::SetShower(nullptr);
+  if (replayed) platform::LocalNotifications::SetShower(nullptr);
   platform::PlayerPrefs::Close();
+}
+
+bool KeelhartRun::Frame() {
+  Parts& p = *p_;
+  auto more = [&p] { return !p.finished && !p.engine->quitRequested() && (p.o.frames <= 0 || p.ran < p.o.frames); };
+  if (!more()) return false;
+  if (p.jitter) p.jitter->Advance();
+  if (p.recorder) p.recorder->BeginFrame();
+  if (p.player && !p.player->BeginFrame()) return false;
+  p.engine->Frame();
+  if (!p.o.report.empty() || p.o.reportToCaller) p.camera.Sample(*p.engine);
+  if (p.ring)
+    p.ring->EndFrame();
+  else if (p.recorder)
+    p.recorder->EndFrame();
+  if (p.player) {
+    p.player->EndFrame();
+    if (p.o.speed)
+      std::this_thread::sleep_until(p.replayStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(p.player->seconds() / *p.o.speed)));
+  }
+  if (++p.ran == 1)
+    p.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p.o.processStart).count();
+  return more();
+}
+
+void KeelhartRun::HandleEventsNow() {
+  if (p_->pump && !p_->finished) p_->pump->PollEvents(*p_->engine);
+}
+
+void KeelhartRun::RequestQuit() {
+  if (p_->engine && !p_->finished) p_->engine->RequestQuit();
+}
+
+bool KeelhartRun::headless() const { return !p_->window; }
+
+int KeelhartRun::Finish(nlohmann::json* reportOut) {
+  using namespace CorvaneTools;
+  Parts& p = *p_;
+  if (p.finished) return 0;
+  p.finished = true;
+  const AppOptions& o = p.o;
+  platform::Engine& engine = *p.engine;
+  int exitCode = 0;
+  const uint64_t finalHash = ComputeStateHash(engine);
+  if (p.recorder) p.recorder->Finish(finalHash);
+  Keelhart::BugReport::SetRecordingSource(nullptr);
+  nlohmann::json replayReport;
+  if (p.player) {
+    const platform::replay::Recording& r = p.replaySource->recording();
+    exitCode = p.replaySource->Conclude(*p.player, finalHash, p.player->frame() < r.frames);
+    replayReport = {{"frames", p.player->frame()},
+                    {"recordedFrames", r.frames},
+                    {"recordedBuild", r.header.build.Text()},
+                    {"recordedStateHash", r.end ? nlohmann::json(StateHashText(r.end->stateHash)) : nlohmann::json()},
+                    {"replayedStateHash", StateHashText(finalHash)},
+                    {"checkpointsChecked", p.player->checkpointsChecked()},
+                    {"result", exitCode == 0 ? "same" : "differs"}};
+    if (const auto& part = p.player->firstParting())
+      replayReport["firstParting"] = {{"frame", part->frame},
+                                      {"recorded", StateHashText(part->stateHash)},
+                                      {"replayed", StateHashText(p.player->partingHash())},
+                                      {"lastAgreeing", p.player->lastAgreeing()}};
+  }
+  nlohmann::json report = MakeReport(engine, o, p.ran);
+  if (p.bot) report["autoplay"] = p.bot->ReportJson();
+  report["camera"] = p.camera.Json();
+  report["firstFrameMs"] = p.firstFrameMs;
+  if (!replayReport.is_null()) report["replay"] = replayReport;
+  if (p.renderer) {
+    if (!o.screenshot.empty()) {
+      std::string error;
+      if (!p.renderer->Capture(engine).WritePng(o.screenshot, &error)) {
+        platform::Log::Error(error);
+        exitCode = 1;
+      }
+    }
+    const platform::RenderStatsSummary s = p.renderer->summary();
+    const glm::ivec2 px = p.window->drawableSize();
+    report["render"] = {{"frames", s.frames},
+                        {"width", px.x},
+                        {"height", px.y},
+                        {"drawCalls", s.drawCalls},
+                        {"triangles", s.triangles},
+                        {"cpuFrameMs", s.cpuFrameMs},
+                        {"maxCpuFrameMs", s.maxCpuFrameMs},
+                        {"medianCpuFrameMs", s.medianCpuFrameMs},
+                        {"renderMs", s.renderMs},
+                        {"videoDriver", p.window->videoDriver()},
+                        {"glRenderer", p.window->glRenderer()}};
+  }
+  if (!o.scene.empty() && DevScenes().at(o.scene).report) DevScenes().at(o.scene).report(report);
+  // A report to the developers still on its way gets a little time before the quit cuts it off.
+  const auto graceStart = std::chrono::steady_clock::now();
+  services::SmtpTransport::FinishPending(10);
+  // So does an analytics batch, within the same grace: cut off, the next run would send it again.
+  services::Analytics::FinishInFlight(
+      10 - std::chrono::duration<double>(std::chrono::steady_clock::now() - graceStart).count());
+  engine.Quit();
+  if (!o.report.empty() && !WriteReport(report, o.report)) exitCode = 1;
+  if (reportOut) *reportOut = std::move(report);
   return exitCode;
+}
+
+int RunKeelhart(const AppOptions& o) {
+  int exitCode = 0;
+  auto run = KeelhartRun::Start(o, exitCode);
+  if (!run) return exitCode;
+  while (run->Frame()) {
+  }
+  return run->Finish();
 }
 
 }  // namespace Keelhart::app

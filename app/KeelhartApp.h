@@ -24,6 +24,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::string scene;                   ///< a developer scene instead of the game
   std::string report;                  ///< "-" for standard output
+  bool reportToCaller = false;         ///< KeelhartRun::Finish hands the report out (a page's run)
   bool autoplay = false;               ///< the bot plays
   int levels = 0;                      ///< levels the bot plays; 0: every authored level once
   bool autoplayLose = false;           ///< the bot rams the rocks (to show and test a lost level)
@@ -74,6 +75,10 @@ class KeelhartRun {
   /// Handles the window's pending events now, between frames: a page being hidden gets no next
   /// frame before it may be closed.
   void HandleEventsNow();
+  /// Ends the run at the next frame through the normal quit path, as a quit signal does.
+  void RequestQuit();
+  /// No window: nothing is drawn, so a caller may run several frames in one of its own.
+  [[nodiscard]] bool headless() const;
   /// Ends the run through the normal quit path (the game saves) and writes the report when asked
   /// for; `report`, when given, receives it too. Returns the exit code.
   int Finish(nlohmann::json* report = nullptr);

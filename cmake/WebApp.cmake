@@ -10,6 +10,7 @@ target_link_options(keelhart PRIVATE
   -lidbfs.js
   "SHELL:--pre-js ${web_dir}/storage.js"
   "SHELL:--pre-js ${web_dir}/environment.js"
+  "SHELL:--pre-js ${web_dir}/replay.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
@@ -20,4 +21,4 @@ foreach(level ${level_files})
   target_link_options(keelhart PRIVATE "SHELL:--preload-file ${level}@/levels/${name}")
 endforeach()
 set_target_properties(keelhart PROPERTIES SUFFIX ".js")
-set_property(TARGET keelhart APPEND PROPERTY LINK_DEPENDS "${web_dir}/storage.js;${web_dir}/environment.js")
+set_property(TARGET keelhart APPEND PROPERTY LINK_DEPENDS "${web_dir}/storage.js;${web_dir}/environment.js;${web_dir}/replay.js")

@@ -6,7 +6,8 @@
 #   scripts/test.sh --asan     address, undefined-behaviour and leak sanitizers
 #   scripts/test.sh --shuffle  every test binary of the release build run whole, in shuffled
 #                              order, with three seeds (after a release build)
-#   scripts/test.sh --ci       release, clang and shuffle in turn (what CI runs)
+#   scripts/test.sh --web      the browser build and its tests in headless Chromium (scripts/web.sh)
+#   scripts/test.sh --ci       release, shuffle, the browser tests and clang in turn (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -57,9 +58,13 @@ case "$mode" in
     ctest --preset asan -j "$jobs"
     ;;
   shuffle) build release -DKEELHART_WERROR=ON && shuffle ;;
+  web) bash scripts/web.sh --test ;;
   ci)
     suite release
     shuffle
+    # The browser tests replay the release build's recordings; the web libraries are built once
+    # into a cache outside the clone (scripts/web.sh).
+    bash scripts/web.sh --test
     suite clang
     ;;
   *)

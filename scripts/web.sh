@@ -148,7 +148,9 @@ serve() {
 # The browser tests' packages are pinned by tests/web/package-lock.json.
 run_tests() {
   (cd "$root/tests/web" && { npm ls --silent > /dev/null 2>&1 || npm ci --no-audit --no-fund --silent; })
-  node --test "$root/tests/web/"
+  # Each file drives its own Chromium, whose software WebGL wants about two cores.
+  local files=$(($(nproc) / 4))
+  node --test --test-concurrency="$((files > 0 ? files : 1))" "$root/tests/web/"
 }
 
 setup

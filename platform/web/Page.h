@@ -6,6 +6,12 @@
 // The browser's side of the engine layer: only built for the web (emscripten).
 namespace platform::web {
 
+/// Where the page puts the recording that `?replay=URL` names (fetched before main starts), and
+/// where `?record` writes the run (`window.keelhartRecording()` hands out its bytes); both outside
+/// the stored folder.
+inline constexpr const char* kReplayFile = "/tmp/keelhart-replay.khr";
+inline constexpr const char* kRecordingFile = "/tmp/keelhart-recording.khr";
+
 /// The page's query string as command-line arguments: "?autoplay&levels=1" gives
 /// {"--autoplay", "--levels", "1"}. Names outside `allowed` are left out with a warning.
 [[nodiscard]] std::vector<std::string> QueryArguments(const std::string& query, const std::vector<std::string>& allowed);

@@ -2,108 +2,20 @@
 // with touch. Run with `node --test` after scripts/web.sh has built build/web/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { startBrowser, open as openPage, frames, report, colours, phone } from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(here, '../../build/web');
-const shots = process.env.KEELHART_WEB_SCREENSHOTS; // a folder: pictures of the page as a phone
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-
-let server, base, browser, profile;
-
-// Serves build/web as a static host would, the shipped .gz files for clients that take them.
-function serve() {
-  return new Promise((resolve) => {
-    const s = http.createServer((req, res) => {
-      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-      const file = path.join(site, path.normalize(name));
-      if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
-        res.writeHead(404).end();
-        return;
-      }
-      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
-      let body = file;
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
-        headers['Content-Encoding'] = 'gzip';
-        body = file + '.gz';
-      }
-      res.writeHead(200, headers);
-      fs.createReadStream(body).pipe(res);
-    });
-    s.listen(0, '127.0.0.1', () => resolve(s));
-  });
-}
+let env, browser;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no ${site}/index.html: run scripts/web.sh first`);
-  server = await serve();
-  base = `http://127.0.0.1:${server.address().port}/index.html`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'keelhart-web-profile-'));
-  browser = await puppeteer.launch({
-    executablePath: process.env.KEELHART_CHROMIUM || '/usr/bin/chromium',
-    headless: 'new',
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
+  env = await startBrowser();
+  browser = env.browser;
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  await env?.close();
 });
 
-async function open(context, query = '') {
-  const page = await context.newPage();
-  await page.setViewport(phone);
-  page.logs = [];
-  page.on('console', (m) => page.logs.push(m.text()));
-  page.on('pageerror', (e) => page.logs.push('page error: ' + e.message));
-  await page.goto(base + query);
-  return page;
-}
-
-async function frames(page, n, timeout = 60000) {
-  try {
-    await page.waitForFunction((k) => (window.keelhartFrames || 0) >= k, { timeout, polling: 50 }, n);
-  } catch (e) {
-    throw new Error(`not ${n} frames in ${timeout} ms; the page said:\n${page.logs.slice(-30).join('\n')}`);
-  }
-}
-
-async function report(page, timeout) {
-  try {
-    await page.waitForFunction(() => window.keelhartReport, { timeout, polling: 250 });
-  } catch (e) {
-    throw new Error(`no report in ${timeout} ms; the page said:\n${page.logs.slice(-30).join('\n')}`);
-  }
-  return page.evaluate(() => window.keelhartReport);
-}
-
-// Distinct colours in a sample of the page's pixels as the screen shows them.
-async function colours(page, name) {
-  const png = await page.screenshot({ encoding: 'base64' });
-  if (shots && name) fs.writeFileSync(path.join(shots, name), Buffer.from(png, 'base64'));
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = document.createElement('canvas');
-    [c.width, c.height] = [img.width, img.height];
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < d.length; i += 4 * 101) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return seen.size;
-  }, png);
-}
+const open = (context, query = '') => openPage(context, env.base + query);
 
 test('the main menu draws at the phone\'s size and pixel ratio', async () => {
   const context = await browser.createBrowserContext();
@@ -217,5 +129,41 @@ test('a hidden page pauses the game at once, and the game saves', async () => {
   });
   const after = await saved();
   assert.ok(after > before, `the save was not written on hiding (${before} then ${after})`);
+  await context.close();
+});
+
+test('a tab closed while the data folder is being written to IndexedDB keeps the previous save whole', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(context, '?frames=5');
+  const saved = await report(first, 60000);
+  await first.close();
+
+  const page = await open(context, '?dt=0.02');
+  await frames(page, 10);
+  // The next write to IndexedDB is held open, as a slow disk would hold it, and a broken save is
+  // what it carries; the tab is closed while it is under way.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      if (!window.keelhartWriteHeld) {
+        window.keelhartWriteHeld = true;
+        const store = this;
+        (function spin() { store.count().onsuccess = spin; })();
+      }
+      return request;
+    };
+    Module.FS.writeFile('/keelhart/SaveWorld.dat', 'half a save');
+    Module.keelhartSync();
+  });
+  await page.waitForFunction(() => window.keelhartWriteHeld, { timeout: 10000 });
+  await page.close();
+
+  const again = await open(context, '?frames=5');
+  const r = await report(again, 60000);
+  assert.equal(r.firstLaunch, false, again.logs.join('\n'));
+  assert.ok(!again.logs.some((l) => l.includes('could not be loaded')), again.logs.join('\n'));
+  assert.equal(r.level.index, saved.level.index);
+  assert.equal(r.money.amount, saved.money.amount);
   await context.close();
 });
