@@ -437,6 +437,8 @@ int RunKeelhart(const AppOptions& given) {
                           {"cpuFrameMs", s.cpuFrameMs},
                           {"maxCpuFrameMs", s.maxCpuFrameMs},
                           {"medianCpuFrameMs", s.medianCpuFrameMs},
+                          {"p95CpuFrameMs", s.p95CpuFrameMs},
+                          {"maxLaterCpuFrameMs", s.maxLaterCpuFrameMs},
                           {"renderMs", s.renderMs},
                           {"videoDriver", window->videoDriver()},
                           {"glRenderer", window->glRenderer()}};

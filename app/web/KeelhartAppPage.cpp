@@ -373,6 +373,8 @@ int KeelhartRun::Finish(nlohmann::json* reportOut) {
                         {"cpuFrameMs", s.cpuFrameMs},
                         {"maxCpuFrameMs", s.maxCpuFrameMs},
                         {"medianCpuFrameMs", s.medianCpuFrameMs},
+                        {"p95CpuFrameMs", s.p95CpuFrameMs},
+                        {"maxLaterCpuFrameMs", s.maxLaterCpuFrameMs},
                         {"renderMs", s.renderMs},
                         {"videoDriver", p.window->videoDriver()},
                         {"glRenderer", p.window->glRenderer()}};

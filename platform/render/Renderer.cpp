@@ -678,6 +678,7 @@ void Renderer::Present(Engine& engine) {
   totals_.cpuFrameMs += stats_.cpuFrameMs;
   totals_.renderMs += stats_.renderMs;
   totals_.maxCpuFrameMs = std::max(totals_.maxCpuFrameMs, stats_.cpuFrameMs);
+  if (totals_.frames > 1) totals_.maxLaterCpuFrameMs = std::max(totals_.maxLaterCpuFrameMs, stats_.cpuFrameMs);
   // A long run keeps a bounded sample: every other frame once the buffer is full.
   if (frameMs_.size() >= 1u << 16) {
     for (size_t i = 0; i < frameMs_.size() / 2; ++i) frameMs_[i] = frameMs_[i * 2];
@@ -723,9 +724,9 @@ RenderStatsSummary Renderer::summary() const {
   }
   if (!frameMs_.empty()) {
     std::vector<float> sorted = frameMs_;
-    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), mid, sorted.end());
-    s.medianCpuFrameMs = *mid;
+    std::sort(sorted.begin(), sorted.end());
+    s.medianCpuFrameMs = sorted[sorted.size() / 2];
+    s.p95CpuFrameMs = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
   }
   return s;
 }

@@ -35,6 +35,10 @@ struct RenderStatsSummary {
   double maxCpuFrameMs = 0.0;
   /// The median CPU frame time: the steady cost, untouched by the first frame's shader compiles.
   double medianCpuFrameMs = 0.0;
+  /// The 95th percentile: how bad the occasional frame gets.
+  double p95CpuFrameMs = 0.0;
+  /// The slowest frame but the first: a hitch in play (a late compile or upload) shows here.
+  double maxLaterCpuFrameMs = 0.0;
 };
 
 /// Draws every active camera of the engine into the window, in camera depth order, and paces
