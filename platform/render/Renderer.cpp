@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <thread>
@@ -53,12 +54,20 @@ bool OutsideFrustum(const Bounds& b, const glm::mat4& viewProj) {
 }
 
 /// The switches of `shader` that are on for a draw: a float above 0.5, the block's over the material's.
+/// `_Untextured` left unset is on by itself when the draw has no _MainTex or the plain white one:
+/// sampling a white texel costs every pixel and changes none.
 uint32_t SwitchMask(Shader& shader, const MaterialProperties* block, const MaterialProperties& material) {
   uint32_t mask = 0;
   const std::vector<std::string>& names = shader.switches();
   for (size_t i = 0; i < names.size(); ++i) {
-    const MaterialProperties* from = block && block->Has(names[i], MaterialProperties::Kind::Float) ? block : &material;
-    if (from->GetFloat(names[i]) > 0.5f) mask |= 1u << i;
+    const bool inBlock = block && block->Has(names[i], MaterialProperties::Kind::Float);
+    if (!inBlock && !material.Has(names[i], MaterialProperties::Kind::Float) && names[i] == "_Untextured") {
+      std::shared_ptr<Texture> tex = block ? block->GetTexture("_MainTex") : nullptr;
+      if (!tex) tex = material.GetTexture("_MainTex");
+      if (!tex || tex == Texture::White()) mask |= 1u << i;
+      continue;
+    }
+    if ((inBlock ? block : &material)->GetFloat(names[i]) > 0.5f) mask |= 1u << i;
   }
   return mask;
 }
@@ -85,6 +94,25 @@ void CallHooks(Camera& camera, bool pre) {
   } catch (const std::exception& e) {
     Log::Exception(e);
   }
+}
+
+// A developer's switch for finding where a frame's fill goes: KEELHART_RENDER_SKIP lists shader or
+// material names (comma-separated) whose draws are left out.
+bool Skipped(const Material& m) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    const char* env = std::getenv("KEELHART_RENDER_SKIP");
+    std::string list = env ? env : "";
+    for (size_t at = 0; at < list.size();) {
+      const size_t end = std::min(list.find(',', at), list.size());
+      if (end > at) out.push_back(list.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }();
+  if (names.empty()) return false;
+  return std::find(names.begin(), names.end(), m.shader->name()) != names.end() ||
+         std::find(names.begin(), names.end(), m.name) != names.end();
 }
 
 }  // namespace
@@ -553,6 +581,7 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
 
     for (const DrawItem& item : BuildDrawList(camera)) {
       if (!item.mesh || !item.material || !item.material->shader) continue;
+      if (Skipped(*item.material)) continue;
       const bool instanced = item.instances && !item.instances->empty();
       Shader& shader = *item.material->shader;
       Shader::Program* prog =

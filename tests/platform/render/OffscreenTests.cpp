@@ -351,7 +351,8 @@ TEST_F(Offscreen, ProgramsLoadedFromTheirStoredBinaryDrawTheSamePicture) {
   auto drawWithFreshShader = [&](bool& fromCache) {
     mat->shader = std::make_shared<Shader>("lit");
     Image img = FrameAndCapture();
-    const Shader::Program* p = mat->shader->GetProgram(Shader::kPlain);
+    // The variant the draw used: without a texture, "lit" draws with its _Untextured switch on.
+    const Shader::Program* p = mat->shader->GetProgram(Shader::kPlain, 1u);
     EXPECT_NE(p, nullptr);
     fromCache = p && p->fromCache;
     return img;
