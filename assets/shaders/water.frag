@@ -10,7 +10,7 @@ precision highp float;
 in vec2 v_Uv;
 in float v_BaseY;
 in vec3 v_World;
-in float v_ViewDepth;
+in float v_Fog;
 
 uniform float _FrequenceX;
 uniform float _FrequenceY;
@@ -112,11 +112,8 @@ void main() {
 #else
   rgb = albedo * (u_Ambient + u_LightColor * ndl);
 #endif
-  if (u_Fog.z > 0.5) {
-    float f = clamp((u_Fog.y - v_ViewDepth) / max(u_Fog.y - u_Fog.x, 1e-4), 0.0, 1.0);
-    rgb = mix(u_FogColor, rgb, f);
-    alpha = mix(1.0, alpha, f);
-  }
+  rgb = mix(u_FogColor, rgb, v_Fog);
+  alpha = mix(1.0, alpha, v_Fog);
   o_Color = vec4(rgb, alpha);
 #endif
 }

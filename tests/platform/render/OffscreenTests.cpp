@@ -126,6 +126,36 @@ TEST_F(Offscreen, LitBoxIsBrighterOnItsLightFacingSide) {
   EXPECT_LT(Brightness(img.At(W / 2 - 8, H / 2)) + 200, Brightness(img.At(W / 2 + 8, H / 2)));
 }
 
+// A lit draw without a texture, or with the plain white one, skips the texture fetch (the
+// _Untextured variant) and draws what sampling white would; a real texture still tints it, and a
+// material may keep the fetch by setting the switch to 0.
+TEST_F(Offscreen, LitDrawsSampleTheirTextureOnlyWhenItIsNotPlainWhite) {
+  MakeCamera({0, 0, -6});
+  auto mat = Material::Make("lit", {0.8f, 0.6f, 0.4f, 1});
+  MeshRenderer* box = Add("box", ProceduralMesh::Box({2, 2, 2}, {1, 1, 1, 1}), mat);
+  box->transform().SetEulerAngles({20, 45, 0});
+  SceneObject* sun = engine_->CreateObject("Sun");
+  sun->AddComponent<Light>();
+  sun->transform().SetEulerAngles({30, 60, 0});
+  auto centre = [&] { return FrameAndCapture().At(W / 2, H / 2); };
+
+  const glm::u8vec4 none = centre();
+  mat->SetMainTexture(Texture::White());
+  EXPECT_EQ(centre(), none);
+  mat->SetFloat("_Untextured", 0);  // the fetch kept: sampling white changes nothing
+  EXPECT_EQ(centre(), none);
+  auto green = std::make_shared<Texture>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) green->SetPixel(x, y, {0, 255, 0, 255});
+  mat->properties = MaterialProperties{};
+  mat->SetColor({0.8f, 0.6f, 0.4f, 1});
+  mat->SetMainTexture(green);
+  const glm::u8vec4 tinted = centre();
+  EXPECT_EQ(tinted.r, 0);
+  EXPECT_EQ(tinted.g, none.g);
+  EXPECT_GT(none.r, 20) << "untextured, the colour's red shows";
+}
+
 TEST_F(Offscreen, FogBlendsTowardsItsColourWithDistanceUnlessACameraTurnsItOff) {
   Camera* cam = MakeCamera({0, 0, -5});
   cam->farClipPlane = 100;
