@@ -305,6 +305,7 @@ int RunKeelhart(const AppOptions& given) {
         return 1;
       }
       renderer = std::make_unique<platform::Renderer>(*window);
+      renderer->SetSkipUnchangedFrames(true);  // a still screen (a paused game, a window) costs nothing
       platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
       // The window's pump handles close, focus and resize; the backend around it keeps the touch,
       // mouse and key state that the UI and the joystick read.
@@ -439,6 +440,7 @@ int RunKeelhart(const AppOptions& given) {
                           {"medianCpuFrameMs", s.medianCpuFrameMs},
                           {"p95CpuFrameMs", s.p95CpuFrameMs},
                           {"maxLaterCpuFrameMs", s.maxLaterCpuFrameMs},
+                          {"drawnFrames", renderer->drawnFrames()},
                           {"renderMs", s.renderMs},
                           {"videoDriver", window->videoDriver()},
                           {"glRenderer", window->glRenderer()}};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <thread>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -113,6 +114,40 @@ bool Skipped(const Material& m) {
   if (names.empty()) return false;
   return std::find(names.begin(), names.end(), m.shader->name()) != names.end() ||
          std::find(names.begin(), names.end(), m.name) != names.end();
+}
+
+/// FNV-1a over the bytes of plain values.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& text) {
+    Add(text.size());
+    Bytes(text.data(), text.size());
+  }
+};
+
+/// False when a texture has writes still to go up (the frame must draw to show them).
+bool AddProperties(Hasher& h, const MaterialProperties& p) {
+  h.Add(p.entries().size());
+  for (const MaterialProperties::Entry& e : p.entries()) {
+    h.Add(e.name);
+    h.Add(e.kind);
+    h.Add(e.value);
+    h.Add(e.texture.get());
+    if (e.texture) {
+      if (e.texture->hasPendingWrites()) return false;
+      h.Add(e.texture->version());
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -682,11 +717,85 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
   CallHooks(camera, false);
 }
 
+uint64_t Renderer::FrameSignature(Engine& engine) {
+  Hasher h;
+  h.Add(window_.drawableSize());
+  h.Add(Camera::renderResolution().value_or(glm::ivec2(0)));
+  bool known = true;
+  for (Camera* cam : Camera::allCameras()) {
+    if (&cam->sceneObject().engine() != &engine) continue;
+    CallHooks(*cam, true);
+    h.Add(cam);
+    h.Add(cam->isActiveAndEnabled());
+    if (cam->isActiveAndEnabled()) {
+      h.Add(cam->pixelRect());
+      h.Add(cam->clearFlags);
+      h.Add(cam->backgroundColor);
+      h.Add(cam->worldToCameraMatrix());
+      h.Add(cam->projectionMatrix());
+      const Transform& t = cam->transform();
+      h.Add(t.position());
+      h.Add(t.right());
+      h.Add(t.up());
+      const Light* light = Light::main();
+      h.Add(light ? light->transform().forward() : glm::vec3(0.0f));
+      h.Add(light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.0f));
+      h.Add(RenderSettings::ambientLight);
+      h.Add(RenderSettings::fogColor);
+      h.Add(glm::vec3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f));
+      for (const DrawItem& item : BuildDrawList(*cam)) {
+        if (!item.mesh || !item.material || !item.material->shader || Skipped(*item.material)) continue;
+        const Material& m = *item.material;
+        h.Add(item.mesh);
+        h.Add(item.mesh->version());
+        h.Add(item.material);
+        h.Add(m.shader.get());
+        h.Add(m.blendMode);
+        h.Add(m.cullMode);
+        h.Add(m.depthWrite);
+        h.Add(m.depthTest);
+        h.Add(item.model);
+        h.Add(item.firstIndex);
+        h.Add(item.indexCount);
+        known = known && AddProperties(h, m.properties) && (!item.block || AddProperties(h, *item.block));
+        if (item.instances) {
+          h.Add(item.instances->size());
+          h.Bytes(item.instances->data(), item.instances->size() * sizeof(InstanceData));
+        }
+        // A program that reads the clock changes its picture with it; one not built yet is built
+        // by drawing.
+        const bool instanced = item.instances && !item.instances->empty();
+        Shader::Program* prog =
+            m.shader->GetProgram(instanced ? Shader::kInstanced : Shader::kPlain, SwitchMask(*m.shader, item.block, m.properties));
+        if (!prog) known = false;
+        else if (prog->builtins[Shader::kTime] >= 0) h.Add(static_cast<float>(engine.time()));
+      }
+    }
+    CallHooks(*cam, false);
+  }
+  return known && h.h != 0 ? h.h : 0;
+}
+
 void Renderer::Render(Engine& engine) {
   const auto t0 = Clock::now();
+  const bool screenshotDue = screenshotEvery_ > 0 && engine.frameCount() % screenshotEvery_ == 0;
+  skippedFrame_ = false;
+  if (skipUnchanged_) {
+    const uint64_t signature = FrameSignature(engine);
+    if (!screenshotDue && signature != 0 && signature == lastSignature_) {
+      skippedFrame_ = true;
+      stats_.drawn = false;
+      stats_.renderMs = Ms(Clock::now() - t0);
+      return;
+    }
+    lastSignature_ = signature;
+  } else {
+    lastSignature_ = 0;
+  }
   stats_ = RenderStats{};
   DrawScene(engine, stats_);
-  if (screenshotEvery_ > 0 && engine.frameCount() % screenshotEvery_ == 0) {
+  ++drawnFrames_;
+  if (screenshotDue) {
     const auto path = NumberedPath(screenshotPath_, engine.frameCount());
     std::string error;
     if (!ReadPixels().WritePng(path, &error)) Log::Error(error);
@@ -697,8 +806,11 @@ void Renderer::Render(Engine& engine) {
 void Renderer::Present(Engine& engine) {
   // Offscreen nothing is ever shown, and a software rasteriser may drop a frame that no one reads;
   // finishing it keeps the frame's real drawing cost inside the frame (and its statistics).
-  if (window_.videoDriver() == "offscreen") glFinish();
-  window_.Swap();
+  // A kept picture is still the one shown: nothing to finish or swap.
+  if (!skippedFrame_) {
+    if (window_.videoDriver() == "offscreen") glFinish();
+    window_.Swap();
+  }
   const auto now = Clock::now();
   stats_.cpuFrameMs = Ms(now - frameStart_);
   ++totals_.frames;
