@@ -565,8 +565,16 @@ void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The first camera's own clear does it when it fills the whole target with its colour.
+  const std::vector<Camera*>& cameras = Camera::allCameras();
+  const auto first = std::find_if(cameras.begin(), cameras.end(), [&](Camera* c) { return &c->sceneObject().engine() == &engine; });
+  const bool firstClearsAll = first != cameras.end() && (*first)->isActiveAndEnabled() &&
+                              (*first)->clearFlags == CameraClearFlags::SolidColor &&
+                              (*first)->pixelRect() == glm::vec4(0, 0, size.x, size.y);
+  if (!firstClearsAll) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   occluders_ = OccluderSource() ? OccluderSource()(engine) : ScreenOccluders{};
   for (Camera* cam : Camera::allCameras()) {
     if (&cam->sceneObject().engine() != &engine) continue;
