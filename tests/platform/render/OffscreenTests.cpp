@@ -216,6 +216,22 @@ TEST_F(Offscreen, TextLabelDrawsGlyphPixelsInsideItsRectangle) {
   EXPECT_EQ(outside, 0);
 }
 
+// A system with nothing alive draws once, empty, from the second frame: its program is built
+// while the screen is still rather than in the frame its first burst shows.
+TEST_F(Offscreen, AParticleSystemBuildsItsProgramBeforeItsFirstParticle) {
+  MakeCamera({0, 0, -5});
+  auto* ps = engine_->CreateObject("later")->AddComponent<ParticleSystem>();
+  ps->emission.rateOverTime = 0;
+  const Image empty = FrameAndCapture();
+  EXPECT_EQ(renderer_->stats().drawCalls, 0) << "not in the first frame";
+  engine_->Frame();
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+  EXPECT_EQ(renderer_->Capture(*engine_).pixels, empty.pixels);
+  engine_->Frame();
+  EXPECT_EQ(renderer_->stats().drawCalls, 0) << "once";
+}
+
 TEST_F(Offscreen, ParticleBurstDrawsOneSpritePerVisibleParticle) {
   MakeCamera({0, 0, -5}, true)->orthographicSize = H / 2.0f;
   for (ParticleRenderMode mode : {ParticleRenderMode::Billboard, ParticleRenderMode::Mesh}) {
