@@ -220,16 +220,25 @@ TEST_F(Offscreen, TextLabelDrawsGlyphPixelsInsideItsRectangle) {
 // while the screen is still rather than in the frame its first burst shows.
 TEST_F(Offscreen, AParticleSystemBuildsItsProgramBeforeItsFirstParticle) {
   MakeCamera({0, 0, -5});
-  auto* ps = engine_->CreateObject("later")->AddComponent<ParticleSystem>();
-  ps->emission.rateOverTime = 0;
-  const Image empty = FrameAndCapture();
-  EXPECT_EQ(renderer_->stats().drawCalls, 0) << "not in the first frame";
-  engine_->Frame();
-  EXPECT_EQ(ps->particleCount(), 0);
-  EXPECT_EQ(renderer_->stats().drawCalls, 1);
-  EXPECT_EQ(renderer_->Capture(*engine_).pixels, empty.pixels);
-  engine_->Frame();
-  EXPECT_EQ(renderer_->stats().drawCalls, 0) << "once";
+  // Skipping unchanged frames collects the draws twice a frame: the empty draw must still be issued.
+  for (bool skipUnchanged : {false, true}) {
+    SCOPED_TRACE(skipUnchanged ? "skipping unchanged frames" : "drawing every frame");
+    renderer_->SetSkipUnchangedFrames(skipUnchanged);
+    const Image empty = renderer_->Capture(*engine_);
+    auto* ps = engine_->CreateObject("later")->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 0;
+    if (engine_->frameCount() == 0) {
+      engine_->Frame();
+      EXPECT_EQ(renderer_->stats().drawCalls, 0) << "not in the first frame";
+    }
+    engine_->Frame();
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->Capture(*engine_).pixels, empty.pixels);
+    engine_->Frame();
+    EXPECT_EQ(renderer_->stats().drawCalls, 0) << "once";
+    ps->sceneObject().SetActive(false);
+  }
 }
 
 TEST_F(Offscreen, ParticleBurstDrawsOneSpritePerVisibleParticle) {
