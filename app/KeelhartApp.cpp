@@ -39,6 +39,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -306,6 +307,7 @@ int RunKeelhart(const AppOptions& given) {
       }
       renderer = std::make_unique<platform::Renderer>(*window);
       renderer->SetSkipUnchangedFrames(true);  // a still screen (a paused game, a window) costs nothing
+      platform::CanvasRenderer::warmUpPrograms = true;
       platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
       // The window's pump handles close, focus and resize; the backend around it keeps the touch,
       // mouse and key state that the UI and the joystick read.
