@@ -39,6 +39,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/ecs/World.h"
 #include "platform/render/InputPump.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -352,6 +353,8 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
       return nullptr;
     }
     p.renderer = std::make_unique<platform::Renderer>(*p.window);
+    p.renderer->SetSkipUnchangedFrames(true);  // a still screen (a paused game, a window) costs nothing
+    platform::CanvasRenderer::warmUpPrograms = true;
     platform::Shader::SetBinaryCacheFolder(platform::Application::temporaryCachePath() / "Programs");
     // The window's pump handles close, focus and resize; the backend around it keeps the touch,
     // mouse and key state that the UI and the joystick read.
@@ -566,6 +569,9 @@ int KeelhartRun::Finish(nlohmann::json* reportOut) {
                         {"cpuFrameMs", s.cpuFrameMs},
                         {"maxCpuFrameMs", s.maxCpuFrameMs},
                         {"medianCpuFrameMs", s.medianCpuFrameMs},
+                        {"p95CpuFrameMs", s.p95CpuFrameMs},
+                        {"maxLaterCpuFrameMs", s.maxLaterCpuFrameMs},
+                        {"drawnFrames", p.renderer->drawnFrames()},
                         {"renderMs", s.renderMs},
                         {"videoDriver", p.window->videoDriver()},
                         {"glRenderer", p.window->glRenderer()}};

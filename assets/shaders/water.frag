@@ -10,7 +10,7 @@ precision highp float;
 in vec2 v_Uv;
 in float v_BaseY;
 in vec3 v_World;
-in float v_ViewDepth;
+in float v_Fog;
 
 uniform float _FrequenceX;
 uniform float _FrequenceY;
@@ -47,6 +47,14 @@ float PhaseY(vec2 uv) { return (uv.y - _OffsetY) * _FrequenceY + _WaterTime * _T
 // The same formula as the vertex stage, per pixel, so that heights need no interpolation.
 float Waves(vec2 uv) { return _AmplitudeX * sin(PhaseX(uv)) + _AmplitudeY * sin(PhaseY(uv)); }
 
+// cos to within 0.001 (a parabola through the turn, refined once): a fraction of what the software
+// rasteriser's own cos costs each pixel, and well under what an 8-bit colour shows.
+float Cos(float x) {
+  float t = fract(x * 0.15915494 + 0.75) * 2.0 - 1.0;  // x + pi/2, wrapped into a turn of [-1, 1)
+  float y = 4.0 * t * (1.0 - abs(t));
+  return y + 0.225 * (y * abs(y) - y);
+}
+
 // (-dh/dx, 1, -dh/dz) of the surface height, as the CPU's GetWaterNormal, but with the exact
 // derivative of the waves in place of its central differences. The world (x, z) gradient comes
 // from the change across the pixel quad of the values that are linear over the triangle (base
@@ -56,8 +64,8 @@ float Waves(vec2 uv) { return _AmplitudeX * sin(PhaseX(uv)) + _AmplitudeY * sin(
 vec3 WaveNormal(vec2 uv) {
   vec2 worldPerX = dFdx(v_World.xz);
   vec2 worldPerY = dFdy(v_World.xz);
-  float dWdu = _AmplitudeX * _FrequenceX * cos(PhaseX(uv));
-  float dWdv = _AmplitudeY * _FrequenceY * cos(PhaseY(uv));
+  float dWdu = _AmplitudeX * _FrequenceX * Cos(PhaseX(uv));
+  float dWdv = _AmplitudeY * _FrequenceY * Cos(PhaseY(uv));
   float perX = dFdx(v_BaseY) + dWdu * dFdx(uv.x) + dWdv * dFdx(uv.y);
   float perY = dFdy(v_BaseY) + dWdu * dFdy(uv.x) + dWdv * dFdy(uv.y);
   float det = worldPerX.x * worldPerY.y - worldPerX.y * worldPerY.x;
@@ -104,11 +112,8 @@ void main() {
 #else
   rgb = albedo * (u_Ambient + u_LightColor * ndl);
 #endif
-  if (u_Fog.z > 0.5) {
-    float f = clamp((u_Fog.y - v_ViewDepth) / max(u_Fog.y - u_Fog.x, 1e-4), 0.0, 1.0);
-    rgb = mix(u_FogColor, rgb, f);
-    alpha = mix(1.0, alpha, f);
-  }
+  rgb = mix(u_FogColor, rgb, v_Fog);
+  alpha = mix(1.0, alpha, v_Fog);
   o_Color = vec4(rgb, alpha);
 #endif
 }

@@ -20,11 +20,12 @@ uniform float _TimeMultiplierY;
 uniform float _WaterTime;
 uniform float _OffsetX;
 uniform float _OffsetY;
+uniform vec3 u_Fog;
 
 out vec2 v_Uv;
 out float v_BaseY;
 out vec3 v_World;
-out float v_ViewDepth;
+out float v_Fog;  // 1 where the fog leaves the colour as it is
 
 float Waves(vec2 uv) {
   return _AmplitudeX * sin((uv.x + _OffsetX) * _FrequenceX + _WaterTime * _TimeMultiplierX) +
@@ -37,6 +38,9 @@ void main() {
   world.y += Waves(a_Uv);
   v_Uv = a_Uv;
   v_World = world.xyz;
-  v_ViewDepth = (u_View * world).z;
+  // Linear in view depth, so per vertex it is the per-pixel factor but where a triangle crosses
+  // the fog's start or end.
+  float depth = (u_View * world).z;
+  v_Fog = u_Fog.z > 0.5 ? clamp((u_Fog.y - depth) / max(u_Fog.y - u_Fog.x, 1e-4), 0.0, 1.0) : 1.0;
   gl_Position = u_ViewProj * world;
 }

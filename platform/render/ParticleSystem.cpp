@@ -268,7 +268,18 @@ void ParticleSystem::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
     }
     instances_.push_back({glm::vec4(p.position, p.startSize), c});
   }
-  if (instances_.empty()) return;
+  if (instances_.empty()) {
+    // Before its first particle, one empty draw (a particle of size 0 covers no pixel) builds the
+    // program while the screen is still: a software GL compiles it at first draw, long enough to
+    // stall the frame the first burst shows in. Not in the first frame, which is shown sooner.
+    // Draws may be collected more than once a frame: the whole of that frame gets the empty draw.
+    const long long frame = sceneObject().engine().frameCount();
+    if (frame < 2 || (warmFrame_ != 0 && warmFrame_ != frame)) return;
+    warmFrame_ = frame;
+    instances_.push_back({glm::vec4(0.0f), glm::vec4(0.0f)});
+  } else if (warmFrame_ == 0) {
+    warmFrame_ = sceneObject().engine().frameCount();
+  }
   const bool billboard = renderer.renderMode == ParticleRenderMode::Billboard;
   const Mesh* mesh = billboard ? BillboardQuad().get() : renderer.mesh.get();
   const Material* mat = sharedMaterial ? sharedMaterial.get() : billboard ? DefaultMaterial().get() : nullptr;

@@ -177,6 +177,7 @@ class ParticleSystem : public Renderable {
   uint32_t rng_ = 1;
   std::vector<Particle> particles_;
   std::vector<InstanceData> instances_;
+  long long warmFrame_ = 0;  ///< the frame it first drew in (perhaps empty), so its program is built
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/render/GpuHandles.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RendererInternal.h"
 #include "platform/render/VertexFormat.h"
 #include "platform/render/Window.h"
 #include "platform/core/ProcessState.h"
@@ -53,19 +55,31 @@ bool OutsideFrustum(const Bounds& b, const glm::mat4& viewProj) {
 }
 
 /// The switches of `shader` that are on for a draw: a float above 0.5, the block's over the material's.
+std::function<Renderer::ScreenOccluders(Engine&)>& OccluderSource() {
+  static std::function<Renderer::ScreenOccluders(Engine&)> source;
+  return source;
+}
+
+}  // namespace
+
+namespace render_internal {
+
+/// `_Untextured` left unset is on by itself when the draw has no _MainTex or the plain white one:
+/// sampling a white texel costs every pixel and changes none.
 uint32_t SwitchMask(Shader& shader, const MaterialProperties* block, const MaterialProperties& material) {
   uint32_t mask = 0;
   const std::vector<std::string>& names = shader.switches();
   for (size_t i = 0; i < names.size(); ++i) {
-    const MaterialProperties* from = block && block->Has(names[i], MaterialProperties::Kind::Float) ? block : &material;
-    if (from->GetFloat(names[i]) > 0.5f) mask |= 1u << i;
+    const bool inBlock = block && block->Has(names[i], MaterialProperties::Kind::Float);
+    if (!inBlock && !material.Has(names[i], MaterialProperties::Kind::Float) && names[i] == "_Untextured") {
+      std::shared_ptr<Texture> tex = block ? block->GetTexture("_MainTex") : nullptr;
+      if (!tex) tex = material.GetTexture("_MainTex");
+      if (!tex || tex == Texture::White()) mask |= 1u << i;
+      continue;
+    }
+    if ((inBlock ? block : &material)->GetFloat(names[i]) > 0.5f) mask |= 1u << i;
   }
   return mask;
-}
-
-std::function<Renderer::ScreenOccluders(Engine&)>& OccluderSource() {
-  static std::function<Renderer::ScreenOccluders(Engine&)> source;
-  return source;
 }
 
 void CallHooks(Camera& camera, bool pre) {
@@ -87,7 +101,30 @@ void CallHooks(Camera& camera, bool pre) {
   }
 }
 
-}  // namespace
+// A developer's switch for finding where a frame's fill goes: KEELHART_RENDER_SKIP lists shader or
+// material names (comma-separated) whose draws are left out.
+bool Skipped(const Material& m) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    const char* env = std::getenv("KEELHART_RENDER_SKIP");
+    std::string list = env ? env : "";
+    for (size_t at = 0; at < list.size();) {
+      const size_t end = std::min(list.find(',', at), list.size());
+      if (end > at) out.push_back(list.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }();
+  if (names.empty()) return false;
+  return std::find(names.begin(), names.end(), m.shader->name()) != names.end() ||
+         std::find(names.begin(), names.end(), m.name) != names.end();
+}
+
+}  // namespace render_internal
+
+using render_internal::CallHooks;
+using render_internal::Skipped;
+using render_internal::SwitchMask;
 
 struct Renderer::Gl {
   GLuint instanceVbo = 0;
@@ -502,8 +539,16 @@ void Renderer::DrawScene(Engine& engine, RenderStats& stats) {
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The first camera's own clear does it when it fills the whole target with its colour.
+  const std::vector<Camera*>& cameras = Camera::allCameras();
+  const auto first = std::find_if(cameras.begin(), cameras.end(), [&](Camera* c) { return &c->sceneObject().engine() == &engine; });
+  const bool firstClearsAll = first != cameras.end() && (*first)->isActiveAndEnabled() &&
+                              (*first)->clearFlags == CameraClearFlags::SolidColor &&
+                              (*first)->pixelRect() == glm::vec4(0, 0, size.x, size.y);
+  if (!firstClearsAll) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   occluders_ = OccluderSource() ? OccluderSource()(engine) : ScreenOccluders{};
   for (Camera* cam : Camera::allCameras()) {
     if (&cam->sceneObject().engine() != &engine) continue;
@@ -553,6 +598,7 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
 
     for (const DrawItem& item : BuildDrawList(camera)) {
       if (!item.mesh || !item.material || !item.material->shader) continue;
+      if (Skipped(*item.material)) continue;
       const bool instanced = item.instances && !item.instances->empty();
       Shader& shader = *item.material->shader;
       Shader::Program* prog =
@@ -655,9 +701,24 @@ void Renderer::DrawCamera(Engine& engine, Camera& camera, RenderStats& stats) {
 
 void Renderer::Render(Engine& engine) {
   const auto t0 = Clock::now();
+  const bool screenshotDue = screenshotEvery_ > 0 && engine.frameCount() % screenshotEvery_ == 0;
+  skippedFrame_ = false;
+  if (skipUnchanged_) {
+    const uint64_t signature = FrameSignature(engine);
+    if (!screenshotDue && signature != 0 && signature == lastSignature_) {
+      skippedFrame_ = true;
+      stats_.drawn = false;
+      stats_.renderMs = Ms(Clock::now() - t0);
+      return;
+    }
+    lastSignature_ = signature;
+  } else {
+    lastSignature_ = 0;
+  }
   stats_ = RenderStats{};
   DrawScene(engine, stats_);
-  if (screenshotEvery_ > 0 && engine.frameCount() % screenshotEvery_ == 0) {
+  ++drawnFrames_;
+  if (screenshotDue) {
     const auto path = NumberedPath(screenshotPath_, engine.frameCount());
     std::string error;
     if (!ReadPixels().WritePng(path, &error)) Log::Error(error);
@@ -668,8 +729,11 @@ void Renderer::Render(Engine& engine) {
 void Renderer::Present(Engine& engine) {
   // Offscreen nothing is ever shown, and a software rasteriser may drop a frame that no one reads;
   // finishing it keeps the frame's real drawing cost inside the frame (and its statistics).
-  if (window_.videoDriver() == "offscreen") glFinish();
-  window_.Swap();
+  // A kept picture is still the one shown: nothing to finish or swap.
+  if (!skippedFrame_) {
+    if (window_.videoDriver() == "offscreen") glFinish();
+    window_.Swap();
+  }
   const auto now = Clock::now();
   stats_.cpuFrameMs = Ms(now - frameStart_);
   ++totals_.frames;
@@ -678,6 +742,7 @@ void Renderer::Present(Engine& engine) {
   totals_.cpuFrameMs += stats_.cpuFrameMs;
   totals_.renderMs += stats_.renderMs;
   totals_.maxCpuFrameMs = std::max(totals_.maxCpuFrameMs, stats_.cpuFrameMs);
+  if (totals_.frames > 1) totals_.maxLaterCpuFrameMs = std::max(totals_.maxLaterCpuFrameMs, stats_.cpuFrameMs);
   // A long run keeps a bounded sample: every other frame once the buffer is full.
   if (frameMs_.size() >= 1u << 16) {
     for (size_t i = 0; i < frameMs_.size() / 2; ++i) frameMs_[i] = frameMs_[i * 2];
@@ -723,9 +788,9 @@ RenderStatsSummary Renderer::summary() const {
   }
   if (!frameMs_.empty()) {
     std::vector<float> sorted = frameMs_;
-    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), mid, sorted.end());
-    s.medianCpuFrameMs = *mid;
+    std::sort(sorted.begin(), sorted.end());
+    s.medianCpuFrameMs = sorted[sorted.size() / 2];
+    s.p95CpuFrameMs = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
   }
   return s;
 }

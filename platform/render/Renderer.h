@@ -23,6 +23,9 @@ struct RenderStats {
   double cpuFrameMs = 0.0;
   /// Wall time of Render alone (collecting, sorting and issuing the draws).
   double renderMs = 0.0;
+  /// False for a frame left undrawn because its picture was the one on screen; its draw figures
+  /// are then those of that picture.
+  bool drawn = true;
 };
 
 /// Averages over the frames since the last reset.
@@ -35,6 +38,10 @@ struct RenderStatsSummary {
   double maxCpuFrameMs = 0.0;
   /// The median CPU frame time: the steady cost, untouched by the first frame's shader compiles.
   double medianCpuFrameMs = 0.0;
+  /// The 95th percentile: how bad the occasional frame gets.
+  double p95CpuFrameMs = 0.0;
+  /// The slowest frame but the first: a hitch in play (a late compile or upload) shows here.
+  double maxLaterCpuFrameMs = 0.0;
 };
 
 /// Draws every active camera of the engine into the window, in camera depth order, and paces
@@ -65,6 +72,14 @@ class Renderer final : public IRenderBackend {
   void SetScreenshotEvery(int n, std::filesystem::path path);
   /// Off: Present returns at once, whatever the frame rate or v-sync asks (a replay paces itself).
   void SetPaced(bool paced) { paced_ = paced; }
+  /// On: a frame whose picture would be the last drawn one (the same screen size, cameras, light,
+  /// fog and draws with their meshes, matrices, properties and textures) is neither drawn nor
+  /// swapped, and the shown frame stays; a software rasteriser then spends nothing on a still
+  /// screen. A periodic screenshot's frame and Capture always draw. With it on, the camera hooks
+  /// run twice in a drawn frame (once to find what the frame would draw).
+  void SetSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+  /// Frames drawn (not skipped as unchanged) since the renderer was made.
+  [[nodiscard]] long long drawnFrames() const { return drawnFrames_; }
   /// The file a periodic screenshot of `frame` goes to.
   [[nodiscard]] static std::filesystem::path NumberedPath(const std::filesystem::path& path, long long frame);
 
@@ -88,6 +103,8 @@ class Renderer final : public IRenderBackend {
   void DrawCamera(Engine& engine, Camera& camera, RenderStats& stats);
   void DrawOccluders(const ScreenOccluders& occluders, RenderStats& stats);
   [[nodiscard]] Image ReadPixels() const;
+  /// What decides this frame's picture, hashed; 0 when it cannot tell (the frame is drawn).
+  [[nodiscard]] uint64_t FrameSignature(Engine& engine);
 
   Window& window_;
   std::unique_ptr<Gl> gl_;
@@ -101,6 +118,10 @@ class Renderer final : public IRenderBackend {
   std::filesystem::path screenshotPath_;
   int swapInterval_ = -1;
   bool paced_ = true;
+  bool skipUnchanged_ = false;
+  bool skippedFrame_ = false;  ///< this frame kept the shown picture
+  uint64_t lastSignature_ = 0;
+  long long drawnFrames_ = 0;
 };
 
 }  // namespace platform

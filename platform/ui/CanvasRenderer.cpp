@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GpuHandles.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
@@ -21,8 +22,15 @@
 
 namespace platform {
 namespace {
+/// The GL context whose overlay programs were warmed, and in which frame.
+struct WarmState {
+  uint64_t context = 0;
+  long long frame = 0;
+} g_warm;
 const bool g_canvas_occlusionReset = platform::ProcessState::RegisterLastingReset("canvas occlusion", [] {
   CanvasRenderer::occludeScene = true;
+  CanvasRenderer::warmUpPrograms = false;
+  g_warm = WarmState{};
 });
 }  // namespace
 namespace {
@@ -447,8 +455,38 @@ size_t CanvasRenderer::triangleCount() const {
   return n;
 }
 
+// The overlay's untextured fills (opaque and blended) come with the windows and the play screen,
+// often well after the first frame. A software GL compiles a program's variant at its first draw,
+// long enough to stall that frame: from the second frame one empty draw of each (a triangle of
+// no area) builds them while the screen is still. Every draw collection of that frame gets them.
+static void AppendWarmDraws(Engine& engine, std::vector<DrawItem>& out) {
+  static const std::shared_ptr<Mesh> mesh = [] {
+    MeshData d;
+    d.positions.assign(3, glm::vec3(0.0f));
+    d.colors.assign(3, glm::vec4(1.0f));
+    d.uvs.assign(3, glm::vec2(0.0f));
+    d.indices = {0, 1, 2};
+    auto m = std::make_shared<Mesh>(std::move(d));
+    m->name = "Canvas warm-up";
+    return m;
+  }();
+  const uint64_t live = gpu::LiveContext();
+  if (live == 0 || engine.frameCount() < 2) return;
+  if (g_warm.context == live && g_warm.frame != engine.frameCount()) return;
+  g_warm = {live, engine.frameCount()};
+  for (bool blended : {false, true}) {
+    DrawItem d;
+    d.mesh = mesh.get();
+    d.material = MaterialFor(Texture::White(), CanvasBatchRange{0, 0, false, blended}, true).get();
+    d.queue = RenderQueue::Overlay;
+    d.depth = 1e30f;  // first among the overlay's, under everything
+    out.push_back(d);
+  }
+}
+
 void CanvasRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out) {
   if (&camera != TargetCamera()) return;
+  if (warmUpPrograms && &camera == g_overlayCamera.get()) AppendWarmDraws(sceneObject().engine(), out);
   EnsureBuilt();
   auto* canvas = GetComponent<Canvas>();
   if (!canvas) return;

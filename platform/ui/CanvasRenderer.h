@@ -61,6 +61,9 @@ class CanvasRenderer : public Renderable {
   /// Whether opaque parts of overlay canvases spare the scene below them from being shaded (the
   /// pixels are the same either way).
   static inline bool occludeScene = true;
+  /// Whether the overlay builds its untextured programs in the second frame with empty draws,
+  /// rather than in the frame that first shows such a fill (a software GL's compile stalls it).
+  static inline bool warmUpPrograms = false;
 
   /// The camera that draws overlay canvases, made when first needed while drawing; null headless.
   [[nodiscard]] static Camera* overlayCamera();

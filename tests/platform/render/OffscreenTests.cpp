@@ -126,6 +126,36 @@ TEST_F(Offscreen, LitBoxIsBrighterOnItsLightFacingSide) {
   EXPECT_LT(Brightness(img.At(W / 2 - 8, H / 2)) + 200, Brightness(img.At(W / 2 + 8, H / 2)));
 }
 
+// A lit draw without a texture, or with the plain white one, skips the texture fetch (the
+// _Untextured variant) and draws what sampling white would; a real texture still tints it, and a
+// material may keep the fetch by setting the switch to 0.
+TEST_F(Offscreen, LitDrawsSampleTheirTextureOnlyWhenItIsNotPlainWhite) {
+  MakeCamera({0, 0, -6});
+  auto mat = Material::Make("lit", {0.8f, 0.6f, 0.4f, 1});
+  MeshRenderer* box = Add("box", ProceduralMesh::Box({2, 2, 2}, {1, 1, 1, 1}), mat);
+  box->transform().SetEulerAngles({20, 45, 0});
+  SceneObject* sun = engine_->CreateObject("Sun");
+  sun->AddComponent<Light>();
+  sun->transform().SetEulerAngles({30, 60, 0});
+  auto centre = [&] { return FrameAndCapture().At(W / 2, H / 2); };
+
+  const glm::u8vec4 none = centre();
+  mat->SetMainTexture(Texture::White());
+  EXPECT_EQ(centre(), none);
+  mat->SetFloat("_Untextured", 0);  // the fetch kept: sampling white changes nothing
+  EXPECT_EQ(centre(), none);
+  auto green = std::make_shared<Texture>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) green->SetPixel(x, y, {0, 255, 0, 255});
+  mat->properties = MaterialProperties{};
+  mat->SetColor({0.8f, 0.6f, 0.4f, 1});
+  mat->SetMainTexture(green);
+  const glm::u8vec4 tinted = centre();
+  EXPECT_EQ(tinted.r, 0);
+  EXPECT_EQ(tinted.g, none.g);
+  EXPECT_GT(none.r, 20) << "untextured, the colour's red shows";
+}
+
 TEST_F(Offscreen, FogBlendsTowardsItsColourWithDistanceUnlessACameraTurnsItOff) {
   Camera* cam = MakeCamera({0, 0, -5});
   cam->farClipPlane = 100;
@@ -184,6 +214,31 @@ TEST_F(Offscreen, TextLabelDrawsGlyphPixelsInsideItsRectangle) {
     }
   EXPECT_GT(inside, 60);
   EXPECT_EQ(outside, 0);
+}
+
+// A system with nothing alive draws once, empty, from the second frame: its program is built
+// while the screen is still rather than in the frame its first burst shows.
+TEST_F(Offscreen, AParticleSystemBuildsItsProgramBeforeItsFirstParticle) {
+  MakeCamera({0, 0, -5});
+  // Skipping unchanged frames collects the draws twice a frame: the empty draw must still be issued.
+  for (bool skipUnchanged : {false, true}) {
+    SCOPED_TRACE(skipUnchanged ? "skipping unchanged frames" : "drawing every frame");
+    renderer_->SetSkipUnchangedFrames(skipUnchanged);
+    const Image empty = renderer_->Capture(*engine_);
+    auto* ps = engine_->CreateObject("later")->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 0;
+    if (engine_->frameCount() == 0) {
+      engine_->Frame();
+      EXPECT_EQ(renderer_->stats().drawCalls, 0) << "not in the first frame";
+    }
+    engine_->Frame();
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->Capture(*engine_).pixels, empty.pixels);
+    engine_->Frame();
+    EXPECT_EQ(renderer_->stats().drawCalls, 0) << "once";
+    ps->sceneObject().SetActive(false);
+  }
 }
 
 TEST_F(Offscreen, ParticleBurstDrawsOneSpritePerVisibleParticle) {
@@ -351,7 +406,8 @@ TEST_F(Offscreen, ProgramsLoadedFromTheirStoredBinaryDrawTheSamePicture) {
   auto drawWithFreshShader = [&](bool& fromCache) {
     mat->shader = std::make_shared<Shader>("lit");
     Image img = FrameAndCapture();
-    const Shader::Program* p = mat->shader->GetProgram(Shader::kPlain);
+    // The variant the draw used: without a texture, "lit" draws with its _Untextured switch on.
+    const Shader::Program* p = mat->shader->GetProgram(Shader::kPlain, 1u);
     EXPECT_NE(p, nullptr);
     fromCache = p && p->fromCache;
     return img;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -272,6 +274,25 @@ TEST_F(OffscreenUi, OpaquePanelsSpareTheSceneBelowWithoutChangingThePicture) {
   // The scene (fogged red here) still shows, dimmed, around the panel; the panel's colour inside it.
   EXPECT_TRUE(Near(At(spared, {480, 0}), {128, 0, 0}, 8));
   EXPECT_TRUE(Near(At(spared, {0, 300}), {255, 242, 217}, 4));
+}
+
+// With the warm-up on, the second frame also draws the overlay's untextured fills once, empty, so
+// that their programs exist before a window first shows one; the picture is the same.
+TEST_F(OffscreenUi, TheOverlayBuildsItsUntexturedProgramsInTheSecondFrame) {
+  CanvasRenderer::warmUpPrograms = true;
+  auto* badge = Rect("Badge", {0, 0}, {400, 400}).sceneObject().AddComponent<UIImage>();
+  badge->sprite = ProceduralSprites::RoundedRect(40);
+  badge->color = {1, 1, 1, 0.5f};
+  std::vector<int> draws;
+  std::vector<Image> pictures;
+  for (int frame = 0; frame < 3; ++frame) {
+    pictures.push_back(FrameAndCapture());
+    draws.push_back(renderer_->stats().drawCalls);
+  }
+  const int plain = draws.back();
+  EXPECT_EQ(std::count(draws.begin(), draws.end(), plain + 2), 1) << "once, an opaque and a blended fill";
+  EXPECT_EQ(std::count(draws.begin(), draws.end(), plain), 2);
+  EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels && pictures[1].pixels == pictures[2].pixels);
 }
 
 }  // namespace
