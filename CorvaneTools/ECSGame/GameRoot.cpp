@@ -118,6 +118,7 @@ void GameRoot::CreateControllers() {
     for (auto base : t->bases) controllersByType_[base] = c;
     framesToUpdate_.push_back(1);
   }
+  generation_ = ++lastGeneration_;
   AssignControllerFields();
 }
 

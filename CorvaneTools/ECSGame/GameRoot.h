@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,7 +76,15 @@ class GameRoot : public CVTGameRoot {
   [[nodiscard]] Controller* Get(std::type_index type) const;
   template <class T>
   [[nodiscard]] T* Get() const {
-    return dynamic_cast<T*>(Get(std::type_index(typeid(T))));
+    // Called many times a frame: the map's type comparisons compare type names, so each type's
+    // answer is kept until this root's controllers are made again (or another root asks).
+    struct Held {
+      uint64_t generation = 0;
+      T* controller = nullptr;
+    };
+    thread_local Held held;
+    if (held.generation != generation_) held = {generation_, dynamic_cast<T*>(Get(std::type_index(typeid(T))))};
+    return held.controller;
   }
   /// The controller whose own type is exactly T, or null.
   template <class T>
@@ -140,6 +149,9 @@ class GameRoot : public CVTGameRoot {
   std::vector<int> framesToUpdate_;
   std::vector<Controller*> controllers_;
   std::map<std::type_index, Controller*> controllersByType_;
+  /// Unique to this root and this filling of controllersByType_ among all roots of the process.
+  uint64_t generation_ = ++lastGeneration_;
+  static inline uint64_t lastGeneration_ = 0;
   std::vector<ViewControllerBase*> views_;
   std::map<std::type_index, ViewControllerBase*> viewsByType_;
   std::map<std::type_index, std::unique_ptr<Controller>> instances_;

@@ -78,7 +78,7 @@ void Engine::LogHookFailure(Component* c, const char* hook) {
 }
 
 template <class F>
-void Engine::ForEachInPhaseOrder(F&& f) {
+void Engine::ForEachInPhaseOrder(F&& f, uint8_t hook) {
   if (phaseDepth_ == 0) MergePendingOrdered();
   struct Phase {
     Engine& e;
@@ -94,6 +94,8 @@ void Engine::ForEachInPhaseOrder(F&& f) {
     if (Component* c = ordered_[i].component) f(c);
   const size_t count = components_.size();
   for (size_t k = 0; k < count; ++k) {
+    // Most components have no hook of a phase: their flags are read here, not through them.
+    if (hook != 0 && !(componentHooks_[k] & hook)) continue;
     Component* c = components_[k];
     if (c && c->executionOrder_ == 0) f(c);
   }
@@ -103,9 +105,11 @@ void Engine::ForEachInPhaseOrder(F&& f) {
 
 template <class F>
 void Engine::ForEachActive(uint8_t hook, F&& f) {
-  ForEachInPhaseOrder([hook, &f](Component* c) {
-    if ((c->hooks_ & hook) && c->started_ && c->isActiveAndEnabled()) f(c);
-  });
+  ForEachInPhaseOrder(
+      [hook, &f](Component* c) {
+        if ((c->hooks_ & hook) && c->started_ && c->isActiveAndEnabled()) f(c);
+      },
+      hook);
 }
 
 namespace {
@@ -166,7 +170,14 @@ void Engine::MergePendingOrdered() {
 void Engine::CompactComponentLists() {
   // Most frames destroy nothing: the lists are only walked when something left a hole.
   if (!std::exchange(holes_, false)) return;
-  std::erase(components_, nullptr);
+  size_t kept = 0;
+  for (size_t k = 0; k < components_.size(); ++k)
+    if (components_[k]) {
+      components_[kept] = components_[k];
+      componentHooks_[kept++] = componentHooks_[k];
+    }
+  components_.resize(kept);
+  componentHooks_.resize(kept);
   std::erase_if(ordered_, [](const OrderedEntry& e) { return e.component == nullptr; });
 }
 
@@ -297,6 +308,7 @@ Engine::LookupStamp Engine::lookupStamp() const {
 void Engine::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreationOrder_++;
   components_.push_back(c);
+  componentHooks_.push_back(c->hooks_);
   if (c->executionOrder_ != 0) {
     if (phaseDepth_ > 0)
       orderedPending_.push_back({Ref<Component>(c), c->executionOrder_, true});
@@ -392,6 +404,7 @@ void Engine::MarkDestroyed(Component* c) {
   c->life_.reset();
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) {
+    componentHooks_[static_cast<size_t>(it - components_.begin())] = 0;
     *it = nullptr;
     holes_ = true;
   }

@@ -174,9 +174,10 @@ class Engine {
   void MergePendingOrdered();
   void CompactComponentLists();
   /// Visits every live component in phase order: negative orders, the default order in creation
-  /// order, positive orders. Components registered meanwhile join from the next phase on.
+  /// order, positive orders. Components registered meanwhile join from the next phase on. With a
+  /// hook, the default order's walk skips the components whose type lacks it (0: skips none).
   template <class F>
-  void ForEachInPhaseOrder(F&& f);
+  void ForEachInPhaseOrder(F&& f, uint8_t hook = 0);
   void EndBuild();
   void Awaken(Component* c);
   void Enable(Component* c);
@@ -211,6 +212,8 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;
+  /// Each entry's Component::hooks_ (0 once destroyed), beside it for the phases' walks.
+  std::vector<uint8_t> componentHooks_;
   /// Components with a non-zero execution order, sorted by (order, creation); null once destroyed.
   struct OrderedEntry {
     int order;

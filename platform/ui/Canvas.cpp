@@ -31,14 +31,6 @@ std::vector<Canvas*>& Registry() {
   return canvases;
 }
 
-void Collect(SceneObject& o, std::vector<Graphic*>& out) {
-  if (!o.activeSelf() || o.isDestroyed()) return;
-  for (auto& c : o.components())
-    if (!c->isDestroyed() && c->enabled())
-      if (IsA<Graphic>(*c)) out.push_back(static_cast<Graphic*>(c.get()));
-  for (size_t i = 0; i < o.children().size(); ++i) Collect(*o.children()[i], out);
-}
-
 // The hashed state of a component, if it has one. The cross-cast lands at the same offset in
 // every object of one dynamic type: one dynamic_cast per type, then a table look-up.
 const IHashedUiState* HashedStateOf(const Component& c) {
@@ -56,7 +48,8 @@ const IHashedUiState* HashedStateOf(const Component& c) {
   return reinterpret_cast<const IHashedUiState*>(reinterpret_cast<const char*>(&c) + it->second);
 }
 
-void HashTree(const SceneObject& o, UiStateHash& hash) {
+// `graphics`, when given, collects as Collect does: the pass's last walk is also its hash's.
+void HashTree(const SceneObject& o, UiStateHash& hash, std::vector<Graphic*>* graphics) {
   hash.Add(&o);
   hash.Add(o.activeSelf());
   if (!o.activeSelf() || o.isDestroyed()) return;
@@ -73,9 +66,10 @@ void HashTree(const SceneObject& o, UiStateHash& hash) {
     hash.Add(c->enabled());
     hash.Add(c->isDestroyed());
     if (const IHashedUiState* s = HashedStateOf(*c)) s->HashUiState(hash);
+    if (graphics && !c->isDestroyed() && c->enabled() && IsA<Graphic>(*c)) graphics->push_back(static_cast<Graphic*>(c.get()));
   }
   hash.Add(o.children().size());
-  for (size_t i = 0; i < o.children().size(); ++i) HashTree(*o.children()[i], hash);
+  for (size_t i = 0; i < o.children().size(); ++i) HashTree(*o.children()[i], hash, graphics);
 }
 
 }  // namespace
@@ -132,7 +126,9 @@ Camera* Canvas::eventCamera() const {
   return cam && cam->isActiveAndEnabled() ? cam : nullptr;
 }
 
-uint64_t Canvas::stateHash() const {
+uint64_t Canvas::stateHash() const { return HashState(nullptr); }
+
+uint64_t Canvas::HashState(std::vector<Graphic*>* graphics) const {
   UiStateHash hash;
   hash.Add(Screen::size());
   hash.Add(renderMode);
@@ -159,7 +155,7 @@ uint64_t Canvas::stateHash() const {
       hash.Add(g);
       g->HashUiState(hash);
     }
-  HashTree(sceneObject(), hash);
+  HashTree(sceneObject(), hash, graphics);
   return hash.value();
 }
 
@@ -192,18 +188,13 @@ bool Canvas::UpdateLayout() {
   }
   rt.ApplyHierarchy();
   LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-  CollectGraphics();
   inPass_ = false;
   ++layoutPasses_;
   // The pass itself moves and sizes rectangles: the state to compare with is the one it leaves.
-  state_ = stateHash();
+  graphics_.clear();
+  state_ = HashState(&graphics_);
   hasState_ = true;
   return true;
-}
-
-void Canvas::CollectGraphics() {
-  graphics_.clear();
-  Collect(sceneObject(), graphics_);
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder() {

@@ -78,7 +78,8 @@ class Canvas : public Component {
   void Awake() override;
 
  private:
-  void CollectGraphics();
+  /// stateHash, collecting the graphics in drawing order into `graphics` when given.
+  [[nodiscard]] uint64_t HashState(std::vector<Graphic*>* graphics) const;
   std::vector<Graphic*> graphics_;
   uint64_t state_ = 0;
   bool hasState_ = false;

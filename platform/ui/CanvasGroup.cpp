@@ -9,8 +9,10 @@ template <class F>
 void ForEachGroup(const SceneObject& object, F&& f) {
   for (const SceneObject* o = &object; o; o = o->parent()) {
     for (auto& c : o->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
-      if (!g || g->isDestroyed() || !g->enabled()) continue;
+      // Asked for every control each frame: a type test by table, not a cast per component.
+      if (!IsA<CanvasGroup>(*c)) continue;
+      auto* g = static_cast<CanvasGroup*>(c.get());
+      if (g->isDestroyed() || !g->enabled()) continue;
       if (!f(*g)) return;
       if (g->ignoreParentGroups) return;
     }

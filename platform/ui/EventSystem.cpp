@@ -26,11 +26,12 @@ bool PassesFilters(const Graphic& g, const Canvas& canvas, glm::vec2 screen, Cam
   for (const SceneObject* o = &g.sceneObject(); o; o = o->parent()) {
     for (auto& c : o->components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
-      if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && !groupsDone) {
+      if (IsA<CanvasGroup>(*c) && !groupsDone) {
+        const auto* group = static_cast<const CanvasGroup*>(c.get());
         if (!group->blocksRaycasts) return false;
         if (group->ignoreParentGroups) groupsDone = true;
-      } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get())) {
-        auto* rt = dynamic_cast<RectTransform*>(&mask->transform());
+      } else if (IsA<RectMask2D>(*c)) {
+        auto* rt = RectTransform::Of(&c->transform());
         if (rt && !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen, cam)) return false;
       }
     }

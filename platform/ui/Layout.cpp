@@ -33,13 +33,17 @@ void Visit(RectTransform& rect, const std::function<void(ILayoutController&)>& s
   SceneObject& o = rect.sceneObject();
   if (!o.activeInHierarchy()) return;
   // Fitters size their own rectangle before a group on the same object places the children.
-  std::vector<ILayoutController*> controllers;
-  for (auto& c : o.components())
-    if (!c->isDestroyed() && c->enabled() && IsA<ILayoutController>(*c))
-      if (auto* lc = dynamic_cast<ILayoutController*>(c.get())) controllers.push_back(lc);
-  std::stable_partition(controllers.begin(), controllers.end(),
-                        [](ILayoutController* c) { return dynamic_cast<ContentSizeFitter*>(c) != nullptr; });
-  for (auto* c : controllers) step(*c);
+  // Most objects have no controller: they cost no list.
+  const auto isController = [](const Component& c) { return !c.isDestroyed() && c.enabled() && IsA<ILayoutController>(c); };
+  if (std::any_of(o.components().begin(), o.components().end(), [&](auto& c) { return isController(*c); })) {
+    std::vector<ILayoutController*> controllers;
+    for (auto& c : o.components())
+      if (isController(*c))
+        if (auto* lc = dynamic_cast<ILayoutController*>(c.get())) controllers.push_back(lc);
+    std::stable_partition(controllers.begin(), controllers.end(),
+                          [](ILayoutController* c) { return dynamic_cast<ContentSizeFitter*>(c) != nullptr; });
+    for (auto* c : controllers) step(*c);
+  }
   for (size_t i = 0; i < o.children().size(); ++i)
     if (RectTransform* child = RectTransform::Of(&o.children()[i]->transform())) Visit(*child, step);
 }

@@ -14,7 +14,7 @@ class UiStateHash {
  public:
   // Whole words at a time: the canvas hashes its whole tree for every layout check, and
   // byte-wise hashing made that a large part of a frame.
-  void AddBytes(const void* data, size_t size) {
+  [[gnu::always_inline]] void AddBytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     size_t i = 0;
     for (; i + 8 <= size; i += 8) {
@@ -30,7 +30,8 @@ class UiStateHash {
   }
   template <class T>
     requires std::is_trivially_copyable_v<T>
-  void Add(const T& v) {
+  [[gnu::always_inline]] void Add(const T& v) {
+    // Inlined with the size known, the word loop unrolls into a few multiplies.
     AddBytes(&v, sizeof(T));
   }
   void Add(const std::string& s) {
@@ -50,7 +51,7 @@ class UiStateHash {
   }
   // Words go round four lanes: each step is a bijection of its lane, so a change of any one word
   // always changes the value, and four independent chains hash about four times as fast as one.
-  void Mix(uint64_t word) {
+  [[gnu::always_inline]] void Mix(uint64_t word) {
     uint64_t& lane = lanes_[count_++ & 3];
     lane = Step(lane, word);
   }

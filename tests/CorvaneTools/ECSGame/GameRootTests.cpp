@@ -276,6 +276,31 @@ TEST_F(GameRootTest, BaseTypeLookupLaterControllerWins) {
   EXPECT_THROW((void)root->GetViewController<ViewControllerBase>(), std::logic_error);
 }
 
+// Get keeps each type's answer: it must follow the root asked and a new set of controllers.
+TEST_F(GameRootTest, LookupFollowsTheRootAndItsControllersBeingMadeAgain) {
+  TestRoot::declare = [](ControllerList& l) { l.Add<A>(); };
+  TestRoot* first = MakeRoot();
+  ASSERT_NE(first->Get<A>(), nullptr);
+  EXPECT_EQ(first->Get<Counter>(), nullptr);
+  TestRoot::declare = [](ControllerList& l) { l.Add<Counter>(); };
+  TestRoot* second = MakeRoot();
+  EXPECT_EQ(second->Get<A>(), nullptr);
+  ASSERT_NE(second->Get<Counter>(), nullptr);
+  EXPECT_NE(first->Get<A>(), nullptr);
+  EXPECT_EQ(first->Get<Counter>(), nullptr);
+  // The same root with another list after a reset.
+  first->ResetWorld();
+  EXPECT_EQ(first->Get<A>(), nullptr);
+  EXPECT_NE(first->Get<Counter>(), nullptr);
+  EXPECT_NE(first->Get<Counter>(), second->Get<Counter>());
+  // A root made where a destroyed one was answers for itself.
+  platform::SceneObject::DestroyImmediate(&first->sceneObject());
+  TestRoot::declare = [](ControllerList& l) { l.Add<A>(); };
+  TestRoot* third = MakeRoot();
+  EXPECT_NE(third->Get<A>(), nullptr);
+  EXPECT_EQ(third->Get<Counter>(), nullptr);
+}
+
 struct SomeView : ViewController<SomeView> {
   int updates = 0, inits = 0;
   void OnUpdate() override { ++updates; }

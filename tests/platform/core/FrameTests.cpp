@@ -187,6 +187,42 @@ TEST(FrameOrder, OnlyTheHooksATypeDeclaresAnywhereBelowComponentAreCalledAndAllO
   EXPECT_EQ(chains.update, 3);
 }
 
+class StartsQuietly : public Component {
+ public:
+  explicit StartsQuietly(int& s) : starts(&s) {}
+  void Start() override { ++*starts; }
+  int* starts;
+};
+
+// The phases skip components by the hooks kept beside the component list: a type with no
+// per-frame hook still starts, and the hooks stay with their components when destroyed ones
+// leave the list.
+TEST(FrameOrder, HooksFollowTheirComponentsAsTheListLosesDestroyedOnes) {
+  Engine engine(FixedDelta(0.02));
+  SceneObject* o = engine.CreateObject("o");
+  int starts = 0;
+  Counts first, doomed, last, later;
+  o->AddComponent<Updater>(first);
+  o->AddComponent<StartsQuietly>(starts);
+  auto* victim = o->AddComponent<Updater>(doomed);
+  o->AddComponent<Quiet>();
+  o->AddComponent<AddsLateAndFixed>(last);
+  engine.Frame();
+  EXPECT_EQ(starts, 1);
+  SceneObject::Destroy(victim);
+  engine.Frame();
+  const int doomedUpdates = doomed.update;
+  o->AddComponent<Updater>(later);
+  engine.Frame();
+  engine.Frame();
+  EXPECT_EQ(first.update, 4);
+  EXPECT_EQ(doomed.update, doomedUpdates);
+  EXPECT_EQ(last.update, 4);
+  EXPECT_EQ(last.late, 4);
+  EXPECT_EQ(last.fixed, 4);
+  EXPECT_EQ(later.update, 2);
+}
+
 TEST(FrameTime, FixedStepsFollowTheAccumulatedScaledTime) {
   struct Case {
     double frameDelta;
