@@ -64,14 +64,18 @@ async function arrival(c, page, names, timeout = 60000) {
 
 const bot = (url) => `?autoplay&levels=1&dt=0.02&seed=1&collector=${encodeURIComponent(url)}`;
 
+const levelEvents = ['Level started', 'Level finished'];
+
+// Level 1 started and won, each event in the delivery's wire format.
 function assertLevelOneWon(list) {
-  const start = list.find((e) => e.name === 'level_start');
-  const finish = list.find((e) => e.name === 'level_finish');
   const value = (e, name) => e.parameters.find((p) => p.name === name)?.value;
-  assert.equal(value(finish, 'result'), 'win');
-  assert.equal(typeof value(start, 'level_name'), 'string');
-  assert.equal(value(finish, 'level_name'), value(start, 'level_name'));
-  for (const e of [start, finish]) {
+  const start = list.find((e) => e.name === 'Level started');
+  const finish = list.find((e) => e.name === 'Level finished');
+  const won = list.find((e) => e.name === 'progression' && value(e, 'status') === 'Complete');
+  assert.ok(won, JSON.stringify(list.map((e) => e.name)));
+  assert.equal(value(start, 'level number'), '0');
+  assert.equal(value(finish, 'level number'), '0');
+  for (const e of [start, finish, won]) {
     assert.match(e.id, /^[0-9a-f]{32}-\d+$/);
     assert.equal(e.id.split('-')[0], e.run);
     assert.match(e.time, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d/);
@@ -88,7 +92,7 @@ test('the bot\'s level reaches the collector as JSON batches posted by fetch', a
   await page.close();
   // What the quit left queued goes with the next run.
   const next = await open(context, `?collector=${encodeURIComponent(c.url)}`);
-  assertLevelOneWon(await arrival(c, next, ['level_start', 'level_finish']));
+  assertLevelOneWon(await arrival(c, next, [...levelEvents, 'progression']));
   for (const b of c.batches) {
     assert.equal(b.method, 'POST');
     assert.equal(b.type, 'application/json');
@@ -114,7 +118,7 @@ test('with the collector down the events stay queued, and arrive after a reload 
 
   const c = await collector(probe.port);
   const again = await open(context, `?collector=${encodeURIComponent(url)}`);
-  assertLevelOneWon(await arrival(c, again, ['level_start', 'level_finish']));
+  assertLevelOneWon(await arrival(c, again, [...levelEvents, 'progression']));
   await context.close();
   await close(c);
 });
