@@ -116,6 +116,8 @@ class CurlTransport final : public HttpTransport {
       return false;
     }
     added_ = true;
+    // libcurl keeps its own copy of the credentials.
+    post_.password.clear();
     int running = 0;
     curl_.multi_perform(multi_, &running);
     return true;

@@ -102,6 +102,8 @@ class FetchTransport final : public HttpTransport {
     attr.userData = this;
     outcome_.reset();
     fetch_ = emscripten_fetch(&attr, post.url.c_str());
+    // emscripten_fetch keeps its own copy of the credentials.
+    password_.clear();
     if (!fetch_) {
       error = "cannot start a request";
       return false;
