@@ -22,6 +22,7 @@
 #include "CorvaneTools/settings/BuildMode.h"
 #include "CorvaneTools/services/analytics/Analytics.h"
 #include "CorvaneTools/services/analytics/AnalyticsDelivery.h"
+#include "CorvaneTools/services/analytics/AnalyticsSettings.h"
 #include "CorvaneTools/services/email/EmailToDevs.h"
 #include "CorvaneTools/services/email/SmtpTransport.h"
 #include "app/CameraReport.h"
@@ -182,6 +183,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--build-mode", o.buildMode, "Override the build mode: develop, test or release")
       ->check(CLI::IsMember({"develop", "test", "release"}, CLI::ignore_case));
   cli.add_option("--seed", o.seed, "Seed of the shared random source");
+  cli.add_option("--collector", o.collector, "Deliver analytics events to this http(s) collector URL instead of the settings' one");
   cli.add_option("--scene", o.scene, "Start a developer scene instead of the game");
   cli.add_option("--report", o.report, "Write a JSON report at quit to FILE ('-' for standard output)");
   cli.add_flag("--autoplay", o.autoplay, "The bot plays: it starts levels and steers the tug with a synthesised finger");
@@ -301,6 +303,7 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
   if (!o.buildMode.empty())
     services::BuildModeSettings::instance()._mode = *services::BuildMode::Parse(o.buildMode);
   if (o.seed) Utils::SetSeed(*o.seed);
+  if (!o.collector.empty()) services::AnalyticsSettings::instance().collectorUrl = o.collector;
   // A replay reaches nobody: its analytics stay in memory, its reminders are shown to no one.
   if (p.replaySource) {
     services::Analytics::Install(std::make_unique<services::AnalyticsDelivery>(services::AnalyticsDeliveryDef{}));

@@ -23,6 +23,7 @@ struct AppOptions {
   std::string buildMode;               ///< empty: the build-mode settings asset
   std::optional<uint64_t> seed;
   std::string scene;                   ///< a developer scene instead of the game
+  std::string collector;               ///< empty: the analytics settings' collector URL
   std::string report;                  ///< "-" for standard output
   bool reportToCaller = false;         ///< KeelhartRun::Finish hands the report out (a page's run)
   bool autoplay = false;               ///< the bot plays

@@ -24,7 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void keelhart_page_quit() {
 std::vector<std::string> PageArguments() {
   static const std::vector<std::string> kPageFlags = {
       "frames", "dt",     "dt-jitter", "seed",   "build-mode",       "scene",
-      "autoplay", "levels", "autoplay-lose", "replay", "replay-any-build", "record"};
+      "autoplay", "levels", "autoplay-lose", "replay", "replay-any-build", "record", "collector"};
   std::vector<std::string> given = platform::web::QueryArguments(platform::web::PageQuery(), kPageFlags);
   std::vector<std::string> args;
   for (size_t i = 0; i < given.size(); ++i) {

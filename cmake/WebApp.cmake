@@ -8,6 +8,7 @@ target_link_options(keelhart PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[ENV,FS]
   -lidbfs.js
+  -sFETCH=1
   "SHELL:--pre-js ${web_dir}/storage.js"
   "SHELL:--pre-js ${web_dir}/environment.js"
   "SHELL:--pre-js ${web_dir}/replay.js"

@@ -96,4 +96,28 @@ TEST(AnalyticsAcrossRuns, AKilledRunsBatchComesAgainWithTheSameIdsAndAQuitLeaves
   EXPECT_EQ(copies, killedBatch.size());
 }
 
+// The command line's collector stands in for the settings' one (the page's ?collector= too).
+TEST(AnalyticsAcrossRuns, TheCollectorFlagSendsTheRunsEventsThere) {
+  test_support::TempDir dir{"kh-analytics-flag"};
+  analytics_test::Collector collector(dir.path());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    AnalyticsSettings::UseDefaults();
+    const std::string url = collector.url();
+    const char* argv[] = {"keelhart", "--headless", "--autoplay", "--levels", "1", "--dt", "0.02", "--collector", url.c_str()};
+    Keelhart::app::AppOptions o;
+    if (Keelhart::app::ParseOptions(9, const_cast<char**>(argv), o)) ::_exit(2);
+    o.dataDir = (dir.path() / "data").string();
+    ::_exit(Keelhart::app::RunKeelhart(o));
+  }
+  const bool sent = WaitForBodies(collector, 1);
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(sent) << "nothing reached the collector";
+  std::vector<std::string> names;
+  for (const auto& body : collector.Bodies())
+    for (const auto& e : body["events"]) names.push_back(e["name"]);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Level started"), names.end()) << nlohmann::json(names);
+}
+
 }  // namespace

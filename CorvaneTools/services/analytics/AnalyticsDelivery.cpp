@@ -11,12 +11,10 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/net/CurlLibrary.h"
+#include "platform/net/HttpTransport.h"
 
 namespace CorvaneTools::services {
 namespace {
-
-constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 // 128 bits straight from the system's random source: ids made from it must not meet those of
 // another run or another player's game, and a generator seeded with less would let them.
@@ -29,70 +27,6 @@ std::string RandomRunId() {
   return id;
 }
 
-size_t CollectAnswer(char* data, size_t size, size_t count, void* user) {
-  auto* answer = static_cast<std::string*>(user);
-  const size_t bytes = size * count;
-  // The answer only explains a failure: what is past the first bytes is read and let go.
-  if (answer->size() < kMaxAnswerBytes) answer->append(data, std::min(bytes, kMaxAnswerBytes - answer->size()));
-  return bytes;
-}
-
-/// The collector's address as logs may show it: scheme, host and port, never the user, the
-/// password, the path or the query, which can carry keys.
-struct CheckedUrl {
-  bool ok = false;
-  std::string shown;
-  std::string error;
-};
-
-CheckedUrl CheckUrl(const platform::CurlApi& curl, const std::string& url) {
-  CheckedUrl out;
-  CURLU* u = curl.url();
-  if (!u) {
-    out.error = "out of memory";
-    return out;
-  }
-  const CURLUcode rc = curl.url_set(u, CURLUPART_URL, url.c_str(), 0);
-  if (rc != CURLUE_OK) {
-    out.error = curl.url_strerror(rc);
-    curl.url_cleanup(u);
-    return out;
-  }
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* port = nullptr;
-  curl.url_get(u, CURLUPART_SCHEME, &scheme, 0);
-  curl.url_get(u, CURLUPART_HOST, &host, 0);
-  curl.url_get(u, CURLUPART_PORT, &port, 0);
-  const std::string s = scheme ? scheme : "";
-  if (s != "http" && s != "https") {
-    out.error = "the scheme must be http or https";
-  } else {
-    out.ok = true;
-    out.shown = s + "://" + (host ? host : "") + (port ? std::string(":") + port : std::string());
-  }
-  curl.free(scheme);
-  curl.free(host);
-  curl.free(port);
-  curl.url_cleanup(u);
-  return out;
-}
-
-/// The URL with `name=value` added to its query, the value percent-encoded; empty when curl refuses.
-std::string WithQueryParameter(const platform::CurlApi& curl, const std::string& url, const std::string& parameter) {
-  CURLU* u = curl.url();
-  if (!u) return {};
-  std::string out;
-  char* full = nullptr;
-  if (curl.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl.url_set(u, CURLUPART_QUERY, parameter.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE) == CURLUE_OK &&
-      curl.url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
-    out = full;
-  curl.free(full);
-  curl.url_cleanup(u);
-  return out;
-}
-
 /// The first line of a server's answer, short enough for a log line.
 std::string FirstLine(const std::string& answer) {
   std::string line = answer.substr(0, answer.find_first_of("\r\n"));
@@ -103,11 +37,6 @@ std::string FirstLine(const std::string& answer) {
 }  // namespace
 
 struct AnalyticsDelivery::Request {
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  std::string body;
-  std::string answer;
-  char error[CURL_ERROR_SIZE] = {};
   int64_t lastId = 0;
   size_t count = 0;
 };
@@ -144,14 +73,14 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
   const bool clickhouse = !def_.clickhouseUrl.empty();
   // Without a collector or a ClickHouse server libcurl is never loaded.
   if (def_.collectorUrl.empty() && !clickhouse) return;
-  curl_ = platform::CurlLibrary::Get();
-  if (!curl_) {
-    platform::Log::Error("Analytics events cannot be delivered (" + platform::CurlLibrary::loadError() +
-                         "); they stay in the queue");
+  std::string unavailable;
+  http_ = platform::HttpTransport::Create(unavailable);
+  if (!http_) {
+    platform::Log::Error("Analytics events cannot be delivered (" + unavailable + "); they stay in the queue");
     return;
   }
   const std::string& url = clickhouse ? def_.clickhouseUrl : def_.collectorUrl;
-  const CheckedUrl checked = CheckUrl(*curl_, url);
+  const platform::HttpAddress checked = http_->Check(url);
   if (!checked.ok) {
     platform::Log::Error(std::string("Analytics ") + (clickhouse ? "ClickHouse" : "collector") + " URL is not usable (" +
                          checked.error + ", " + (clickhouse ? std::string("clickhouseUrl") : def_.urlSource) +
@@ -168,31 +97,19 @@ AnalyticsDelivery::AnalyticsDelivery(AnalyticsDeliveryDef def)
                            "optionally database.table); events stay in the queue");
       return;
     }
-    targetUrl_ = WithQueryParameter(*curl_, url, "query=" + ClickHouse::InsertQuery(def_.clickhouseTable));
+    targetUrl_ = http_->WithQueryParameter(url, "query=" + ClickHouse::InsertQuery(def_.clickhouseTable));
     if (targetUrl_.empty()) {
       platform::Log::Error("Analytics ClickHouse URL is not usable (clickhouseUrl); events stay in the queue");
       return;
     }
     if (def_.build.empty()) def_.build = platform::Application::version();
   }
-  multi_ = curl_->multi_init();
-  if (!multi_) {
-    platform::Log::Error("Analytics: cannot start the HTTP client; events stay in the queue");
-    return;
-  }
   collectorName_ = clickhouse ? "ClickHouse at " + checked.shown : checked.shown;
   toClickHouse_ = clickhouse;
   delivering_ = true;
 }
 
-AnalyticsDelivery::~AnalyticsDelivery() {
-  if (request_) {
-    curl_->multi_remove_handle(static_cast<CURLM*>(multi_), request_->easy);
-    curl_->easy_cleanup(request_->easy);
-    curl_->slist_free_all(request_->headers);
-  }
-  if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
-}
+AnalyticsDelivery::~AnalyticsDelivery() = default;
 
 double AnalyticsDelivery::Now() const { return def_.now(); }
 
@@ -239,8 +156,8 @@ bool AnalyticsDelivery::FinishInFlight(double maxSeconds) {
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   while (request_ && Clock::now() < end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    curl_->multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, 100)),
-                      nullptr);
+    // A page cannot block: what is on its way is answered between frames.
+    if (!http_->Wait(static_cast<int>(std::clamp<long long>(left, 1, 100)))) break;
     Advance();
   }
   return request_ == nullptr;
@@ -259,16 +176,7 @@ void AnalyticsDelivery::Poll() {
 }
 
 void AnalyticsDelivery::Advance() {
-  auto* multi = static_cast<CURLM*>(multi_);
-  int running = 0;
-  curl_->multi_perform(multi, &running);
-  int left = 0;
-  while (CURLMsg* message = curl_->multi_info_read(multi, &left))
-    if (message->msg == CURLMSG_DONE && request_ && message->easy_handle == request_->easy) {
-      const CURLcode result = message->data.result;
-      FinishRequest(result);
-      break;
-    }
+  if (std::optional<platform::HttpOutcome> outcome = http_->Poll()) FinishRequest(*outcome);
 }
 
 std::string AnalyticsDelivery::BatchJson(const std::vector<QueuedEvent>& batch) {
@@ -301,62 +209,32 @@ void AnalyticsDelivery::StartBatch() {
   const std::vector<QueuedEvent> batch = queue_.Oldest(def_.batchSize);
   if (batch.empty()) return;
   auto request = std::make_unique<Request>();
-  request->body = toClickHouse_ ? ClickHouse::Rows(batch, def_.build) : BatchJson(batch);
   request->lastId = batch.back().id;
   request->count = batch.size();
-  request->easy = curl_->easy_init();
-  if (!request->easy) {
-    OnFailure("cannot start a request");
-    return;
-  }
-  CURL* e = request->easy;
-  request->headers = curl_->slist_append(
-      request->headers, toClickHouse_ ? "Content-Type: text/plain; charset=utf-8" : "Content-Type: application/json");
-  // No waiting for "100 Continue": a collector that never sends it would stall every batch.
-  request->headers = curl_->slist_append(request->headers, "Expect:");
-  const auto timeoutMs = static_cast<long>(std::clamp(def_.requestTimeoutSeconds, 0.001, 3600.0) * 1000.0);
-  curl_->easy_setopt(e, CURLOPT_URL, targetUrl_.c_str());
+  platform::HttpPost post;
+  post.url = targetUrl_;
+  post.headers = {{"Content-Type", toClickHouse_ ? "text/plain; charset=utf-8" : "application/json"}};
+  post.body = toClickHouse_ ? ClickHouse::Rows(batch, def_.build) : BatchJson(batch);
+  post.timeoutSeconds = def_.requestTimeoutSeconds;
   if (toClickHouse_ && !def_.clickhouseUser.empty()) {
     // In a header, not the query: servers log query strings.
-    curl_->easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_->easy_setopt(e, CURLOPT_USERNAME, def_.clickhouseUser.c_str());
-    curl_->easy_setopt(e, CURLOPT_PASSWORD, def_.clickhousePassword.reveal().c_str());
+    post.user = def_.clickhouseUser;
+    post.password = def_.clickhousePassword.reveal();
   }
-  curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_->easy_setopt(e, CURLOPT_POST, 1L);
-  curl_->easy_setopt(e, CURLOPT_POSTFIELDS, request->body.c_str());
-  curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
-  curl_->easy_setopt(e, CURLOPT_HTTPHEADER, request->headers);
-  curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 10'000L));
-  curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, CollectAnswer);
-  curl_->easy_setopt(e, CURLOPT_WRITEDATA, &request->answer);
-  curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, request->error);
-  const std::string agent = "Keelhart/" + platform::Application::version();
-  curl_->easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
-  if (curl_->multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
-    curl_->slist_free_all(request->headers);
-    curl_->easy_cleanup(e);
-    OnFailure("cannot start a request");
+  std::string why;
+  if (!http_->Start(post, why)) {
+    OnFailure(why);
     return;
   }
   request_ = std::move(request);
-  int running = 0;
-  curl_->multi_perform(static_cast<CURLM*>(multi_), &running);
 }
 
-void AnalyticsDelivery::FinishRequest(int resultCode) {
-  const auto result = static_cast<CURLcode>(resultCode);
+void AnalyticsDelivery::FinishRequest(const platform::HttpOutcome& outcome) {
   std::unique_ptr<Request> request = std::move(request_);
-  long status = 0;
-  curl_->easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_->multi_remove_handle(static_cast<CURLM*>(multi_), request->easy);
-  curl_->easy_cleanup(request->easy);
-  curl_->slist_free_all(request->headers);
+  const long status = outcome.status;
   // ClickHouse answers 200 once the rows are written; anything else leaves them to be sent again.
   const bool accepted = toClickHouse_ ? status == 200 : status >= 200 && status < 300;
-  if (result == CURLE_OK && accepted) {
+  if (outcome.answered && accepted) {
     queue_.RemoveUpTo(request->lastId);
     sent_ += static_cast<long long>(request->count);
     if (failures_ > 0)
@@ -367,12 +245,11 @@ void AnalyticsDelivery::FinishRequest(int resultCode) {
     return;
   }
   std::string why;
-  if (result != CURLE_OK) {
-    why = curl_->easy_strerror(result);
-    if (request->error[0]) why += ": " + std::string(request->error);
+  if (!outcome.answered) {
+    why = outcome.error;
   } else {
     why = "the answer was HTTP " + std::to_string(status);
-    if (toClickHouse_ && !request->answer.empty()) why += ": " + FirstLine(request->answer);
+    if (toClickHouse_ && !outcome.answer.empty()) why += ": " + FirstLine(outcome.answer);
   }
   OnFailure(why);
 }

@@ -13,7 +13,8 @@
 #include "CorvaneTools/services/email/EmailSettings.h"
 
 namespace platform {
-struct CurlApi;
+class HttpTransport;
+struct HttpOutcome;
 }
 
 namespace CorvaneTools::services {
@@ -59,7 +60,7 @@ struct AnalyticsDeliveryDef {
 
 /// Queues composed events on disk and delivers them in JSON batches to a collector, or as inserts
 /// to a ClickHouse server, over HTTP(S),
-/// driven by `Poll` without blocking (one request at a time on curl's multi interface). A batch
+/// driven by `Poll` without blocking (one request at a time on `platform::HttpTransport`). A batch
 /// leaves the queue only after a 2xx answer; other outcomes keep it and retry with exponential
 /// back-off, logging one line per run of failures.
 class AnalyticsDelivery {
@@ -112,7 +113,7 @@ class AnalyticsDelivery {
   void Remember(const AnalyticsEvent& event);
   void StartBatch();
   void Advance();
-  void FinishRequest(int curlResult);
+  void FinishRequest(const platform::HttpOutcome& outcome);
   void OnFailure(const std::string& why);
   [[nodiscard]] double Now() const;
 
@@ -120,8 +121,7 @@ class AnalyticsDelivery {
   AnalyticsQueue queue_;
   std::deque<AnalyticsEvent> recent_;
   /// Set only while a collector is configured.
-  const platform::CurlApi* curl_ = nullptr;
-  void* multi_ = nullptr;
+  std::unique_ptr<platform::HttpTransport> http_;
   std::unique_ptr<Request> request_;
   bool delivering_ = false;
   bool toClickHouse_ = false;
