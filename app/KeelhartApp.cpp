@@ -266,7 +266,8 @@ struct KeelhartRun::Parts {
   std::unique_ptr<platform::SteadyFrameClock> steady;
   std::unique_ptr<platform::replay::ReplayRecorder> recorderOwned;
   std::unique_ptr<platform::replay::ReplayRing> ring;
-  platform::replay::ReplayRecorder* recorder = nullptr;  // the plain recorder's or the ring's
+  /// The run's recorder: the plain one of --record or the bug report ring's.
+  platform::replay::ReplayRecorder* recorder() const { return ring ? &ring->recorder() : recorderOwned.get(); }
   std::unique_ptr<platform::replay::ReplayPlayer> player;
   std::unique_ptr<platform::Engine> engine;
   CameraReport camera;
@@ -310,18 +311,18 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
     platform::LocalNotifications::SetShower([](const platform::LocalNotification&) { return true; });
   }
   // The bug report's ring records like --record, into segments of its own in the data folder.
-  bool ring = o.record.empty() && !p.replaySource &&
+  bool useRing = o.record.empty() && !p.replaySource &&
               o.bugReportRing.value_or(services::BuildMode::type() == services::BuildModeType::Develop &&
                                        !o.headless && !o.autoplay && o.scene.empty());
   // A recording carries everything the run starts from, read before anything else reads it.
   platform::replay::RecorderDef recordDef;
-  if (!o.record.empty() || ring) {
+  if (!o.record.empty() || useRing) {
     std::string error;
     if (!CaptureDataFolder(platform::Application::persistentDataPath(), recordDef.files, &error)) {
-      if (ring) {
+      if (useRing) {
         // The ring is a developer's aid: the game goes on without it.
         platform::Log::Error("The bug report's recording is off: " + error);
-        ring = false;
+        useRing = false;
       } else {
         std::cerr << "Cannot record: " << error << '\n';
         exitCode = 1;
@@ -381,11 +382,11 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
     def.fixedFrameDelta = o.dt;
   }
   // A recorded run starts, as its replay does, with no finger down and no key held.
-  if (!o.record.empty() || ring || p.replaySource) platform::Input::Reset();
+  if (!o.record.empty() || useRing || p.replaySource) platform::Input::Reset();
   platform::IInputBackend* live = p.botInput ? static_cast<platform::IInputBackend*>(p.botInput.get()) : p.input.get();
   if (o.script && !p.botInput) live = o.script;
   auto stateHash = [&p] { return p.engine ? ComputeStateHash(*p.engine) : 0; };
-  if (!o.record.empty() || ring) {
+  if (!o.record.empty() || useRing) {
     recordDef.path = o.record;
     recordDef.header.build = ThisBuild();
     recordDef.header.fixedDelta = def.fixedFrameDelta;
@@ -398,7 +399,7 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
     recordDef.frameSource = def.frameClock;
     recordDef.stateHash = stateHash;
     std::string error;
-    if (ring) {
+    if (useRing) {
       platform::replay::RingDef rd;
       rd.folder = platform::Application::persistentDataPath() / "bug-report-ring";
       rd.segmentSeconds = o.bugReportSegmentSeconds;
@@ -412,12 +413,10 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
         return files;
       };
       p.ring = platform::replay::ReplayRing::Create(std::move(rd), &error);
-      if (p.ring) p.recorder = &p.ring->recorder();
-      if (!p.recorder) platform::Log::Error("The bug report's recording is off: " + error);
+      if (!p.ring) platform::Log::Error("The bug report's recording is off: " + error);
     } else {
       p.recorderOwned = platform::replay::ReplayRecorder::Create(std::move(recordDef), &error);
-      p.recorder = p.recorderOwned.get();
-      if (!p.recorder) {
+      if (!p.recorderOwned) {
         std::cerr << "Cannot record: " << error << '\n';
         exitCode = 1;
         return nullptr;
@@ -438,12 +437,12 @@ std::unique_ptr<KeelhartRun> KeelhartRun::Start(const AppOptions& given, int& ex
         });
       });
     }
-    if (p.recorder) {
-      p.recorder->SetInner(live);
-      if (p.pump) p.recorder->ObserveFocus(p.pump->focusChanged());
-      def.frameClock = p.recorder->frameClock();
-      def.utcClock = &p.recorder->utcClock();
-      live = p.recorder;
+    if (platform::replay::ReplayRecorder* recorder = p.recorder()) {
+      recorder->SetInner(live);
+      if (p.pump) recorder->ObserveFocus(p.pump->focusChanged());
+      def.frameClock = recorder->frameClock();
+      def.utcClock = &recorder->utcClock();
+      live = recorder;
     }
   } else if (p.replaySource) {
     p.player = std::make_unique<platform::replay::ReplayPlayer>(p.replaySource->recording(), stateHash);
@@ -492,14 +491,14 @@ bool KeelhartRun::Frame() {
   auto more = [&p] { return !p.finished && !p.engine->quitRequested() && (p.o.frames <= 0 || p.ran < p.o.frames); };
   if (!more()) return false;
   if (p.jitter) p.jitter->Advance();
-  if (p.recorder) p.recorder->BeginFrame();
+  if (p.recorder()) p.recorder()->BeginFrame();
   if (p.player && !p.player->BeginFrame()) return false;
   p.engine->Frame();
   if (!p.o.report.empty() || p.o.reportToCaller) p.camera.Sample(*p.engine);
   if (p.ring)
     p.ring->EndFrame();
-  else if (p.recorder)
-    p.recorder->EndFrame();
+  else if (p.recorderOwned)
+    p.recorderOwned->EndFrame();
   if (p.player) {
     p.player->EndFrame();
     if (p.o.speed)
@@ -530,7 +529,7 @@ int KeelhartRun::Finish(nlohmann::json* reportOut) {
   platform::Engine& engine = *p.engine;
   int exitCode = 0;
   const uint64_t finalHash = ComputeStateHash(engine);
-  if (p.recorder) p.recorder->Finish(finalHash);
+  if (p.recorder()) p.recorder()->Finish(finalHash);
   Keelhart::BugReport::SetRecordingSource(nullptr);
   nlohmann::json replayReport;
   if (p.player) {
